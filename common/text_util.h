@@ -1,0 +1,31 @@
+// Small text helpers shared across the subsystems.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlux {
+
+// The part of a path after its last backslash or colon (a slash counts too, so that
+// paths of this platform behave the same way).
+std::string BareName(std::string_view path);
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+long long RoundHalfEven(double value);
+
+// Lines as an editor holds them: a line ends at CR LF, CR or LF; a break at the very end
+// of the text opens no further line; an empty text has no lines.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+// Windows-1252 bytes to UTF-8 and back. Characters that Windows-1252 cannot hold become '?'.
+std::string Cp1252ToUtf8(std::string_view bytes);
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// Upper case of one Windows-1252 character (the 8-bit code page the texts are handled in).
+char UpCaseCp1252(char c);
+std::string UpperCaseCp1252(std::string_view s);
+
+}  // namespace vorlux

@@ -1,0 +1,121 @@
+#include "machine/cpu.h"
+
+#include "common/word16.h"
+
+namespace vorlux {
+
+namespace {
+
+const char* const kRegisterNames[kRegisterCount] = {
+    "Befehlszähler", "Adressregister", "Vergleichsreg.", "Befehlsregister", "Ausgaberegister",
+    "Eingaberegister", "Akku", "Register 1", "Register 2", "Register 3", "Register 4",
+    "Register 5", "Register 6", "Register 7", "Register 8", "Register 9", "Register 10",
+    "Register 11", "Register 12", "Register 13", "Register 14", "Register 15"};
+
+struct TMnemonicEntry {
+  const char* Name;
+  int Code;
+};
+
+// The order in which the table is filled.
+const TMnemonicEntry kMnemonicTable[] = {
+    {"NOP", 71},  {"BALR", 5},  {"PUSH", 60}, {"BNH", 84},   {"BR", 7},     {"POP", 61},
+    {"B", 86},    {"EOJ", 10},  {"TOP", 62},  {"STA", 80},   {"LDCR", 19},  {"LA", 65},
+    {"LDA", 88},  {"LDR", 24},  {"BAL", 69},  {"CMP", 89},   {"CMPR", 25},  {"BH", 73},
+    {"ADD", 90},  {"ADDR", 26}, {"BL", 75},   {"SUB", 91},   {"SUBR", 27},  {"BNE", 78},
+    {"MUL", 92},  {"MULR", 28}, {"BE", 79},   {"DIV", 93},   {"DIVR", 29},  {"BNL", 82},
+    {"INI", 114}, {"OUTI", 115}, {"END", 128}, {"DC", 129},  {"DS", 130},   {"START", 131},
+    {"USING", 132}};
+
+}  // namespace
+
+TMnemonic TMnemonic::Of(std::string_view text) {
+  TMnemonic m;
+  for (int i = 0; i < 5; ++i) m.Chars[i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
+  return m;
+}
+
+TCPU::TCPU(bool& abbruch, const uint16_t& memSize) : FAbbruch(abbruch), FMemSize(memSize) {}
+
+void TCPU::InitRegister(int index, std::string_view name, bool inactive) {
+  TRegister& r = Register[index];
+  // Cut to 40 characters, never in the middle of a multi-byte character.
+  size_t cut = name.size();
+  if (cut > 40) {
+    cut = 40;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  }
+  r.Name.assign(name.substr(0, cut));
+  r.Inactive = inactive;
+  r.Value = 0;
+}
+
+void TCPU::InitSystem(uint16_t regWord, uint16_t stackWord) {
+  for (int i = 0; i <= 5; ++i) InitRegister(i, kRegisterNames[i], false);
+  for (int i = 6; i < kRegisterCount; ++i)
+    InitRegister(i, kRegisterNames[i], ((regWord >> (i - 6)) & 1) == 0);
+  for (int j = 0; j < kStackCount; ++j) StackCreate(j, ((stackWord >> j) & 1) == 0);
+  SetMnemonics();
+  for (int a = 0; a < MemSize() && a < kMemoryCapacity; ++a) SetMem(a, 0);
+  Loaded = false;
+  Running = false;
+}
+
+void TCPU::SetReg(int index, int32_t value) {
+  Register[index].Value = ToWord(value);
+  if (!Deferred()) FWindow->ShowRegister(index);
+}
+
+void TCPU::ClearRegister(int index) {
+  Register[index].Value = 0;
+  FWindow->ShowRegister(index);
+}
+
+void TCPU::StackCreate(int j, bool inactive) {
+  Stacks[j].Inactive = inactive;
+  Stacks[j].Items = std::vector<int16_t>();
+}
+
+void TCPU::StackClear(int j) {
+  Stacks[j].Items.clear();
+  FWindow->ShowStack(j);
+}
+
+bool TCPU::StackPush(int j, int16_t value) {
+  std::vector<int16_t>& items = Stacks[j].Items;
+  if (items.size() >= kMaxStackItems) return false;
+  try {
+    items.push_back(value);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!Deferred()) FWindow->ShowStack(j);
+  return true;
+}
+
+int16_t TCPU::StackPop(int j) {
+  int16_t v = Stacks[j].Items.back();
+  Stacks[j].Items.pop_back();
+  if (!Deferred()) FWindow->ShowStack(j);
+  return v;
+}
+
+void TCPU::MemoryFault() {
+  FWindow->ShowStatus(9);
+  FAbbruch = true;
+}
+
+void TCPU::SetMnemonics() {
+  for (TMnemonic& m : Mnemonics) m = TMnemonic::Of("NOPR");
+  for (const TMnemonicEntry& e : kMnemonicTable) Mnemonics[e.Code] = TMnemonic::Of(e.Name);
+}
+
+int TCPU::CodeNr(std::string_view text) const {
+  if (text.size() > 5) text = text.substr(0, 5);
+  if (text.size() != 5) return 256;
+  for (int i = 0; i < 256; ++i)
+    if (Mnemonics[i].View() == text) return i;
+  return 256;
+}
+
+}  // namespace vorlux

@@ -1,0 +1,194 @@
+// The model computer: a 16-bit machine with byte-addressed big-endian memory, six
+// control-unit registers, sixteen general registers and sixteen stacks.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/cpu_window.h"
+
+namespace vorlux {
+
+// Register indices.
+enum : int {
+  BefZaehler = 0,  // instruction counter
+  AdrReg = 1,      // effective address of the last RX instruction fetched
+  VglReg = 2,      // compare result: 8 equal, 4 low, 2 high
+  BefReg = 3,      // operation code of the executing instruction
+  AusReg = 4,      // last value written by OUTI
+  EinReg = 5,      // last value read by INI
+  Akku = 6,        // general register 0; general register r is index r + 6
+};
+constexpr int kRegisterCount = 22;
+constexpr int kStackCount = 16;
+constexpr int kMemoryCapacity = 4096;
+// A stack refuses a push beyond this many items (status 11).
+constexpr size_t kMaxStackItems = 1u << 20;
+
+// Raised when a machine-code file cannot be opened, read or written; the text is German.
+class EFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A mnemonic: exactly five characters, blank-padded on the right.
+struct TMnemonic {
+  char Chars[5] = {'N', 'O', 'P', 'R', ' '};
+  std::string_view View() const { return std::string_view(Chars, 5); }
+  static TMnemonic Of(std::string_view text);  // pads or cuts to five characters
+  bool operator==(const TMnemonic& o) const {
+    return Chars[0] == o.Chars[0] && Chars[1] == o.Chars[1] && Chars[2] == o.Chars[2] &&
+           Chars[3] == o.Chars[3] && Chars[4] == o.Chars[4];
+  }
+  bool operator!=(const TMnemonic& o) const { return !(*this == o); }
+};
+
+struct TRegister {
+  std::string Name;
+  bool Inactive = false;
+  int16_t Value = 0;
+};
+
+struct TCPUStack {
+  bool Inactive = false;
+  std::vector<int16_t> Items;  // bottom first
+};
+
+// One decoded instruction.
+struct TCommand {
+  int16_t Adr = 0;
+  TMnemonic Mnemonic;
+  uint8_t IsRX = 0;
+  uint8_t R1 = 0;
+  uint8_t X = 0;
+  int16_t Op2 = 0;
+};
+
+class TCPU {
+ public:
+  // abbruch: the application's abort flag (held by the main window);
+  // memSize: the memory-size setting, read afresh on every use.
+  TCPU(bool& abbruch, const uint16_t& memSize);
+  TCPU(const TCPU&) = delete;
+  TCPU& operator=(const TCPU&) = delete;
+
+  // The window is created after InitSystem; every other operation needs it.
+  void SetWindow(TCPUWindow* window) { FWindow = window; }
+  TCPUWindow* Window() const { return FWindow; }
+  bool& Abbruch() const { return FAbbruch; }
+  int MemSize() const { return FMemSize; }
+
+  // --- Machine state -------------------------------------------------------------------
+  TRegister Register[kRegisterCount];
+  TMnemonic Mnemonics[256];
+  uint8_t Memory[kMemoryCapacity] = {};
+  TCPUStack Stacks[kStackCount];
+  int16_t ProgStartAdr = 0;
+  int16_t ProgEndAdr = 0;
+  bool Loaded = false;
+  bool Running = false;
+  std::string ProgName;
+  TCommand Command;
+
+  void InitSystem(uint16_t regWord, uint16_t stackWord);
+  void InitRegister(int index, std::string_view name, bool inactive);
+  int16_t GetReg(int index) const { return Register[index].Value; }
+  void SetReg(int index, int32_t value);
+  void ClearRegister(int index);
+  bool GetRegState(int r) const { return Register[r + 6].Inactive; }
+
+  void StackCreate(int j, bool inactive);
+  void StackClear(int j);
+  bool StackPush(int j, int16_t value);  // false: the item could not be stored
+  int16_t StackPop(int j);
+  int16_t StackTop(int j) const { return Stacks[j].Items.back(); }
+  bool StackEmpty(int j) const { return Stacks[j].Items.empty(); }
+
+  void SetMem(int32_t address, int32_t value) {
+    if (address >= 0 && address < kMemoryCapacity)
+      Memory[address] = static_cast<uint8_t>(value);
+    else
+      MemoryFault();
+  }
+  int GetMem(int32_t address) {
+    if (address >= 0 && address < kMemoryCapacity) return Memory[address];
+    MemoryFault();
+    return 0;
+  }
+
+  void SetProgStartAdr(int16_t a) { ProgStartAdr = a; }
+  int16_t GetProgStartAdr() const { return ProgStartAdr; }
+  void SetProgEndAdr(int16_t a) { ProgEndAdr = a; }
+  int16_t GetProgEndAdr() const { return ProgEndAdr; }
+
+  // --- Instruction set -----------------------------------------------------------------
+  void SetMnemonics();
+  std::string_view GetMnemonic(int code) const { return Mnemonics[code & 0xFF].View(); }
+  int CodeNr(std::string_view text) const;
+  void GetCommand(int16_t address, TCommand& command);
+
+  // --- Execution and run control -------------------------------------------------------
+  void ExecuteCommand(bool& ok);
+  void ProgRun();
+  bool ProgEnde();
+  void IncBefCounter();
+  void ResetProg();
+
+  // The run-driving operations of the window, in terms of the machine.
+  void StartRun();     // status 2/3/4 by mode, Running := true, ProgRun
+  void ContinueRun();  // IncBefCounter; unless ProgEnde, ProgRun
+  void ResetRun();     // ResetProg, status 1
+  void AbortRun();     // the abort key: timer off, Abbruch, Running := false, status 5
+  // A mode chosen while Running: carries on in the new mode with the instruction after
+  // the last one executed. Never starts a second loop while one is active.
+  void ResumeRun();
+  // The input window has stored the number an INI waited for.
+  void InputReceived();
+
+  bool InRunLoop() const { return FInLoop; }
+  bool AwaitingInput() const { return FAwaitingInput; }
+
+  // Instructions executed since the machine was built, and an optional limit checked
+  // before each fetch (the run then stops without executing anything).
+  uint64_t Steps() const { return FSteps; }
+  void SetStepLimit(uint64_t limit) { FStepLimit = limit; }
+  bool StepLimitReached() const { return FStepLimitReached; }
+
+  // Called with the decoded instruction just before it executes, when set.
+  using TTraceHook = void (*)(void* context, TCPU& cpu);
+  void SetTraceHook(TTraceHook hook, void* context) {
+    FTrace = hook;
+    FTraceContext = context;
+  }
+
+  // --- Programs ------------------------------------------------------------------------
+  void LoadProgFile(const std::string& fileName, bool& ok);  // throws EFileError
+  // The same from the file's bytes (fileName only becomes ProgName).
+  void LoadProgText(const std::string& fileName, std::string_view bytes, bool& ok);
+  void LoadProg(const std::string& name, const std::vector<std::string>& lines, bool& ok);
+  void WriteCodFile(const std::string& fileName);  // throws EFileError
+  std::vector<std::string> CodLines();  // the lines WriteCodFile writes
+
+ private:
+  void MemoryFault();
+  bool Deferred() { return FWindow->RunModeSelected() && !ProgEnde(); }
+  int16_t Word(int32_t a) { return static_cast<int16_t>((GetMem(a) << 8) | GetMem(a + 1)); }
+  int16_t EffectiveAddress(int b, int c, int d);
+  void Compare(int16_t a, int16_t b);
+
+  bool& FAbbruch;
+  const uint16_t& FMemSize;
+  TCPUWindow* FWindow = nullptr;
+  bool FInLoop = false;
+  bool FAwaitingInput = false;
+  bool FExecutedAtIC = false;  // the instruction at IC has run; a resume moves past it
+  uint64_t FSteps = 0;
+  uint64_t FStepLimit = UINT64_MAX;
+  bool FStepLimitReached = false;
+  TTraceHook FTrace = nullptr;
+  void* FTraceContext = nullptr;
+};
+
+}  // namespace vorlux

@@ -1,0 +1,238 @@
+// Decoding and executing one instruction.
+#include "common/word16.h"
+#include "machine/cpu.h"
+
+namespace vorlux {
+
+namespace {
+const TMnemonic kBR = TMnemonic::Of("BR");
+const TMnemonic kNOPR = TMnemonic::Of("NOPR");
+const TMnemonic kEOJ = TMnemonic::Of("EOJ");
+const TMnemonic kNOP = TMnemonic::Of("NOP");
+
+// Branch mnemonics by mask; masks without a mnemonic of their own show as "B?".
+struct TBranchMnemonics {
+  TMnemonic ByMask[16];
+  TBranchMnemonics() {
+    for (TMnemonic& m : ByMask) m = TMnemonic::Of("B?");
+    ByMask[2] = TMnemonic::Of("BH");
+    ByMask[4] = TMnemonic::Of("BL");
+    ByMask[7] = TMnemonic::Of("BNE");
+    ByMask[8] = TMnemonic::Of("BE");
+    ByMask[11] = TMnemonic::Of("BNL");
+    ByMask[13] = TMnemonic::Of("BNH");
+    ByMask[15] = TMnemonic::Of("B");
+  }
+};
+const TBranchMnemonics kBranch;
+}  // namespace
+
+int16_t TCPU::EffectiveAddress(int b, int c, int d) {
+  int32_t disp = (c & 0x0F) * 256 + d;
+  int base = c >> 4;
+  int index = b & 0x0F;
+  if (base != 0) disp += GetReg(base + 6);
+  if (index != 0) disp += GetReg(index + 6);
+  return ToWord(disp);
+}
+
+void TCPU::GetCommand(int16_t address, TCommand& command) {
+  const int32_t a = address;
+  command.Adr = address;
+  command.R1 = 0;
+  command.X = 0;
+  command.Op2 = 0;
+  const int op = GetMem(a);
+  command.IsRX = op >= 64 ? 1 : 0;
+  switch (op) {
+    case 7: {
+      int b = GetMem(a + 1);
+      if (b >> 4 == 15) {
+        command.Mnemonic = kBR;
+        command.X = static_cast<uint8_t>(b & 0x0F);
+      } else {
+        command.Mnemonic = kNOPR;
+        command.R1 = static_cast<uint8_t>(b >> 4);
+        command.X = static_cast<uint8_t>(b & 0x0F);
+      }
+      break;
+    }
+    case 10:
+      // Any operation code 10 ends a run; its mnemonic is EOJ whatever the second byte.
+      command.Mnemonic = kEOJ;
+      GetMem(a + 1);
+      break;
+    case 71: {
+      int b = GetMem(a + 1);
+      int mask = b >> 4;
+      if (mask == 0) {
+        command.Mnemonic = kNOP;
+      } else {
+        command.R1 = static_cast<uint8_t>(mask);
+        command.Mnemonic = kBranch.ByMask[mask];
+      }
+      int c = GetMem(a + 2);
+      int d = GetMem(a + 3);
+      command.Op2 = EffectiveAddress(b, c, d);
+      break;
+    }
+    default: {
+      command.Mnemonic = Mnemonics[op];
+      if (command.Mnemonic == kNOPR) command.IsRX = 0;
+      int b = GetMem(a + 1);
+      command.R1 = static_cast<uint8_t>(b >> 4);
+      command.X = static_cast<uint8_t>(b & 0x0F);
+      if (command.IsRX == 1) {
+        int c = GetMem(a + 2);
+        int d = GetMem(a + 3);
+        command.Op2 = EffectiveAddress(b, c, d);
+      }
+      break;
+    }
+  }
+}
+
+void TCPU::Compare(int16_t a, int16_t b) {
+  SetReg(VglReg, a == b ? 8 : (a < b ? 4 : 2));
+}
+
+void TCPU::ExecuteCommand(bool& ok) {
+  ok = true;
+  const int op = GetReg(BefReg) & 0xFF;
+  const int r1 = Command.R1 + 6;
+  const int16_t ic = GetReg(BefZaehler);
+  if (Command.IsRX == 0) {
+    const int r2 = Command.X + 6;
+    switch (op) {
+      case 5:  // BALR
+        if (Command.X == 0) {
+          SetReg(r1, ic);
+        } else {
+          SetReg(r1, ic + 2);
+          SetReg(BefZaehler, GetReg(r2) - 2);
+        }
+        break;
+      case 7:  // BR (mask 15 only)
+        if (Command.Mnemonic == kBR) SetReg(BefZaehler, GetReg(r2) - 2);
+        break;
+      case 19:  // LDCR
+        SetReg(r1, -static_cast<int32_t>(GetReg(r2)));
+        break;
+      case 24:  // LDR
+        SetReg(r1, GetReg(r2));
+        break;
+      case 25:  // CMPR
+        Compare(GetReg(r1), GetReg(r2));
+        break;
+      case 26:  // ADDR
+        SetReg(r1, int32_t(GetReg(r1)) + GetReg(r2));
+        break;
+      case 27:  // SUBR
+        SetReg(r1, int32_t(GetReg(r1)) - GetReg(r2));
+        break;
+      case 28:  // MULR
+        SetReg(r1, int32_t(GetReg(r1)) * GetReg(r2));
+        break;
+      case 29:  // DIVR
+        if (GetReg(r2) == 0) {
+          FWindow->ShowStatus(8);
+          ok = false;
+        } else {
+          SetReg(r1, int32_t(GetReg(r1)) / GetReg(r2));
+        }
+        break;
+      case 60:  // PUSH
+        if (!StackPush(Command.X, GetReg(r1))) {
+          FWindow->ShowStatus(11);
+          ok = false;
+        }
+        break;
+      case 61:  // POP
+        if (StackEmpty(Command.X)) {
+          FWindow->ShowStatus(10);
+          ok = false;
+        } else {
+          SetReg(r1, StackPop(Command.X));
+        }
+        break;
+      case 62:  // TOP
+        if (StackEmpty(Command.X)) {
+          FWindow->ShowStatus(10);
+          ok = false;
+        } else {
+          SetReg(r1, StackTop(Command.X));
+        }
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  const int16_t a = Command.Op2;
+  switch (op) {
+    case 65:  // LA
+      SetReg(r1, a);
+      break;
+    case 69:  // BAL: the target was computed before the link register changes
+      SetReg(r1, ic + 4);
+      SetReg(BefZaehler, a - 4);
+      break;
+    case 71: {  // NOP and the branches
+      const int mask = Command.R1;
+      if (mask != 0) {
+        const int vgl = GetReg(VglReg);
+        if (mask == 15 || (vgl & mask) == vgl) SetReg(BefZaehler, a - 4);
+      }
+      break;
+    }
+    case 80: {  // STA
+      const int16_t v = GetReg(r1);
+      SetMem(a, HighByte(v));
+      SetMem(int32_t(a) + 1, LowByte(v));
+      if (!FWindow->RunModeSelected() && !FAbbruch)
+        FWindow->RefreshDataLine(a, FWindow->FindAddressLine(a, DatenSpeicher), true);
+      break;
+    }
+    case 88:  // LDA
+      SetReg(r1, Word(a));
+      break;
+    case 89:  // CMP
+      Compare(GetReg(r1), Word(a));
+      break;
+    case 90:  // ADD
+      SetReg(r1, int32_t(GetReg(r1)) + Word(a));
+      break;
+    case 91:  // SUB
+      SetReg(r1, int32_t(GetReg(r1)) - Word(a));
+      break;
+    case 92:  // MUL
+      SetReg(r1, int32_t(GetReg(r1)) * Word(a));
+      break;
+    case 93: {  // DIV
+      const int16_t divisor = Word(a);
+      if (divisor == 0) {
+        FWindow->ShowStatus(8);
+        ok = false;
+      } else {
+        SetReg(r1, int32_t(GetReg(r1)) / divisor);
+      }
+      break;
+    }
+    case 114:  // INI: the input window completes it
+      FWindow->AwaitInput();
+      break;
+    case 115: {  // OUTI
+      const int16_t v = Word(a);
+      SetReg(AusReg, v);
+      if (!FWindow->AppendOutputLine(v)) {
+        FWindow->ShowStatus(12);
+        ok = false;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace vorlux

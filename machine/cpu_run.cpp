@@ -1,0 +1,139 @@
+// The run loop and the operations that start, continue, resume and reset a run.
+#include "common/word16.h"
+#include "machine/cpu.h"
+
+namespace vorlux {
+
+bool TCPU::ProgEnde() {
+  const int16_t ic = GetReg(BefZaehler);
+  const bool beyond = ic >= static_cast<int16_t>(FMemSize);
+  const bool eoj = GetReg(BefReg) == 10;
+  if (beyond) FWindow->ShowStatus(7);
+  if (eoj) FWindow->ShowStatus(6);
+  return eoj || beyond || FAbbruch;
+}
+
+void TCPU::IncBefCounter() {
+  SetReg(BefZaehler, int32_t(GetReg(BefZaehler)) + (Command.IsRX == 1 ? 4 : 2));
+  FExecutedAtIC = false;
+  if (GetReg(BefZaehler) >= static_cast<int16_t>(FMemSize)) FWindow->ShowStatus(7);
+}
+
+namespace {
+bool AddressesDataWord(int op) {
+  return op == 65 || op == 80 || (op >= 88 && op <= 93) || op == 114 || op == 115;
+}
+}  // namespace
+
+void TCPU::ProgRun() {
+  // Exactly one loop is ever active: a call from an event handler that runs while the
+  // loop hands control to the window returns at once, and the loop carries on in
+  // whatever mode is selected now.
+  if (FInLoop) return;
+  FInLoop = true;
+  FAwaitingInput = false;
+  TCPUWindow& w = *FWindow;
+  bool ende = false;
+  for (;;) {
+    if (FSteps >= FStepLimit) {
+      FStepLimitReached = true;
+      FInLoop = false;
+      return;
+    }
+    const int16_t ic = GetReg(BefZaehler);
+    GetCommand(ic, Command);
+    const int op = GetMem(ic);
+    SetReg(BefReg, op);
+    if (Command.IsRX == 1) SetReg(AdrReg, Command.Op2);
+    ende = ProgEnde();
+    const bool runMode = w.RunModeSelected();
+    if (ende && runMode) w.RefreshMemoryViews();
+    if (ende || !runMode) {
+      w.ShowAddress(Command.Adr, ProgSpeicher);
+      if (AddressesDataWord(op))
+        w.ShowAddress(Command.Op2, DatenSpeicher);
+      else if (ende && runMode)
+        w.ShowAddress(0, DatenSpeicher);
+    }
+    if (FTrace) FTrace(FTraceContext, *this);
+    bool ok = true;
+    ExecuteCommand(ok);
+    ++FSteps;
+    FExecutedAtIC = ok;
+    if (ende && w.RunModeSelected()) {
+      w.ShowAllRegisters();
+      w.ShowAllStacks();
+    }
+    const bool stop = op == 114 || !w.RunModeSelected() || FAbbruch;
+    if (!ok) {
+      w.SetTimerEnabled(false);
+    } else if (op != 114) {
+      if (w.SlowModeSelected()) {
+        w.SetTimerEnabled(true);
+      } else {
+        w.SetTimerEnabled(false);
+        if (w.RunModeSelected() && !ende) IncBefCounter();
+      }
+    }
+    if (ok && op == 114) FAwaitingInput = true;
+    w.ProcessMessages();
+    if (ende || stop || !ok) break;
+  }
+  Running = !ende;
+  FInLoop = false;
+}
+
+void TCPU::ResetProg() {
+  for (int i = 0; i < kRegisterCount; ++i) ClearRegister(i);
+  for (int j = 0; j < kStackCount; ++j) StackClear(j);
+  FWindow->ClearInputWindow();
+  FWindow->ClearOutputWindow();
+  SetReg(BefZaehler, ProgStartAdr);
+  FExecutedAtIC = false;
+  FAwaitingInput = false;
+  FWindow->ShowAddressInViews(ProgStartAdr);
+}
+
+void TCPU::StartRun() {
+  if (FInLoop) return;
+  FWindow->ShowStatus(FWindow->RunModeSelected() ? 2 : FWindow->SlowModeSelected() ? 3 : 4);
+  Running = true;
+  FExecutedAtIC = false;
+  ProgRun();
+}
+
+void TCPU::ContinueRun() {
+  if (FInLoop) return;
+  FAwaitingInput = false;
+  IncBefCounter();
+  if (!ProgEnde()) ProgRun();
+}
+
+void TCPU::ResetRun() {
+  ResetProg();
+  FWindow->ShowStatus(1);
+}
+
+void TCPU::AbortRun() {
+  FWindow->SetTimerEnabled(false);
+  FAbbruch = true;
+  Running = false;
+  FWindow->ShowStatus(5);
+}
+
+void TCPU::ResumeRun() {
+  // Inside an active loop the loop itself goes on in the new mode; while an INI waits,
+  // the input resumes the run.
+  if (FInLoop || FAwaitingInput) return;
+  if (FExecutedAtIC)
+    ContinueRun();
+  else
+    ProgRun();
+}
+
+void TCPU::InputReceived() {
+  FAwaitingInput = false;
+  FExecutedAtIC = true;
+}
+
+}  // namespace vorlux

@@ -1,0 +1,13 @@
+// The run-status vocabulary shown in the machine window's status line.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vorlux {
+
+// The text of a status code; empty for a code without one.
+std::string_view StatusText(int code);
+// " Status: " followed by the status text.
+std::string StatusLine(int code);
+
+}  // namespace vorlux
