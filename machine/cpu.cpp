@@ -61,11 +61,6 @@ void TCPU::InitSystem(uint16_t regWord, uint16_t stackWord) {
   Running = false;
 }
 
-void TCPU::SetReg(int index, int32_t value) {
-  Register[index].Value = ToWord(value);
-  if (!Deferred()) FWindow->ShowRegister(index);
-}
-
 void TCPU::ClearRegister(int index) {
   Register[index].Value = 0;
   FWindow->ShowRegister(index);
@@ -108,6 +103,9 @@ void TCPU::MemoryFault() {
 void TCPU::SetMnemonics() {
   for (TMnemonic& m : Mnemonics) m = TMnemonic::Of("NOPR");
   for (const TMnemonicEntry& e : kMnemonicTable) Mnemonics[e.Code] = TMnemonic::Of(e.Name);
+  // A code whose entry is the default mnemonic counts as two bytes whatever its value.
+  const TMnemonic nopr = TMnemonic::Of("NOPR");
+  for (int op = 0; op < 256; ++op) FOpIsRX[op] = op >= 64 && Mnemonics[op] != nopr ? 1 : 0;
 }
 
 int TCPU::CodeNr(std::string_view text) const {

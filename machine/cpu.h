@@ -2,6 +2,7 @@
 // control-unit registers, sixteen general registers and sixteen stacks.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,10 +39,7 @@ struct TMnemonic {
   char Chars[5] = {'N', 'O', 'P', 'R', ' '};
   std::string_view View() const { return std::string_view(Chars, 5); }
   static TMnemonic Of(std::string_view text);  // pads or cuts to five characters
-  bool operator==(const TMnemonic& o) const {
-    return Chars[0] == o.Chars[0] && Chars[1] == o.Chars[1] && Chars[2] == o.Chars[2] &&
-           Chars[3] == o.Chars[3] && Chars[4] == o.Chars[4];
-  }
+  bool operator==(const TMnemonic& o) const { return std::memcmp(Chars, o.Chars, 5) == 0; }
   bool operator!=(const TMnemonic& o) const { return !(*this == o); }
 };
 
@@ -95,7 +93,10 @@ class TCPU {
   void InitSystem(uint16_t regWord, uint16_t stackWord);
   void InitRegister(int index, std::string_view name, bool inactive);
   int16_t GetReg(int index) const { return Register[index].Value; }
-  void SetReg(int index, int32_t value);
+  void SetReg(int index, int32_t value) {
+    Register[index].Value = static_cast<int16_t>(static_cast<uint16_t>(value));
+    if (!Deferred()) FWindow->ShowRegister(index);
+  }
   void ClearRegister(int index);
   bool GetRegState(int r) const { return Register[r + 6].Inactive; }
 
@@ -132,7 +133,12 @@ class TCPU {
   // --- Execution and run control -------------------------------------------------------
   void ExecuteCommand(bool& ok);
   void ProgRun();
-  bool ProgEnde();
+  bool ProgEnde() {
+    // The common case first: nothing to post, only the abort flag decides.
+    if (Register[BefZaehler].Value < static_cast<int16_t>(FMemSize) && Register[BefReg].Value != 10)
+      return FAbbruch;
+    return ProgEndeSlow();
+  }
   void IncBefCounter();
   void ResetProg();
 
@@ -173,11 +179,15 @@ class TCPU {
 
  private:
   void MemoryFault();
+  bool ProgEndeSlow();
+  struct TDecoded;
+  void DecodeOperands(TDecoded& out, int op, int b, int c, int d);
   bool Deferred() { return FWindow->RunModeSelected() && !ProgEnde(); }
   int16_t Word(int32_t a) { return static_cast<int16_t>((GetMem(a) << 8) | GetMem(a + 1)); }
   int16_t EffectiveAddress(int b, int c, int d);
   void Compare(int16_t a, int16_t b);
 
+  uint8_t FOpIsRX[256] = {};  // 1 for a four-byte operation code (from the mnemonic table)
   bool& FAbbruch;
   const uint16_t& FMemSize;
   TCPUWindow* FWindow = nullptr;

@@ -36,60 +36,73 @@ int16_t TCPU::EffectiveAddress(int b, int c, int d) {
   return ToWord(disp);
 }
 
-void TCPU::GetCommand(int16_t address, TCommand& command) {
-  const int32_t a = address;
-  command.Adr = address;
-  command.R1 = 0;
-  command.X = 0;
-  command.Op2 = 0;
-  const int op = GetMem(a);
-  command.IsRX = op >= 64 ? 1 : 0;
+// The decoded fields, kept in plain locals until the record is written in one go.
+struct TCPU::TDecoded {
+  const TMnemonic* Mnemonic;
+  int IsRX, R1, X, Op2;
+};
+
+inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) {
+  out.R1 = 0;
+  out.X = 0;
+  out.Op2 = 0;
   switch (op) {
-    case 7: {
-      int b = GetMem(a + 1);
+    case 7:
       if (b >> 4 == 15) {
-        command.Mnemonic = kBR;
-        command.X = static_cast<uint8_t>(b & 0x0F);
+        out.Mnemonic = &kBR;
       } else {
-        command.Mnemonic = kNOPR;
-        command.R1 = static_cast<uint8_t>(b >> 4);
-        command.X = static_cast<uint8_t>(b & 0x0F);
+        out.Mnemonic = &kNOPR;
+        out.R1 = b >> 4;
       }
+      out.X = b & 0x0F;
       break;
-    }
     case 10:
-      // Any operation code 10 ends a run; its mnemonic is EOJ whatever the second byte.
-      command.Mnemonic = kEOJ;
-      GetMem(a + 1);
+      // Any operation code 10 ends a run; it shows as EOJ whatever its second byte.
+      out.Mnemonic = &kEOJ;
       break;
     case 71: {
-      int b = GetMem(a + 1);
-      int mask = b >> 4;
-      if (mask == 0) {
-        command.Mnemonic = kNOP;
-      } else {
-        command.R1 = static_cast<uint8_t>(mask);
-        command.Mnemonic = kBranch.ByMask[mask];
-      }
-      int c = GetMem(a + 2);
-      int d = GetMem(a + 3);
-      command.Op2 = EffectiveAddress(b, c, d);
+      const int mask = b >> 4;
+      out.R1 = mask;
+      out.Mnemonic = mask == 0 ? &kNOP : &kBranch.ByMask[mask];
+      out.Op2 = EffectiveAddress(b, c, d);
       break;
     }
-    default: {
-      command.Mnemonic = Mnemonics[op];
-      if (command.Mnemonic == kNOPR) command.IsRX = 0;
-      int b = GetMem(a + 1);
-      command.R1 = static_cast<uint8_t>(b >> 4);
-      command.X = static_cast<uint8_t>(b & 0x0F);
-      if (command.IsRX == 1) {
-        int c = GetMem(a + 2);
-        int d = GetMem(a + 3);
-        command.Op2 = EffectiveAddress(b, c, d);
-      }
+    default:
+      out.Mnemonic = &Mnemonics[op];
+      out.IsRX = FOpIsRX[op];
+      out.R1 = b >> 4;
+      out.X = b & 0x0F;
+      if (out.IsRX == 1) out.Op2 = EffectiveAddress(b, c, d);
       break;
-    }
   }
+}
+
+void TCPU::GetCommand(int16_t address, TCommand& command) {
+  const int32_t a = address;
+  TDecoded dec;
+  int op;
+  if (a >= 0 && a <= kMemoryCapacity - 4) {
+    // All four bytes exist: no memory fault is possible.
+    op = Memory[a];
+    dec.IsRX = op >= 64 ? 1 : 0;
+    DecodeOperands(dec, op, Memory[a + 1], Memory[a + 2], Memory[a + 3]);
+  } else {
+    // Near or outside the end of memory every byte is read as GetMem reads it, and only
+    // the bytes the instruction has, so that each fault is reported as often as it happens.
+    op = GetMem(a);
+    dec.IsRX = op >= 64 ? 1 : 0;
+    const bool rx = op == 71 || FOpIsRX[op] == 1;
+    const int b = GetMem(a + 1);
+    const int c = rx ? GetMem(a + 2) : 0;
+    const int d = rx ? GetMem(a + 3) : 0;
+    DecodeOperands(dec, op, b, c, d);
+  }
+  command.Adr = address;
+  command.Mnemonic = *dec.Mnemonic;
+  command.IsRX = static_cast<uint8_t>(dec.IsRX);
+  command.R1 = static_cast<uint8_t>(dec.R1);
+  command.X = static_cast<uint8_t>(dec.X);
+  command.Op2 = static_cast<int16_t>(dec.Op2);
 }
 
 void TCPU::Compare(int16_t a, int16_t b) {

@@ -4,7 +4,7 @@
 
 namespace vorlux {
 
-bool TCPU::ProgEnde() {
+bool TCPU::ProgEndeSlow() {
   const int16_t ic = GetReg(BefZaehler);
   const bool beyond = ic >= static_cast<int16_t>(FMemSize);
   const bool eoj = GetReg(BefReg) == 10;
@@ -25,7 +25,8 @@ bool AddressesDataWord(int op) {
 }
 }  // namespace
 
-void TCPU::ProgRun() {
+// Flattened: decoding and execution are inlined into the loop, which is the hot path.
+__attribute__((flatten)) void TCPU::ProgRun() {
   // Exactly one loop is ever active: a call from an event handler that runs while the
   // loop hands control to the window returns at once, and the loop carries on in
   // whatever mode is selected now.

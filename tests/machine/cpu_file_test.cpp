@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "common/text_file.h"
+#include "fake_window.h"
+
+namespace vorlux::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TLoadCase {
+  const char* Name;
+  const char* Text;
+  uint16_t MemSize;
+  bool Ok;
+  int Status;  // last status posted, -1 for none
+  int Start, End;
+  std::vector<int> Bytes;  // expected at Start...
+};
+
+TEST(LoadProgText, Cases) {
+  const TLoadCase cases[] = {
+      {"example", "0\r\n16\r\n88\r\n16\r\n0\r\n32\r\n10\r\n4\r\n", 1024, true, -1, 16, 22,
+       {88, 16, 0, 32, 10, 4}},
+      {"header only", "1\r\n0\r\n", 1024, true, -1, 256, 256, {}},
+      {"empty file", "", 1024, true, -1, 0, 0, {}},
+      {"one header line (odd start: no view line)", "5\r\n", 1024, true, 9, 5, 5, {}},
+      {"leading blank", "0\r\n0\r\n 42\r\n", 1024, true, -1, 0, 1, {42}},
+      {"all forms of 255", "0\r\n0\r\n$FF\r\n255\r\n-1\r\n511\r\n", 1024, true, -1, 0, 4,
+       {255, 255, 255, 255}},
+      {"big header (beyond the views)", "300\r\n1\r\n", 1024, true, 9, (300 * 256 + 1) & 0xFFFF, (300 * 256 + 1) & 0xFFFF, {}},
+      {"lf only", "0\n2\n7\n", 1024, true, -1, 2, 3, {7}},
+      {"trailing blank", "0\r\n0\r\n42 \r\n", 1024, false, 20, 0, -1, {}},
+      {"inner blank", "0\r\n0\r\n4 2\r\n", 1024, false, 20, 0, -1, {}},
+      {"letter", "0\r\n0\r\nx\r\n", 1024, false, 20, 0, -1, {}},
+      {"empty line", "0\r\n0\r\n1\r\n\r\n2\r\n", 1024, false, 20, 0, -1, {1}},
+      {"bad header", "zero\r\n0\r\n1\r\n", 1024, false, 20, 0, -1, {}},
+      {"five bytes fit", "0\r\n250\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", 256, true, -1, 250, 255,
+       {1, 2, 3, 4, 5}},
+      {"sixth byte overflows", "0\r\n250\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", 256, false, 21, 250,
+       -1, {1, 2, 3, 4, 5, 6}},
+      {"start beyond memory", "1\r\n0\r\n9\r\n", 256, false, 21, 256, -1, {9}},
+  };
+  for (const auto& c : cases) {
+    TMachineFixture m;
+    m.MemSize = c.MemSize;
+    m.Cpu.SetProgEndAdr(-1);
+    m.Cpu.Loaded = true;
+    m.Window.Statuses.clear();
+    bool ok = !c.Ok;
+    m.Cpu.LoadProgText("x.cod", c.Text, ok);
+    EXPECT_EQ(ok, c.Ok) << c.Name;
+    EXPECT_EQ(m.Cpu.Loaded, c.Ok) << c.Name;
+    EXPECT_EQ(m.Window.LastStatus(), c.Status) << c.Name;
+    EXPECT_EQ(m.Cpu.ProgStartAdr, static_cast<int16_t>(c.Start)) << c.Name;
+    EXPECT_EQ(m.Cpu.ProgEndAdr, static_cast<int16_t>(c.End)) << c.Name;  // unchanged on failure
+    for (size_t i = 0; i < c.Bytes.size(); ++i)
+      EXPECT_EQ(m.Cpu.Memory[c.Start + i], c.Bytes[i]) << c.Name << " byte " << i;
+    if (c.Ok) {
+      EXPECT_EQ(m.Cpu.GetReg(BefZaehler), static_cast<int16_t>(c.Start)) << c.Name;
+      EXPECT_EQ(m.Cpu.ProgName, "x.cod");
+      EXPECT_EQ(m.Window.MemoryViewRefreshes, 1) << c.Name;
+    }
+  }
+}
+
+TEST(LoadProg, StoresTheImageAtTheStartAddress) {
+  TMachineFixture m;
+  m.MemSize = 256;
+  m.Cpu.SetProgStartAdr(252);
+  bool ok = false;
+  m.Cpu.LoadProg("TEST.Cod", {"1", "2", "3"}, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(m.Cpu.Loaded);
+  EXPECT_EQ(m.Cpu.ProgName, "TEST.Cod");
+  EXPECT_EQ(m.Cpu.Memory[254], 3);
+  EXPECT_TRUE(m.Window.Statuses.empty());
+  m.Cpu.Loaded = false;
+  m.Cpu.LoadProg("BIG.Cod", {"1", "2", "3", "4"}, ok);  // the last byte would be on 255
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(m.Cpu.Loaded);
+  EXPECT_EQ(m.Cpu.ProgName, "TEST.Cod");
+  EXPECT_TRUE(m.Window.Statuses.empty());
+}
+
+struct FileTest : ::testing::Test {
+  fs::path Dir = fs::temp_directory_path() / ("vorlux-cod-" + std::to_string(::getpid()));
+  void SetUp() override { fs::create_directories(Dir); }
+  void TearDown() override { fs::remove_all(Dir); }
+};
+
+TEST_F(FileTest, ExampleRoundTripsToTheSameEightLines) {
+  const std::string text = "0\r\n16\r\n88\r\n16\r\n0\r\n32\r\n10\r\n4\r\n";
+  const std::string in = (Dir / "in.cod").string(), out = (Dir / "out.cod").string();
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomic(in, text, err));
+  TMachineFixture m;
+  bool ok = false;
+  m.Cpu.LoadProgFile(in, ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(m.Cpu.ProgStartAdr, 16);
+  EXPECT_EQ(m.Cpu.ProgEndAdr, 22);
+  m.Cpu.WriteCodFile(out);
+  std::string back;
+  ASSERT_TRUE(ReadFileBytes(out, back, err));
+  EXPECT_EQ(back, text);
+}
+
+TEST_F(FileTest, NegativeStartIsWrittenUnsigned) {
+  TMachineFixture m;
+  m.Cpu.SetProgStartAdr(-32768);
+  m.Cpu.SetProgEndAdr(-32768);
+  EXPECT_EQ(m.Cpu.CodLines(), (std::vector<std::string>{"128", "0"}));
+}
+
+TEST_F(FileTest, FailuresRaiseAndChangeNothing) {
+  TMachineFixture m;
+  m.Cpu.Loaded = true;
+  m.Cpu.ProgName = "keep";
+  bool ok = true;
+  EXPECT_THROW(m.Cpu.LoadProgFile((Dir / "missing.cod").string(), ok), EFileError);
+  EXPECT_TRUE(m.Cpu.Loaded);
+  EXPECT_THROW(m.Cpu.WriteCodFile((Dir / "no" / "such.cod").string()), EFileError);
+  EXPECT_EQ(m.Cpu.ProgName, "keep");
+  EXPECT_TRUE(m.Window.Statuses.empty());
+}
+
+}  // namespace
+}  // namespace vorlux::test

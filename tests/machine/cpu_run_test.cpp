@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "fake_window.h"
+
+namespace vorlux::test {
+namespace {
+
+using Statuses = std::vector<int>;
+// LA 1,6 / EOJ (an even operand: shown runs highlight it in the data view)
+const std::vector<int> kLaEoj = {0x41, 0x10, 0x00, 0x06, 0x0A, 0x04};
+// Three times LA 1,2(1) (count up register 1 in twos), then EOJ.
+const std::vector<int> kCount3 = {0x41, 0x11, 0x00, 0x02, 0x41, 0x11, 0x00, 0x02,
+                                  0x41, 0x11, 0x00, 0x02, 0x0A, 0x04};
+
+struct RunTest : ::testing::Test, TMachineFixture {
+  void Start(TRunMode mode, const std::vector<int>& program) {
+    Load(0, program);
+    Window.Select(mode);
+    Window.Statuses.clear();
+    Cpu.StartRun();
+  }
+};
+
+TEST_F(RunTest, RunModeEndsWithEojAndRefreshesOnce) {
+  Start(TRunMode::Run, kLaEoj);
+  EXPECT_EQ(Window.Statuses, (Statuses{2, 6, 6}));
+  EXPECT_EQ(Reg(1), 6);
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
+  EXPECT_FALSE(Cpu.Running);
+  EXPECT_EQ(Window.MemoryViewRefreshes, 1);
+  EXPECT_EQ(Window.AllRegisterShows, 1);
+  EXPECT_EQ(Window.AllStackShows, 1);
+  EXPECT_EQ(Window.RegisterShows[7], 0);  // deferred during the run
+  EXPECT_EQ(Window.MessagePasses, 2);
+  EXPECT_FALSE(Window.TimerEnabled);
+  EXPECT_EQ(Cpu.Steps(), 2u);
+}
+
+TEST_F(RunTest, StepModeRunsOneInstructionPerContinue) {
+  Start(TRunMode::Step, kLaEoj);
+  EXPECT_EQ(Window.Statuses, Statuses{4});
+  EXPECT_EQ(Reg(1), 6);
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
+  EXPECT_TRUE(Cpu.Running);
+  EXPECT_EQ(Window.RegisterShows[7], 1);
+  Cpu.ContinueRun();
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
+  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_FALSE(Cpu.Running);
+  EXPECT_EQ(Window.MemoryViewRefreshes, 0);
+}
+
+TEST_F(RunTest, SlowModeKeepsTheTimerRunning) {
+  Start(TRunMode::Slow, kLaEoj);
+  EXPECT_EQ(Window.Statuses, Statuses{3});
+  EXPECT_TRUE(Window.TimerEnabled);
+  Cpu.ContinueRun();
+  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_FALSE(Cpu.Running);
+  EXPECT_TRUE(Cpu.ProgEnde());  // the next tick sees the end and stops the timer
+}
+
+TEST_F(RunTest, RunningOffTheEndOfMemory) {
+  MemSize = 256;
+  Start(TRunMode::Run, {0x00, 0x00});
+  ASSERT_GE(Window.Statuses.size(), 3u);
+  EXPECT_EQ(Window.Statuses[Window.Statuses.size() - 2], 7);
+  EXPECT_EQ(Window.LastStatus(), 9);
+  EXPECT_TRUE(Abbruch);
+  EXPECT_FALSE(Cpu.Running);
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 256);
+}
+
+TEST_F(RunTest, StepModeAtTheEndOfMemoryLeavesRunningSet) {
+  MemSize = 256;
+  Load(252, {0x00, 0x00, 0x00, 0x00});
+  Window.Select(TRunMode::Step);
+  Cpu.StartRun();
+  Cpu.ContinueRun();
+  Cpu.ContinueRun();
+  EXPECT_EQ(Window.LastStatus(), 7);
+  EXPECT_TRUE(Cpu.Running);
+}
+
+TEST_F(RunTest, AbortKeyStopsAtTheNextInstruction) {
+  int passes = 0;
+  Window.OnMessages = [&] {
+    if (++passes == 3) Cpu.AbortRun();
+  };
+  Start(TRunMode::Run, {0x47, 0xF0, 0x00, 0x00});  // B 0: forever
+  EXPECT_FALSE(Cpu.Running);
+  EXPECT_EQ(Window.LastStatus(), 5);
+  EXPECT_EQ(Cpu.Steps(), 4u);  // the iteration that sees the abort still executes
+}
+
+TEST_F(RunTest, RunTimeErrorKeepsRunningAndTheCounter) {
+  Start(TRunMode::Run, {0x41, 0x10, 0x00, 0x05, 0x3D, 0x10});  // LA 1,5 / POP 1,0
+  EXPECT_EQ(Window.LastStatus(), 10);
+  EXPECT_TRUE(Cpu.Running);
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
+  EXPECT_FALSE(Window.TimerEnabled);
+  Cpu.Memory[100] = 0x77;
+  Cpu.ResetRun();
+  EXPECT_EQ(Window.LastStatus(), 1);
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
+  EXPECT_EQ(Reg(1), 0);
+  EXPECT_EQ(Cpu.Memory[100], 0x77);
+  EXPECT_EQ(Window.InputClears, 1);
+  EXPECT_EQ(Window.OutputClears, 1);
+}
+
+TEST_F(RunTest, SlowToRunResumesWithTheNextInstruction) {
+  Start(TRunMode::Slow, kCount3);
+  EXPECT_EQ(Reg(1), 2);
+  Window.Select(TRunMode::Run);
+  Cpu.ResumeRun();
+  EXPECT_EQ(Reg(1), 6);
+  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_FALSE(Cpu.Running);
+}
+
+TEST_F(RunTest, ModeClickDuringARunModeLoopNeverNestsALoop) {
+  int passes = 0;
+  Window.OnMessages = [&] {
+    if (++passes == 1) {
+      Window.Select(TRunMode::Slow);
+      Cpu.ResumeRun();  // must not start a second loop
+      EXPECT_EQ(Reg(1), 2);
+    }
+  };
+  Start(TRunMode::Run, kCount3);
+  // The outer loop ran one more instruction in slow mode and stopped there.
+  EXPECT_EQ(Reg(1), 4);
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
+  EXPECT_TRUE(Window.TimerEnabled);
+  EXPECT_TRUE(Cpu.Running);
+  Cpu.ContinueRun();  // the next tick
+  EXPECT_EQ(Reg(1), 6);
+  EXPECT_EQ(Cpu.Steps(), 3u);
+}
+
+TEST_F(RunTest, InputSuspendsTheRunUntilItArrives) {
+  // INI 200 / OUTI 200 / EOJ
+  Start(TRunMode::Run, {0x72, 0x00, 0x00, 200, 0x73, 0x00, 0x00, 200, 0x0A, 0x04});
+  EXPECT_TRUE(Cpu.AwaitingInput());
+  EXPECT_TRUE(Cpu.Running);
+  EXPECT_EQ(Window.InputRequests, 1);
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
+  Cpu.ResumeRun();  // a mode click while waiting runs nothing
+  EXPECT_EQ(Window.InputRequests, 1);
+  Cpu.SetMem(200, 0);
+  Cpu.SetMem(201, 42);
+  Cpu.InputReceived();
+  Cpu.ContinueRun();
+  EXPECT_EQ(Window.Output, std::vector<int16_t>{42});
+  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_FALSE(Cpu.Running);
+}
+
+TEST_F(RunTest, StepLimitStopsBeforeTheFetch) {
+  Cpu.SetStepLimit(1000);
+  Start(TRunMode::Run, {0x47, 0xF0, 0x00, 0x00});
+  EXPECT_TRUE(Cpu.StepLimitReached());
+  EXPECT_EQ(Cpu.Steps(), 1000u);
+}
+
+TEST_F(RunTest, SlowAndStepShowEveryAddressAndCatchOddOperands) {
+  // LDA 1,201: an odd operand address stops a shown run with status 9.
+  Start(TRunMode::Step, {0x58, 0x10, 0x00, 201, 0x0A, 0x04});
+  EXPECT_TRUE(Abbruch);
+  EXPECT_EQ(Window.LastStatus(), 9);
+  EXPECT_EQ(Cpu.GetReg(BefReg), 0x58);  // the instruction still executed
+  Cpu.ContinueRun();  // ends at once because of the abort
+  EXPECT_EQ(Cpu.Steps(), 1u);
+}
+
+TEST(ProgEnde, SideEffects) {
+  TMachineFixture m;
+  EXPECT_FALSE(m.Cpu.ProgEnde());
+  m.Cpu.SetReg(BefZaehler, 1024);
+  m.Window.Statuses.clear();
+  EXPECT_TRUE(m.Cpu.ProgEnde());
+  EXPECT_EQ(m.Window.Statuses, Statuses{7});
+  m.Cpu.SetReg(BefZaehler, -2);  // negative counters are below the memory size
+  m.Cpu.SetReg(BefReg, 10);
+  m.Window.Statuses.clear();
+  EXPECT_TRUE(m.Cpu.ProgEnde());
+  EXPECT_EQ(m.Window.Statuses, Statuses{6});
+  m.Cpu.SetReg(BefReg, 0);
+  m.Abbruch = true;
+  m.Window.Statuses.clear();
+  EXPECT_TRUE(m.Cpu.ProgEnde());
+  EXPECT_TRUE(m.Window.Statuses.empty());
+}
+
+}  // namespace
+}  // namespace vorlux::test
