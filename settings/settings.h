@@ -1,0 +1,37 @@
+// The settings a teacher controls: which general registers and stacks of the model
+// computer are activated, the memory size and the system password. They are
+// application-wide variables holding their built-in defaults until the configuration
+// file is read (config_file.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vorlux {
+
+constexpr uint16_t kDefaultRegActivation = 3;    // Akku and "Register 1"
+constexpr uint16_t kDefaultStackActivation = 0;  // no stack
+constexpr uint16_t kDefaultMemSize = 1024;
+constexpr uint16_t kMinMemSize = 256;
+constexpr uint16_t kMaxMemSize = 4096;
+constexpr std::size_t kMaxPasswordLength = 40;
+
+// Bit r set = general register r activated (bit 0 = least significant).
+extern uint16_t RegActivation;
+// Bit j set = stack j activated.
+extern uint16_t StackActivation;
+// Usable memory in bytes, kMinMemSize..kMaxMemSize.
+extern uint16_t MemSize;
+// Raw bytes (Windows-1252 in the desktop program), compared character for character.
+extern std::string SystemPassword;
+
+// The password a fresh installation starts with, set when the system is built
+// (VORLUX_INITIAL_PASSWORD). Given in UTF-8 it is converted to Windows-1252, the code page
+// the password dialogs compare in; other bytes are taken as they are. At most
+// kMaxPasswordLength characters.
+const std::string& InitialSystemPassword();
+
+// Puts all four settings back to their built-in defaults.
+void ResetSettings();
+
+}  // namespace vorlux
