@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Times vorlux-cli on a counting loop of about 50 million instructions and on assembling a
+# generated source of 20,000 lines. Usage: bench/cli_bench.sh [BUILD-DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+cli=$build/cli/vorlux-cli
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 20,000 lines that fit into 4096 bytes: 18,950 labels on lines without code (USING),
+# and about 1,050 instructions with forward and backward references and literals.
+awk 'BEGIN {
+  printf "         START 0\r\n";
+  for (i = 0; i < 18950; i++) {
+    printf "L%05d   USING 0\r\n", i;
+    if (i % 18 == 0) {
+      k = int(i / 18);
+      if (k % 10 == 0) printf "         ADD   1,\047%d\047\r\n", k % 37;
+      else if (k % 2 == 0) printf "         BNE   L%05d\r\n", (i * 7 + 5000) % 18950;
+      else printf "         ADDR  1,0\r\n";
+    }
+  }
+  printf "         EOJ\r\n         END\r\n";
+}' > "$work/gross.ass"
+
+echo "== vorlux-cli run: Zählschleife (examples/zaehler.ass)"
+start=$(date +%s.%N)
+"$cli" run "$here/../examples/zaehler.ass" --registers '$FFFF' --dump "$work/z.json"
+end=$(date +%s.%N)
+steps=$(sed -n 's/.*"steps": \([0-9]*\).*/\1/p' "$work/z.json")
+awk -v s="$start" -v e="$end" -v n="$steps" 'BEGIN {
+  t = e - s; printf "%d Befehle in %.3f s: %.1f Mio. Befehle/s\n", n, t, n / t / 1e6 }'
+
+echo "== vorlux-cli asm: $(wc -l < "$work/gross.ass") Zeilen"
+start=$(date +%s.%N)
+"$cli" asm "$work/gross.ass" --mem-size 4096 -l "$work/gross.lst"
+end=$(date +%s.%N)
+awk -v s="$start" -v e="$end" 'BEGIN { printf "assembliert mit Listing in %.3f s\n", e - s }'

@@ -1,0 +1,20 @@
+// vorlux-cli: assembles and runs programs of the model computer without a window, through
+// the same machine, assembler, window model and workflow as the desktop program.
+#pragma once
+
+namespace vorlux::cli {
+
+// Exit codes.
+enum : int {
+  ExitOk = 0,
+  ExitFailed = 1,        // assembly error, load failure, unreadable or unwritable file
+  ExitRunError = 2,      // the run ended with a status other than "Programm beendet"
+  ExitStepLimit = 3,     // --max-steps reached
+  ExitAwaitsInput = 4,   // end of input while an INI waits
+  ExitUsage = 64,        // bad command line
+  ExitInterrupted = 130  // Ctrl+C (the abort key)
+};
+
+int Main(int argc, char** argv);
+
+}  // namespace vorlux::cli

@@ -1,0 +1,61 @@
+#include "workbench/workflow.h"
+
+#include "common/text_util.h"
+#include "machine/cpu.h"
+
+namespace vorlux {
+
+const char* const kLoadingMessage = "Der Programm-Code wird in den Modellrechner geladen...";
+const char* const kOverflowMessage = " Speicherüberlauf - Ladevorgang wird abgebrochen!";
+const char* const kListingMessage = "Das Assembler-Listing wird generiert...";
+
+std::string ProgramBaseName(std::string_view fileName) {
+  std::string base = BareName(fileName);
+  const size_t dot = base.find('.');
+  if (dot != std::string::npos) base.erase(dot);
+  return base;
+}
+
+std::string AssembledMessage(std::string_view base) {
+  std::string s(base);
+  s += ".Ass ohne Fehler assembliert.";
+  return s;
+}
+
+std::vector<std::string> AssemblerLines(std::string_view utf8Text) {
+  std::vector<std::string> lines = SplitLines(utf8Text);
+  for (std::string& line : lines) line = Utf8ToCp1252(line);
+  return lines;
+}
+
+bool LoadAssembledProgram(TCPUForm& form, const std::string& base, const TAssemblyResult& result) {
+  TCPU& cpu = form.Cpu();
+  bool ok = false;
+  cpu.LoadProg(base + ".Cod", result.image, ok);
+  if (!ok) return false;
+  form.ResetRun();
+  form.RefreshMemoryViews();
+  const int16_t start = cpu.GetProgStartAdr();
+  form.ShowAddress(start, ProgSpeicher);
+  form.ShowAddress(start, DatenSpeicher);
+  form.ShowProgramName(base + ".COD");
+  form.ShowStatus(1);
+  return true;
+}
+
+bool LoadMachineCodeFile(TCPUForm& form, const std::string& path) {
+  bool ok = false;
+  form.Cpu().LoadProgFile(path, ok);
+  if (!ok) return false;
+  form.ResetRun();
+  form.ShowProgramName(BareName(path));
+  form.ShowStatus(1);
+  return true;
+}
+
+void StartProgram(TCPUForm& form) {
+  form.Cpu().Abbruch() = false;
+  form.StartRun();
+}
+
+}  // namespace vorlux

@@ -1,0 +1,42 @@
+// The road from a source text to a program in the model computer, as the assemble
+// command and the program menu take it. The desktop program and vorlux-cli both go
+// through these functions, so each rule stands here once.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/assemble.h"
+#include "machine_window/cpu_form.h"
+
+namespace vorlux {
+
+// Message texts of the assemble-and-load workflow.
+extern const char* const kLoadingMessage;   // "Der Programm-Code wird in den Modellrechner geladen..."
+extern const char* const kOverflowMessage;  // " Speicherüberlauf - Ladevorgang wird abgebrochen!"
+extern const char* const kListingMessage;   // "Das Assembler-Listing wird generiert..."
+
+// The program name: the bare name of the source file, cut before its first full stop
+// (C:\KURS\TEST.ASS gives TEST, my.prog.ass gives my).
+std::string ProgramBaseName(std::string_view fileName);
+// base + ".Ass ohne Fehler assembliert."
+std::string AssembledMessage(std::string_view base);
+
+// The lines an editor holds for a text (UTF-8), as the assembler takes them
+// (Windows-1252): lines end at CR LF, CR or LF; a break at the end opens no further line.
+std::vector<std::string> AssemblerLines(std::string_view utf8Text);
+
+// Loads an assembled image into the machine (name base + ".Cod") and, when it fits,
+// brings the window up to date: reset, memory views rebuilt, the start address shown in
+// both views, caption base + ".COD", status 1. False when the image does not fit.
+bool LoadAssembledProgram(TCPUForm& form, const std::string& base, const TAssemblyResult& result);
+
+// The program menu's load command: loads a machine-code file and, on success, resets the
+// run, shows the file's bare name in the caption and posts status 1. False when the load
+// failed (its status is on the status line). Throws EFileError when the file cannot be read.
+bool LoadMachineCodeFile(TCPUForm& form, const std::string& path);
+
+// The program menu's start command: clears the abort flag, then starts the run.
+void StartProgram(TCPUForm& form);
+
+}  // namespace vorlux
