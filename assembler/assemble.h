@@ -1,0 +1,35 @@
+// Assembling a source text the way the editor's assemble command does it, for the
+// command-line tool and the desktop editor alike.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "assembler/assembler.h"
+
+namespace vorlux {
+
+class TCPU;
+
+// The text the message panel shows while the assembler works (without the panel's blank).
+extern const char* const kAssemblingMessage;  // "Das Programm wird assembliert..."
+
+struct TAssemblyResult {
+  bool ok = false;
+  // The message panel as the editor shows it after the assembly (UTF-8): a blank
+  // followed by the last text given to ShowMsg. On success " Das Programm wird
+  // assembliert...", on failure " Fehler in Zeile N: ..." (the last report wins).
+  std::string message;
+  int errorLine = 0;               // the selected (faulty) line, from 1; 0 when ok
+  std::vector<std::string> image;  // memory image, decimal byte texts; empty unless ok
+  std::vector<std::string>
+      listing;  // cross-reference list and listing (Windows-1252); empty unless ok
+};
+
+// Shows kAssemblingMessage, assembles the lines (Windows-1252) with a new TAssembler
+// (Initialize, Start) and, when AssembleOK, takes its image and listing. Loads nothing.
+// editor (may be null) receives every message, selection and progress value as well.
+// The machine's window must be set: START sets the instruction counter.
+TAssemblyResult AssembleLines(TCPU& cpu, const std::vector<std::string>& cp1252Lines,
+                              TAssemblerEditor* editor);
+
+}  // namespace vorlux

@@ -1,0 +1,152 @@
+// The assembler of the model computer: one pass over the source lines with a fix-up step
+// for the references, a literal pool, numbered error messages, a cross-reference list
+// and an assembler listing.
+//
+// Text encoding. The assembler works on lines of 8-bit characters in Windows-1252, one
+// byte per character: the source lines, the scanner's fields, the table entries, the
+// memory image and the listing are Windows-1252 (the image holds only digits). The texts
+// it hands to TAssemblerEditor::ShowMsg are UTF-8: the German message texts are UTF-8,
+// and a name taken from the source (a label, an operand, an operation, a referenced name)
+// is converted from Windows-1252 to UTF-8 before it is put into the message.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/text_list.h"
+
+namespace vorlux {
+
+class TCPU;
+
+// The three editor operations the assembler reports to.
+class TAssemblerEditor {
+ public:
+  virtual ~TAssemblerEditor() = default;
+  // The message panel shows a blank followed by text (UTF-8).
+  virtual void ShowMsg(const std::string& text) = 0;
+  // Selects source line lineNr completely; lines count from 1.
+  virtual void SelectLine(int lineNr) = 0;
+  // Sets the progress gauge to value (0 to 100).
+  virtual void SetProgress(int value) = 0;
+};
+
+// An editor that shows nothing.
+class TNullAssemblerEditor : public TAssemblerEditor {
+ public:
+  void ShowMsg(const std::string&) override {}
+  void SelectLine(int) override {}
+  void SetProgress(int) override {}
+};
+
+// The message of an error code (UTF-8); name is inserted where the message names
+// something (codes 0, 2, 9, 10) and is expected in UTF-8 here.
+std::string AsmErrorText(int code, std::string_view name);
+
+class TAssembler {
+ public:
+  // The numbered errors of the assembler.
+  enum TAsmError : int {
+    ErrLabelTooLong = 0,     // Marke "name" zu lang
+    ErrBadLabel = 1,         // Unzulässiger Markenname
+    ErrRegInactive = 2,      // Register name nicht aktiviert
+    ErrBadRegister = 3,      // Unzulässige Registernummer
+    ErrBracketMissing = 4,   // Klammer ")" fehlt
+    ErrBadAddress = 5,       // Ungültige Adresse
+    ErrBadNumber = 6,        // Ungültige Zahl
+    ErrBadDS = 7,            // Ungültige DS-Anweisung
+    ErrBadStart = 8,         // Ungültige Startadresse
+    ErrUnknownCommand = 9,   // Unbekannter Befehl: name
+    ErrUnknownName = 10,     // Unbekannter Name: name
+    ErrStartOdd = 11,        // Startadresse ungerade
+    ErrDuplicateName = 12,   // Doppelter Bezeichner
+    ErrStartAfterCode = 13,  // START nach Programmcode nicht zulässig
+  };
+
+  // Result codes of ReadNumber.
+  enum TNumberResult : int { NumOK = 0, NumAbove = 1, NumNotANumber = 2, NumBelow = -1 };
+
+  // cpu: the model computer (its window must be set: START sets the instruction
+  // counter). editor: receives messages, line selection and progress; may be null.
+  explicit TAssembler(TCPU& cpu, TAssemblerEditor* editor = nullptr);
+  TAssembler(const TAssembler&) = delete;
+  TAssembler& operator=(const TAssembler&) = delete;
+
+  // --- State -----------------------------------------------------------------------------
+  const std::vector<std::string>* Quelltext = nullptr;  // source lines, not owned
+  std::vector<std::string> SourceCode;  // memory image: one decimal byte text per byte
+  TTextList NameList{true};             // definitions (indexed by name)
+  TTextList AdressList;                 // open references, in source order
+  TTextList StruktList;                 // listing skeleton, one entry per listed line
+  std::vector<std::string> Listing;     // cross-reference list and assembler listing
+  uint8_t UsingReg = 0;                 // base register set by USING
+  bool LiteralsWritten = false;         // the literal pool has been placed
+  bool ErrorFound = false;              // an error has been reported
+  int16_t LocCounter = 0;               // address of the next byte to assemble
+  // Number of the source line being assembled, from 1. Kept wider than the 16-bit
+  // address values so that sources of more than 32767 lines are counted correctly.
+  int LineNr = 0;
+
+  // --- Scanner -----------------------------------------------------------------------------
+  // Splits one source line: one element (the comment) for a line without operation,
+  // otherwise label, operation, first operand, second operand, rest.
+  static std::vector<std::string> GetItems(std::string_view line);
+  static bool IsBlankLine(std::string_view text);
+
+  // --- Tables ------------------------------------------------------------------------------
+  static std::string MakeEntry(std::string_view name, int line, int16_t address);
+  static std::string EntryName(std::string_view entry);
+  static int EntryLine(std::string_view entry);
+  static int16_t EntryAddress(std::string_view entry);
+  static bool NameDefined(const TTextList& list, std::string_view name);
+  void ParseLabel(const std::string& label);
+
+  // --- Operands ----------------------------------------------------------------------------
+  // Reads a number (at most its first five characters) as a 16-bit value and tests it
+  // against low and high. value is 0 unless the result is NumOK.
+  static int ReadNumber(std::string_view text, int low, int high, int16_t& value);
+  int ParseRegNr(std::string_view text);
+  void ParseAdrNr(std::string_view operand, int& byte2, int& byte3, int& byte4);
+
+  // --- Code generation ---------------------------------------------------------------------
+  void ParseOperator(const std::vector<std::string>& fields);
+  void WriteToMemory(int length, int byte1, int byte2, int byte3, int byte4);
+  void Nocode();
+  void WriteLiterals();
+  void WriteAdrToMemory();
+
+  // --- Driver ------------------------------------------------------------------------------
+  // lines stay the caller's and must outlive the assembly (Quelltext refers to them).
+  void Initialize(const std::vector<std::string>& lines);
+  void Start();
+  bool AssembleOK() const { return !ErrorFound; }
+  const std::vector<std::string>& GetListing() const { return Listing; }
+  const std::vector<std::string>& GetSourceCode() const { return SourceCode; }
+  // Reports an error: name in Windows-1252 (source text), line counted from 1.
+  void ErrorMessage(std::string_view name, int line, int code);
+
+  // --- Listing -----------------------------------------------------------------------------
+  void CrossRefListe();
+  void AssemblerListing();
+  std::string ListingLine(std::string_view entry, int number) const;
+  // firstByte: the line's first code byte, or -1 for a line without code.
+  static std::string LayoutSourceLine(std::string_view text, int firstByte);
+
+ private:
+  void SetProgress(int value) { FEditor->SetProgress(value); }
+  void EncodeInstruction(int length, int byte1, int byte2, int byte3, int byte4);
+  void DoStart(const std::vector<std::string>& fields);
+  void DoDC(const std::vector<std::string>& fields);
+  void DoDS(const std::vector<std::string>& fields);
+  void DoEnd();
+  // The image byte at position i (callers take address minus start address modulo
+  // 65536); -1 when the image has no such byte.
+  int ImageByte(long i) const;
+
+  TCPU& FCPU;
+  TNullAssemblerEditor FNullEditor;
+  TAssemblerEditor* FEditor;
+};
+
+}  // namespace vorlux

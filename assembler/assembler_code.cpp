@@ -1,0 +1,359 @@
+// Operand parsing, code generation, the literal pool and the fix-up step.
+#include "assembler/assembler.h"
+#include "assembler/assembler_internal.h"
+#include "common/word16.h"
+#include "machine/cpu.h"
+
+namespace vorlux {
+
+using namespace asm_detail;
+
+namespace {
+
+constexpr size_t kNumberLength = 5;
+constexpr size_t kAddressLength = 10;
+
+// Operation codes the encoder distinguishes.
+enum : int {
+  OpNOPR = 0x00,
+  OpBR = 0x07,
+  OpEOJ = 0x0A,
+  OpNOP = 0x47,  // also the operation code of the branch family
+  OpINI = 0x72,
+  OpOUTI = 0x73,
+  OpEND = 0x80,
+  OpDC = 0x81,
+  OpDS = 0x82,
+  OpSTART = 0x83,
+  OpUSING = 0x84,
+};
+
+bool IsRegisterRegister(int code) {
+  switch (code) {
+    case 0x05:
+    case 0x13:
+    case 0x18:
+    case 0x19:
+    case 0x1A:
+    case 0x1B:
+    case 0x1C:
+    case 0x1D:
+    case 0x3C:
+    case 0x3D:
+    case 0x3E:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsRegisterStorage(int code) {
+  switch (code) {
+    case 0x41:
+    case 0x45:
+    case 0x50:
+    case 0x58:
+    case 0x59:
+    case 0x5A:
+    case 0x5B:
+    case 0x5C:
+    case 0x5D:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// BH, BL, BNE, BE, BNL, BNH, B: table position 71 + mask.
+bool IsBranch(int code) {
+  switch (code) {
+    case 0x49:
+    case 0x4B:
+    case 0x4E:
+    case 0x4F:
+    case 0x52:
+    case 0x54:
+    case 0x56:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string ByteText(int value) {
+  return std::to_string(value & 0xFF);
+}
+
+}  // namespace
+
+// --- Operands ------------------------------------------------------------------------------
+
+int TAssembler::ReadNumber(std::string_view text, int low, int high, int16_t& value) {
+  value = 0;
+  int64_t converted = 0;
+  if (!ConvertNumber(text.substr(0, kNumberLength), converted)) return NumNotANumber;
+  int16_t word = ToWord(converted);
+  if (word < low) return NumBelow;
+  if (word > high) return NumAbove;
+  value = word;
+  return NumOK;
+}
+
+int TAssembler::ParseRegNr(std::string_view text) {
+  int16_t r = 0;
+  if (ReadNumber(text, 0, 15, r) != NumOK) {
+    ErrorMessage(text, LineNr, ErrBadRegister);
+    return 0;
+  }
+  if (FCPU.GetRegState(r)) {
+    ErrorMessage(text.substr(0, kNumberLength), LineNr, ErrRegInactive);
+    return 0;
+  }
+  return r;
+}
+
+void TAssembler::ParseAdrNr(std::string_view operand, int& byte2, int& byte3, int& byte4) {
+  operand = operand.substr(0, kAddressLength);
+  std::string_view address = operand;
+  std::string_view index;
+  size_t open = operand.find('(');
+  if (open != std::string_view::npos) {
+    address = operand.substr(0, open);
+    index = operand.substr(open + 1);
+    if (index.find(')') == std::string_view::npos) {
+      ErrorMessage("", LineNr, ErrBracketMissing);
+      index = {};
+    } else {
+      index.remove_suffix(1);
+    }
+  }
+  const char first = address.empty() ? '\0' : address[0];
+  if (first == '$' || IsDigit(first)) {
+    int16_t value = 0;
+    int result = ReadNumber(address, 0, FCPU.MemSize() - 1, value);
+    if (result == NumOK) {
+      byte3 += HighByte(value);
+      byte4 = LowByte(value);
+      if (!index.empty()) byte2 += ParseRegNr(index);
+    } else if (result == NumNotANumber) {
+      ErrorMessage("", LineNr, ErrBadNumber);
+    } else {
+      ErrorMessage("", LineNr, ErrBadAddress);
+    }
+  } else if (first == '\'') {
+    std::string_view literal = address.substr(1);
+    if (!literal.empty()) literal.remove_suffix(1);
+    int16_t value = 0;
+    int result = ReadNumber(literal, -32768, 32767, value);
+    if (result == NumOK)
+      AdressList.Add(MakeEntry(literal, LineNr, ToWord(LocCounter + 2)));
+    else if (result == NumNotANumber)
+      ErrorMessage("", LineNr, ErrBadNumber);
+    else
+      ErrorMessage("", LineNr, ErrBadAddress);
+  } else if (IsUpperLetter(first)) {
+    AdressList.Add(MakeEntry(address, LineNr, ToWord(LocCounter + 2)));
+    if (!index.empty()) byte2 += ParseRegNr(index);
+  } else {
+    ErrorMessage("", LineNr, ErrBadAddress);
+  }
+}
+
+// --- Code generation -----------------------------------------------------------------------
+
+void TAssembler::WriteToMemory(int length, int byte1, int byte2, int byte3, int byte4) {
+  SourceCode.push_back(ByteText(byte1));
+  SourceCode.push_back(ByteText(byte2));
+  if (length == 4) {
+    SourceCode.push_back(ByteText(byte3));
+    SourceCode.push_back(ByteText(byte4));
+  } else if (length > 4) {
+    SourceCode.insert(SourceCode.end(), static_cast<size_t>(length - 2), std::string("0"));
+  }
+}
+
+void TAssembler::Nocode() {
+  StruktList.Add(MakeEntry("0", LineNr, LocCounter));
+}
+
+void TAssembler::EncodeInstruction(int length, int byte1, int byte2, int byte3, int byte4) {
+  WriteToMemory(length, byte1, byte2, byte3, byte4);
+  StruktList.Add(MakeEntry(std::to_string(length), LineNr, LocCounter));
+  LocCounter = ToWord(LocCounter + length);
+}
+
+void TAssembler::ParseOperator(const std::vector<std::string>& fields) {
+  const std::string& operation = fields[1];
+  const std::string& operand1 = fields[2];
+  const std::string& operand2 = fields[3];
+  std::string key = (operation + "     ").substr(0, 5);
+  const int code = FCPU.CodeNr(key);
+  const int base = UsingReg << 4;
+
+  if (code == OpNOPR) {
+    EncodeInstruction(2, 0, 0, 0, 0);
+  } else if (IsRegisterRegister(code)) {
+    int r1 = ParseRegNr(operand1);
+    int r2 = ParseRegNr(operand2);
+    EncodeInstruction(2, code, (r1 << 4) + r2, 0, 0);
+  } else if (code == OpBR) {
+    EncodeInstruction(2, OpBR, 0xF0 + ParseRegNr(operand2), 0, 0);
+  } else if (code == OpEOJ) {
+    EncodeInstruction(2, OpEOJ, 0x04, 0, 0);
+  } else if (IsRegisterStorage(code)) {
+    int byte2 = ParseRegNr(operand1) << 4;
+    int byte3 = base;
+    int byte4 = 0;
+    ParseAdrNr(operand2, byte2, byte3, byte4);
+    EncodeInstruction(4, code, byte2, byte3, byte4);
+  } else if (code == OpNOP) {
+    EncodeInstruction(4, 0, 0, 0, 0);
+  } else if (IsBranch(code)) {
+    int byte2 = (code - OpNOP) << 4;
+    int byte3 = base;
+    int byte4 = 0;
+    ParseAdrNr(operand2, byte2, byte3, byte4);
+    EncodeInstruction(4, OpNOP, byte2, byte3, byte4);
+  } else if (code == OpINI || code == OpOUTI) {
+    int byte2 = 0;
+    int byte3 = base;
+    int byte4 = 0;
+    ParseAdrNr(operand2, byte2, byte3, byte4);
+    EncodeInstruction(4, code, byte2, byte3, byte4);
+  } else if (code == OpEND) {
+    DoEnd();
+  } else if (code == OpDC) {
+    DoDC(fields);
+  } else if (code == OpDS) {
+    DoDS(fields);
+  } else if (code == OpSTART) {
+    DoStart(fields);
+  } else if (code == OpUSING) {
+    Nocode();
+    UsingReg = static_cast<uint8_t>(ParseRegNr(operand1));
+  } else {
+    ErrorMessage(operation, LineNr, ErrUnknownCommand);
+  }
+}
+
+void TAssembler::DoStart(const std::vector<std::string>& fields) {
+  Nocode();
+  int16_t value = 0;
+  int result = ReadNumber(fields[3], 0, FCPU.MemSize() - 1, value);
+  LocCounter = value;
+  if (result != NumOK) {
+    ErrorMessage("", LineNr, ErrBadStart);
+  } else if (value % 2 != 0) {
+    ErrorMessage("", LineNr, ErrStartOdd);
+  } else if (!SourceCode.empty()) {
+    // The image begins at the start address; once code has been produced a new start
+    // address would separate the image positions from the addresses.
+    ErrorMessage("", LineNr, ErrStartAfterCode);
+  } else {
+    FCPU.SetProgStartAdr(LocCounter);
+    FCPU.SetReg(BefZaehler, LocCounter);
+  }
+}
+
+void TAssembler::DoDC(const std::vector<std::string>& fields) {
+  // The value stands between two characters, normally apostrophes: DC '25'.
+  std::string_view text = fields[3];
+  text = text.empty() ? text : text.substr(1);
+  if (!text.empty()) text.remove_suffix(1);
+  int16_t value = 0;
+  int result = ReadNumber(text, -32768, 32767, value);
+  if (result == NumNotANumber) {
+    ErrorMessage("", LineNr, ErrBadNumber);
+  } else if (result != NumOK) {
+    ErrorMessage("", LineNr, ErrBadAddress);
+  } else {
+    SourceCode.push_back(ByteText(HighByte(value)));
+    SourceCode.push_back(ByteText(LowByte(value)));
+    StruktList.Add(MakeEntry("2", LineNr, LocCounter));
+    LocCounter = ToWord(LocCounter + 2);
+  }
+}
+
+void TAssembler::DoDS(const std::vector<std::string>& fields) {
+  std::string_view operand = fields[3];
+  const char first = operand.empty() ? '\0' : operand[0];
+  if (first != '$' && !IsDigit(first) && first != 'F') {
+    ErrorMessage("", LineNr, ErrBadDS);
+    return;
+  }
+  int size = 2;
+  if (operand.size() > 1) {
+    operand.remove_suffix(1);  // the type letter, normally F
+    int16_t count = 0;
+    int result = ReadNumber(operand, 2, (FCPU.MemSize() - 1) / 2, count);
+    if (result == NumNotANumber)
+      ErrorMessage("", LineNr, ErrBadNumber);
+    else if (result != NumOK)
+      ErrorMessage("", LineNr, ErrBadAddress);
+    size = 2 * count;
+  }
+  if (ErrorFound) return;
+  WriteToMemory(size, 0, 0, 0, 0);
+  StruktList.Add(MakeEntry(std::to_string(size), LineNr, LocCounter));
+  LocCounter = ToWord(LocCounter + size);
+}
+
+void TAssembler::DoEnd() {
+  if (!LiteralsWritten) {
+    WriteLiterals();
+  } else {
+    // The pool has its place after the first END; a later END only lists its line.
+    Nocode();
+  }
+  FCPU.SetProgEndAdr(LocCounter);
+}
+
+void TAssembler::WriteLiterals() {
+  Nocode();
+  for (size_t k = 0; k < AdressList.Count(); ++k) {
+    const std::string& reference = AdressList[k];
+    std::string name = EntryName(reference);
+    if (name.empty() || !(name[0] == '-' || IsDigit(name[0]))) continue;
+    if (NameDefined(NameList, name)) continue;
+    NameList.Add(MakeEntry(name, EntryLine(reference), LocCounter));
+    int64_t value = 0;
+    if (!ConvertNumber(name, value)) value = 0;
+    const int16_t word = ToWord(value);
+    StruktList.Add(MakeEntry("-1", LineNr, LocCounter));
+    SourceCode.push_back(ByteText(HighByte(word)));
+    SourceCode.push_back(ByteText(LowByte(word)));
+    LocCounter = ToWord(LocCounter + 2);
+  }
+  LiteralsWritten = true;
+}
+
+int TAssembler::ImageByte(long i) const {
+  if (i < 0 || static_cast<size_t>(i) >= SourceCode.size()) return -1;
+  return static_cast<int>(DecimalValue(SourceCode[static_cast<size_t>(i)]));
+}
+
+void TAssembler::WriteAdrToMemory() {
+  const int16_t start = FCPU.GetProgStartAdr();
+  while (!AdressList.Empty()) {
+    const std::string reference = AdressList.TakeFirst();
+    const int16_t address = EntryAddress(reference);
+    if (address < 0) continue;
+    const std::string name = EntryName(reference);
+    const long k = NameList.FindLast(name);
+    if (k < 0) {
+      ErrorMessage(name, EntryLine(reference), ErrUnknownName);
+      continue;
+    }
+    const int16_t defined = EntryAddress(NameList[static_cast<size_t>(k)]);
+    const long i = Unsigned(ToWord(address - start));
+    const int high = ImageByte(i);
+    const int low = ImageByte(i + 1);
+    if (high < 0 || low < 0) continue;  // no image bytes there (cannot happen: START rule)
+    SourceCode[static_cast<size_t>(i)] = ByteText(high + HighByte(defined));
+    SourceCode[static_cast<size_t>(i) + 1] = ByteText(low + LowByte(defined));
+  }
+  AdressList.Clear();
+  SetProgress(50);
+}
+
+}  // namespace vorlux
