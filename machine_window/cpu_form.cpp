@@ -1,0 +1,738 @@
+#include "machine_window/cpu_form.h"
+
+#include <algorithm>
+#include <new>
+
+#include "common/format.h"
+#include "common/integer_text.h"
+#include "common/text_util.h"
+#include "common/word16.h"
+#include "machine/status.h"
+
+namespace vorlux {
+
+const char* const kCPUFormCaption = " Modellrechner";
+const char* const kCPUFormProgramCaption = " Modellrechner - Programm: ";
+const char* const kProgramViewHeading = " Adr.  Code  R1   X    Op2      Adr.  CD RR    OP2";
+const char* const kDataViewHeading = " Adr.  HexWert  IntWert ";
+
+namespace {
+
+struct TDisplayNames {
+  const char* Group;
+  const char* Panel;
+  const char* Label;
+};
+
+const TDisplayNames kRegisterDisplayNames[kRegisterCount] = {
+    {"Steuerwerk", "Befehlsreg", "BefLabel"},
+    {"Steuerwerk", "Adressreg", "AdrLabel"},
+    {"Steuerwerk", "Comparereg", "CMPLabel"},
+    {"Steuerwerk", "Instruktreg", "InstLabel"},
+    {"EinAusgabe", "OutputReg", "OutputRegLabel"},
+    {"EinAusgabe", "InputReg", "InputRegLabel"},
+    {"Prozessor1", "Akku", "AkkuLabel"},
+    {"Prozessor1", "Reg1", "Reg1Label"},
+    {"Prozessor1", "Reg2", "Reg2Label"},
+    {"Prozessor1", "Reg3", "Reg3Label"},
+    {"Prozessor1", "Reg4", "Reg4Label"},
+    {"Prozessor1", "Reg5", "Reg5Label"},
+    {"Prozessor1", "Reg6", "Reg6Label"},
+    {"Prozessor1", "Reg7", "Reg7Label"},
+    {"Prozessor1", "Reg8", "Reg8Label"},
+    {"Prozessor1", "Reg9", "Reg9Label"},
+    {"Prozessor1", "Reg10", "Reg10Label"},
+    {"Prozessor1", "Reg11", "Reg11Label"},
+    {"Prozessor1", "Reg12", "Reg12Label"},
+    {"Prozessor1", "Reg13", "Reg13Label"},
+    {"Prozessor1", "Reg14", "Reg14Label"},
+    {"Prozessor1", "Reg15", "Reg15Label"},
+};
+
+// Decimal text of a signed word without heap allocation (fits the short-string buffer).
+void SetDecimal(std::string& out, int value) {
+  char buf[12];
+  int n = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    buf[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) buf[n++] = '-';
+  std::reverse(buf, buf + n);
+  out.assign(buf, static_cast<size_t>(n));
+}
+
+std::string Decimal(int value) {
+  std::string s;
+  SetDecimal(s, value);
+  return s;
+}
+
+int ClampTop(const TLineList& list, int top) {
+  const int last = std::max(0, list.Count() - 1);
+  return std::clamp(top, 0, last);
+}
+
+}  // namespace
+
+int32_t ColourRGB(TColour colour) {
+  switch (colour) {
+    case TColour::White: return 0xFFFFFF;
+    case TColour::Black: return 0x000000;
+    case TColour::Grey: return 0x808080;
+    case TColour::ButtonFace: return -1;
+  }
+  return -1;
+}
+
+std::vector<int> TLineList::SelectedLines() const {
+  std::vector<int> result;
+  for (int i = 0; i < Count(); ++i)
+    if (Lines[static_cast<size_t>(i)].Selected) result.push_back(i);
+  return result;
+}
+
+int ScaleFactorPercent(int screenWidth) {
+  // width × 0.0015625 × 100 = width × 5 / 32, rounded exactly, halves to even.
+  const long long n = static_cast<long long>(screenWidth) * 5;
+  long long q = n / 32;
+  long long r = n % 32;
+  if (r < 0) {
+    r += 32;
+    --q;
+  }
+  if (r > 16 || (r == 16 && (q & 1) != 0)) ++q;
+  return static_cast<int>(q);
+}
+
+TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int outerWidth,
+                                int outerHeight, int clientHeight) {
+  TWindowPlacement p;
+  p.Left = (mainOuterWidth - outerWidth) / 2;
+  p.Top = (mainClientHeight - outerHeight) / 2 - (outerHeight - clientHeight) + 2;
+  return p;
+}
+
+// --- Lifecycle ---------------------------------------------------------------------------
+
+TCPUForm::TCPUForm(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
+    : FCpu(cpu), FCPUWindowOpen(cpuWindowOpen) {
+  for (int i = 0; i < kRegisterCount; ++i) {
+    TDisplay& d = FRegisterDisplays[i];
+    d.GroupName = kRegisterDisplayNames[i].Group;
+    d.PanelName = kRegisterDisplayNames[i].Panel;
+    d.LabelName = kRegisterDisplayNames[i].Label;
+  }
+  for (int j = 0; j < kStackCount; ++j) {
+    TDisplay& d = FStackDisplays[j];
+    d.GroupName = "Panel2";
+    d.PanelName = "Stack" + Decimal(j);
+    d.LabelName = d.PanelName + "Label";
+  }
+  FProgView.VisibleLines = kViewVisibleLines;
+  FDataView.VisibleLines = kViewVisibleLines;
+  FOutput.VisibleLines = kOutputVisibleLines;
+  FCaption = kCPUFormCaption;
+  FCpu.SetWindow(this);
+  FormCreate(screenWidth);
+}
+
+TCPUForm::~TCPUForm() {
+  if (FCpu.Window() == this) FCpu.SetWindow(nullptr);
+  FCPUWindowOpen = false;
+}
+
+void TCPUForm::FormCreate(int screenWidth) {
+  FTimerInterval = kTimerStartInterval;
+  SetTimerEnabled(false);
+  FScalePercent = ScaleFactorPercent(screenWidth);
+  ShowStatus(0);
+  FCPUWindowOpen = true;
+}
+
+void TCPUForm::FormInit() {
+  InitProgramView();
+  InitDataView();
+  InitRegisterDisplays();
+  InitStackDisplays();
+}
+
+bool TCPUForm::CanClose() const {
+  // A run loop that is handing control to the window must never lose its window, even
+  // when the abort key has just cleared Running inside that same pass.
+  return !FCpu.Running && !FCpu.InRunLoop();
+}
+
+void TCPUForm::FormCloseQuery(bool& canClose) { canClose = CanClose(); }
+
+void TCPUForm::FormClose(TCloseAction& action) {
+  action = TCloseAction::Free;
+  SetTimerEnabled(false);
+  FCPUWindowOpen = false;
+  if (FShell) FShell->FormClosed();
+}
+
+// --- Status line and caption -------------------------------------------------------------
+
+void TCPUForm::ShowStatus(int code) {
+  // A view decoding the last bytes of memory reads past them only to show them.
+  if (FQuietDecode) return;
+  if (code != FLastStatus || FStatusLine.empty()) {
+    FLastStatus = code;
+    FStatusLine = StatusLine(code);
+  }
+  if (FShell) FShell->RepaintStatus();
+}
+
+void TCPUForm::ShowProgramName(const std::string& name) {
+  FCaption = name.empty() ? std::string(kCPUFormCaption) : kCPUFormProgramCaption + name;
+  if (FShell) FShell->RepaintCaption();
+}
+
+// --- Register and stack displays ---------------------------------------------------------
+
+void TCPUForm::InitRegisterDisplay(TDisplay& display, int index) {
+  const TRegister& r = FCpu.Register[index];
+  if (r.Inactive) {
+    display.PanelColour = TColour::ButtonFace;
+    display.PanelText.clear();
+    display.LabelColour = TColour::Grey;
+  } else {
+    display.PanelColour = TColour::White;
+    SetDecimal(display.PanelText, r.Value);
+    display.LabelColour = TColour::Black;
+  }
+  display.LabelText = r.Name;
+  if (FShell) FShell->RepaintRegister(index);
+}
+
+void TCPUForm::InitRegisterDisplays() {
+  for (int i = 0; i < kRegisterCount; ++i) InitRegisterDisplay(FRegisterDisplays[i], i);
+}
+
+void TCPUForm::InitStackDisplay(TDisplay& display, int j) {
+  display.PanelText.clear();
+  display.LabelText = "Stack " + Decimal(j);
+  if (FCpu.Stacks[j].Inactive) {
+    display.PanelColour = TColour::ButtonFace;
+    display.LabelColour = TColour::Grey;
+  } else {
+    display.PanelColour = TColour::White;
+    display.LabelColour = TColour::Black;
+  }
+  if (FShell) FShell->RepaintStack(j);
+}
+
+void TCPUForm::InitStackDisplays() {
+  for (int j = 0; j < kStackCount; ++j) InitStackDisplay(FStackDisplays[j], j);
+}
+
+void TCPUForm::ShowRegister(int index) {
+  if (index < 0 || index >= kRegisterCount) return;
+  if (!FCpu.Register[index].Inactive)
+    SetDecimal(FRegisterDisplays[index].PanelText, FCpu.GetReg(index));
+  if (FShell) FShell->RepaintRegister(index);
+}
+
+void TCPUForm::ShowAllRegisters() {
+  for (int i = 0; i < kRegisterCount; ++i) ShowRegister(i);
+}
+
+void TCPUForm::ShowStack(int j) {
+  if (j < 0 || j >= kStackCount) return;
+  const TCPUStack& s = FCpu.Stacks[j];
+  if (!s.Inactive) {
+    if (s.Items.empty())
+      FStackDisplays[j].PanelText.clear();
+    else
+      SetDecimal(FStackDisplays[j].PanelText, s.Items.back());
+  }
+  if (FShell) FShell->RepaintStack(j);
+}
+
+void TCPUForm::ShowAllStacks() {
+  for (int j = 0; j < kStackCount; ++j) ShowStack(j);
+}
+
+// --- Memory views ------------------------------------------------------------------------
+
+void TCPUForm::ReplaceLine(TLineList& list, int line, std::string text) {
+  // A rewritten line is a new list entry: it is not highlighted.
+  TListLine& l = list.Lines[static_cast<size_t>(line)];
+  l.Text = std::move(text);
+  l.Selected = false;
+}
+
+void TCPUForm::InsertLine(TLineList& list, int line, std::string text) {
+  list.Lines.insert(list.Lines.begin() + line, TListLine{std::move(text), false});
+  if (list.CurrentLine >= line) ++list.CurrentLine;
+}
+
+void TCPUForm::DeleteLine(TLineList& list, int line) {
+  list.Lines.erase(list.Lines.begin() + line);
+  if (list.CurrentLine == line)
+    list.CurrentLine = -1;
+  else if (list.CurrentLine > line)
+    --list.CurrentLine;
+  if (list.TopLine > line) --list.TopLine;
+  list.TopLine = ClampTop(list, list.TopLine);
+}
+
+int TCPUForm::ReadByte(int32_t address) const {
+  return address >= 0 && address < kMemoryCapacity ? FCpu.Memory[address] : 0;
+}
+
+std::string TCPUForm::FormatDataLine(int address, int high, int low) const {
+  return Format("$%0:.4x:%4:2s$%1:.2x%2:.2x%4:4s%3:5d",
+                {address, high, low, int(MakeWord(static_cast<uint8_t>(high), static_cast<uint8_t>(low))),
+                 " "});
+}
+
+std::string TCPUForm::FormatProgramLine(const TCommand& command) const {
+  const int32_t adr = command.Adr;
+  const int b0 = ReadByte(adr), b1 = ReadByte(adr + 1);
+  const int b2 = ReadByte(adr + 2), b3 = ReadByte(adr + 3);
+  const bool maskInMnemonic = (b0 == 10 || b0 == 71) && command.Mnemonic.View() != "NOP  ";
+  const std::string r1 = maskInMnemonic ? std::string(" ") : Decimal(command.R1);
+  const std::string x = b0 == 10 ? std::string(" ") : Decimal(command.X);
+  const std::string op2 = command.IsRX == 1 ? Decimal(command.Op2) : std::string(" ");
+  std::string line = Format(" %0:4d: %1:s%2:3s%3:4s%4:7s%5:5s",
+                            {adr, command.Mnemonic.View(), r1, x, op2, " "});
+  line = Format("%0:s$%1:.4x: %2:.2x %3:.2x", {line, int(Unsigned(command.Adr)), b0, b1});
+  if (command.IsRX == 1) line = Format("%0:s   %1:.2x%2:.2x", {line, b2, b3});
+  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+  return line;
+}
+
+void TCPUForm::RefillProgramView(int words) {
+  FProgView.Lines.clear();
+  FProgView.Lines.reserve(static_cast<size_t>(words));
+  for (int n = 0; n < words; ++n) {
+    std::string line =
+        Format(" %0:4d: %1:s%2:3s%2:4s%3:7s%3:5s", {2 * n, "NOPR ", "0", " "});
+    line = Format("%0:s$%1:.4x: %2:.2x %3:.2x", {line, 2 * n, 0, 0});
+    FProgView.Lines.push_back(TListLine{std::move(line), false});
+  }
+  FProgView.CurrentLine = -1;
+  FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
+}
+
+void TCPUForm::InitProgramView() {
+  const int memSize = std::clamp(FCpu.MemSize(), 0, kMemoryCapacity);
+  FViewWords = (memSize + 1) / 2;
+  FProgView.TopLine = 0;
+  RefillProgramView(FViewWords);
+  if (FShell) FShell->RepaintView(ProgSpeicher);
+}
+
+void TCPUForm::InitDataView() {
+  const int memSize = std::clamp(FCpu.MemSize(), 0, kMemoryCapacity);
+  const int words = (memSize + 1) / 2;
+  FDataView.Lines.clear();
+  FDataView.Lines.reserve(static_cast<size_t>(words));
+  for (int n = 0; n < words; ++n) FDataView.Lines.push_back(TListLine{FormatDataLine(2 * n, 0, 0), false});
+  FDataView.CurrentLine = -1;
+  FDataView.TopLine = 0;
+  if (FShell) FShell->RepaintView(DatenSpeicher);
+}
+
+void TCPUForm::DecodeForView(int32_t address, TCommand& command) {
+  // Only an instruction in the last word of memory can reach past its end; the bytes
+  // beyond it read as zero and are no run-time error when merely shown.
+  if (address + 3 < kMemoryCapacity) {
+    FCpu.GetCommand(static_cast<int16_t>(address), command);
+    return;
+  }
+  const bool abbruch = FCpu.Abbruch();
+  FQuietDecode = true;
+  FCpu.GetCommand(static_cast<int16_t>(address), command);
+  FQuietDecode = false;
+  FCpu.Abbruch() = abbruch;
+}
+
+void TCPUForm::RefreshProgramLine(int32_t& address, int& line) {
+  TCommand command;
+  DecodeForView(address, command);
+  std::string text = FormatProgramLine(command);
+  if (line < FProgView.Count() && LineAddress(ProgSpeicher, line) == address)
+    ReplaceLine(FProgView, line, std::move(text));
+  else
+    // The word's line was dropped by an earlier build (the program has rewritten its
+    // own code): it comes back instead of taking the place of the next word's line.
+    InsertLine(FProgView, line, std::move(text));
+  address += command.IsRX == 1 ? 4 : 2;
+  ++line;
+  while (line < FProgView.Count() && LineAddress(ProgSpeicher, line) < address)
+    DeleteLine(FProgView, line);
+}
+
+void TCPUForm::RefreshDataLine(int16_t address, int line, bool highlight) {
+  if (line < 0 || line >= FDataView.Count()) return;
+  ReplaceLine(FDataView, line, FormatDataLine(address, ReadByte(address), ReadByte(int32_t(address) + 1)));
+  if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
+  if (highlight) ShowAddress(address, DatenSpeicher);
+}
+
+void TCPUForm::RefreshMemoryViews() {
+  const int32_t s = FCpu.ProgStartAdr;
+  const int32_t e = FCpu.ProgEndAdr;
+  // Outside a run the program may be a new one: its range gets one placeholder line per
+  // word first, so that lines dropped for an earlier program's four-byte instructions
+  // come back. At the end of a run in run mode the same program is rebuilt in place.
+  const bool newProgram = !FCpu.InRunLoop();
+  if (s < 0 || s % 2 != 0 || s >= 2 * FViewWords) return;  // no line for the start
+  if (newProgram) RefillProgramView(FViewWords);
+  int line = FindAddressLine(static_cast<int16_t>(s), ProgSpeicher);
+  if (line == -1) return;
+  for (TListLine& l : FProgView.Lines) l.Selected = false;
+  const int32_t lastWord = 2 * FViewWords - 2;
+  int32_t a = s;
+  while (a < e && a <= lastWord) {
+    RefreshProgramLine(a, line);
+    ReportProgress(60 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));
+  }
+  if (FShell) FShell->RepaintView(ProgSpeicher);
+  a = s;
+  line = FindAddressLine(static_cast<int16_t>(s), DatenSpeicher);
+  if (line != -1) {
+    while (a < e) {
+      if (line < FDataView.Count())
+        ReplaceLine(FDataView, line, FormatDataLine(a, ReadByte(a), ReadByte(a + 1)));
+      a += 2;
+      ++line;
+      ReportProgress(70 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));
+    }
+    if (FShell) FShell->RepaintView(DatenSpeicher);
+  }
+}
+
+int16_t TCPUForm::LineAddress(TView view, int line) const {
+  const TLineList& list = View(view);
+  if (line < 0 || line >= list.Count()) return 0;
+  std::string_view text = list.Text(line);
+  const size_t colon = text.find(':');
+  if (colon != std::string_view::npos) text = text.substr(0, colon);
+  int32_t value = 0;
+  TryStrToInt(text, value);
+  return ToWord(value);
+}
+
+int TCPUForm::FindAddressLine(int16_t address, TView view) {
+  const TLineList& list = View(view);
+  if (list.Count() == 0) return -1;
+  int low = 0, high = list.Count() - 1, mid = 0;
+  int16_t a = 0;
+  do {
+    mid = (low + high) / 2;
+    a = LineAddress(view, mid);
+    if (a < address)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  } while (a != address && low <= high);
+  return a == address ? mid : -1;
+}
+
+void TCPUForm::ShowAddress(int16_t address, TView view) {
+  const int line = FindAddressLine(address, view);
+  if (line == -1) {
+    FCpu.Abbruch() = true;
+    ShowStatus(9);
+    return;
+  }
+  TLineList& list = ViewList(view);
+  if (list.CurrentLine >= 0 && list.CurrentLine < list.Count())
+    list.Lines[static_cast<size_t>(list.CurrentLine)].Selected = false;
+  list.Lines[static_cast<size_t>(line)].Selected = true;
+  list.CurrentLine = line;
+  if (line - list.TopLine > 8)
+    list.TopLine = line - 1;
+  else if (line < list.TopLine)
+    list.TopLine = line;
+  else if (list.VisibleLines > 0 && line >= list.TopLine + list.VisibleLines)
+    list.TopLine = line - list.VisibleLines + 1;
+  list.TopLine = ClampTop(list, list.TopLine);
+  if (FShell) FShell->RepaintViewSelection(view);
+}
+
+void TCPUForm::ShowAddressInViews(int16_t address) {
+  ShowAddress(address, ProgSpeicher);
+  ShowAddress(address, DatenSpeicher);
+}
+
+void TCPUForm::SelectViewLine(TView view, int line, bool selected) {
+  TLineList& list = ViewList(view);
+  if (line < 0 || line >= list.Count()) return;
+  list.Lines[static_cast<size_t>(line)].Selected = selected;
+  list.CurrentLine = line;
+}
+
+void TCPUForm::ScrollView(TView view, int topLine) {
+  TLineList& list = ViewList(view);
+  list.TopLine = ClampTop(list, topLine);
+}
+
+void TCPUForm::SetVisibleLineCount(TView view, int count) {
+  ViewList(view).VisibleLines = std::max(0, count);
+}
+
+// --- Run control -------------------------------------------------------------------------
+
+void TCPUForm::StartRun() { FCpu.StartRun(); }
+
+void TCPUForm::ContinueRun() { FCpu.ContinueRun(); }
+
+void TCPUForm::ResetRun() { FCpu.ResetRun(); }
+
+void TCPUForm::SelectMode(TRunMode mode) {
+  SetSelectedMode(mode);
+  if (FShell) FShell->ModeChanged(mode);
+}
+
+void TCPUForm::RunModeClick() {
+  if (RunModeSelected()) return;
+  SelectMode(TRunMode::Run);
+  if (FCpu.Running) {
+    ShowStatus(2);
+    FCpu.ResumeRun();
+  }
+}
+
+void TCPUForm::SlowModeClick() {
+  if (SlowModeSelected()) return;
+  SelectMode(TRunMode::Slow);
+  if (FCpu.Running) {
+    ShowStatus(3);
+    FCpu.ResumeRun();
+  }
+}
+
+void TCPUForm::StepModeClick() {
+  if (StepModeSelected()) return;
+  SelectMode(TRunMode::Step);
+  if (FCpu.Running) ShowStatus(4);
+}
+
+void TCPUForm::ModeBarChange(int position) {
+  FModebarPosition = std::clamp(position, 1, 100);
+  FTimerInterval = 5001 - 50 * FModebarPosition;
+  if (FShell) FShell->TimerChanged(FTimerEnabled, FTimerInterval);
+}
+
+void TCPUForm::SetTimerEnabled(bool enabled) {
+  if (enabled == FTimerEnabled) return;
+  FTimerEnabled = enabled;
+  if (FShell) FShell->TimerChanged(FTimerEnabled, FTimerInterval);
+}
+
+void TCPUForm::Timer1Timer() {
+  // A tick of a timer that has been switched off meanwhile is stale.
+  if (!FTimerEnabled) return;
+  // Under an active loop a tick never advances the counter. In run mode the loop has no
+  // use for the timer; in slow mode the loop is just finishing its instruction and the
+  // next tick carries on.
+  if (FCpu.InRunLoop()) {
+    if (RunModeSelected()) SetTimerEnabled(false);
+    return;
+  }
+  // An INI waits for its number: only the input window moves past it.
+  if (FCpu.AwaitingInput()) {
+    SetTimerEnabled(false);
+    return;
+  }
+  if (FCpu.ProgEnde()) {
+    SetTimerEnabled(false);
+    return;
+  }
+  if (RunModeSelected()) SetTimerEnabled(false);
+  FCpu.ContinueRun();
+}
+
+void TCPUForm::FormKeyPress(char& key) {
+  if (key == 27) {
+    FCpu.AbortRun();
+  } else if (key == ' ') {
+    if (StepModeSelected() && FFocus != TFocus::Eingabefenster && FCpu.Running &&
+        !FCpu.AwaitingInput() && !FCpu.InRunLoop())
+      FCpu.ContinueRun();
+  }
+}
+
+// --- Input and output windows ------------------------------------------------------------
+
+void TCPUForm::SetFocus(TFocus focus) {
+  if (focus == FFocus) return;
+  FFocus = focus;
+  if (FShell) FShell->FocusChanged(focus);
+}
+
+void TCPUForm::AwaitInput() {
+  SetTimerEnabled(false);
+  SetFocus(TFocus::Eingabefenster);
+}
+
+bool TCPUForm::AppendOutputLine(int16_t value) {
+  if (FOutput.Lines.size() >= kMaxOutputLines) return false;
+  try {
+    FOutput.Lines.push_back(TListLine{Decimal(value), false});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (FOutput.CurrentLine >= 0 && FOutput.CurrentLine < FOutput.Count())
+    FOutput.Lines[static_cast<size_t>(FOutput.CurrentLine)].Selected = false;
+  FOutput.CurrentLine = FOutput.Count() - 1;
+  FOutput.Lines.back().Selected = true;
+  if (FOutput.CurrentLine - FOutput.TopLine > 1) FOutput.TopLine = FOutput.CurrentLine - 1;
+  if (FShell) FShell->OutputLineAppended(FOutput.Lines.back().Text);
+  return true;
+}
+
+void TCPUForm::ClearInputWindow() {
+  FInputText.clear();
+  FInputCaret = 0;
+  if (FShell) FShell->RepaintInput();
+}
+
+void TCPUForm::ClearOutputWindow() {
+  FOutput.Lines.clear();
+  FOutput.CurrentLine = -1;
+  FOutput.TopLine = 0;
+  if (FShell) FShell->RepaintOutput();
+}
+
+void TCPUForm::SelectOutputLine(int line, bool selected) {
+  if (line < 0 || line >= FOutput.Count()) return;
+  FOutput.Lines[static_cast<size_t>(line)].Selected = selected;
+  FOutput.CurrentLine = line;
+}
+
+void TCPUForm::ScrollOutput(int topLine) { FOutput.TopLine = ClampTop(FOutput, topLine); }
+
+void TCPUForm::SetOutputVisibleLineCount(int count) { FOutput.VisibleLines = std::max(0, count); }
+
+void TCPUForm::SetInputText(std::string_view text, size_t caret) {
+  caret = std::min(caret, text.size());
+  std::string normal;
+  normal.reserve(text.size() + 16);
+  size_t newCaret = 0;
+  bool caretSet = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!caretSet && i >= caret) {
+      newCaret = normal.size();
+      caretSet = true;
+    }
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        // A caret between CR and LF stands before the break.
+        if (!caretSet && caret == i + 1) {
+          newCaret = normal.size();
+          caretSet = true;
+        }
+        ++i;
+      }
+      normal += "\r\n";
+    } else {
+      normal += c;
+    }
+  }
+  if (!caretSet) newCaret = normal.size();
+  FInputText = std::move(normal);
+  FInputCaret = newCaret;
+}
+
+void TCPUForm::SetInputCaret(size_t caret) {
+  caret = std::min(caret, FInputText.size());
+  // Never between the two characters of a line break.
+  if (caret > 0 && caret < FInputText.size() && FInputText[caret - 1] == '\r' &&
+      FInputText[caret] == '\n')
+    --caret;
+  FInputCaret = caret;
+}
+
+std::vector<std::string> TCPUForm::InputLines() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t br = FInputText.find("\r\n", start);
+    if (br == std::string::npos) {
+      lines.emplace_back(FInputText.substr(start));
+      return lines;
+    }
+    lines.emplace_back(FInputText.substr(start, br - start));
+    start = br + 2;
+  }
+}
+
+int TCPUForm::CaretLineIndex() const {
+  const std::vector<std::string> lines = InputLines();
+  const size_t p = FInputCaret;
+  size_t i = 0, sum = 0;
+  while (i + 1 < lines.size() && lines[i].size() + sum < p) {
+    sum += lines[i].size() + 2;
+    ++i;
+  }
+  return static_cast<int>(i);
+}
+
+void TCPUForm::EingabeFensterKeyPress(char& key) {
+  if (key != '\r') return;
+  // Enter is an ordinary line break unless an INI of a run waits for its number.
+  if (!FCpu.Running || !FCpu.AwaitingInput() || FCpu.InRunLoop()) return;
+  const std::vector<std::string> lines = InputLines();
+  const std::string& t = lines[static_cast<size_t>(CaretLineIndex())];
+  int32_t n = 0;
+  if (!TryStrToInt(t, n)) {
+    if (FShell) FShell->ShowMessage(ConversionErrorText(t));
+    return;
+  }
+  FCpu.SetReg(EinReg, n);
+  const int16_t v = FCpu.GetReg(EinReg);
+  const int16_t a = FCpu.Command.Op2;
+  FCpu.SetMem(a, HighByte(v));
+  FCpu.SetMem(int32_t(a) + 1, LowByte(v));
+  const int line = FindAddressLine(a, DatenSpeicher);
+  if (!RunModeSelected()) RefreshDataLine(a, line, true);
+  SetFocus(TFocus::DatenSpeicher);
+  FCpu.InputReceived();
+  if (SlowModeSelected()) {
+    SetTimerEnabled(true);
+  } else {
+    SetTimerEnabled(false);
+    FCpu.ContinueRun();
+  }
+}
+
+void TCPUForm::InsertInputText(std::string_view text) {
+  FInputText.insert(FInputCaret, text);
+  FInputCaret += text.size();
+  if (FShell) FShell->RepaintInput();
+}
+
+void TCPUForm::KeyPress(char key) {
+  FormKeyPress(key);
+  if (FFocus != TFocus::Eingabefenster) return;
+  if (key == '\r' || key == '\n') {
+    char enter = '\r';
+    EingabeFensterKeyPress(enter);
+    InsertInputText("\r\n");
+  } else if (key == '\b') {
+    if (FInputCaret == 0) return;
+    size_t from = FInputCaret - 1;
+    if (from > 0 && FInputText[from - 1] == '\r' && FInputText[from] == '\n') --from;
+    // A multi-byte character goes as a whole.
+    while (from > 0 && (static_cast<unsigned char>(FInputText[from]) & 0xC0) == 0x80) --from;
+    FInputText.erase(from, FInputCaret - from);
+    FInputCaret = from;
+    if (FShell) FShell->RepaintInput();
+  } else if (static_cast<unsigned char>(key) >= 32 && key != 127) {
+    InsertInputText(std::string_view(&key, 1));
+  }
+}
+
+void TCPUForm::TypeKeys(std::string_view keys) {
+  for (char c : keys) KeyPress(c);
+}
+
+}  // namespace vorlux

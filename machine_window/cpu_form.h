@@ -1,0 +1,267 @@
+// The model computer window without its widgets: every display text, colour, view line,
+// highlight, scroll position, the input and output windows, the timer, the focus and the
+// rules that drive a run. A desktop window renders this state and forwards its events;
+// the command-line tool drives it directly.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/cpu.h"
+#include "machine/cpu_window.h"
+
+namespace vorlux {
+
+// Colours of the displays. White, black and grey are fixed; the button face is the
+// platform's colour for it.
+enum class TColour : uint8_t { White, ButtonFace, Black, Grey };
+// RGB of the fixed colours (0xRRGGBB); the button face has none of its own (returns -1).
+int32_t ColourRGB(TColour colour);
+
+// One register or stack display: a panel with a caption label above it.
+struct TDisplay {
+  std::string GroupName;  // the group panel it sits on
+  std::string PanelName;
+  std::string PanelText;
+  TColour PanelColour = TColour::ButtonFace;
+  std::string LabelName;
+  std::string LabelText;
+  TColour LabelColour = TColour::Black;
+};
+
+// The control that has the keyboard focus, as far as the window's rules care.
+enum class TFocus : uint8_t { Other, Eingabefenster, DatenSpeicher };
+
+// One line of a list (memory view or output window) and whether it is highlighted.
+struct TListLine {
+  std::string Text;
+  bool Selected = false;
+};
+
+// A list box: its lines, the current line (-1: none), the first visible line and how
+// many lines fit. TopLine is the first visible line the window asks for; a list that
+// cannot scroll that far shows its last page.
+struct TLineList {
+  std::vector<TListLine> Lines;
+  int CurrentLine = -1;
+  int TopLine = 0;
+  int VisibleLines = 0;
+
+  int Count() const { return static_cast<int>(Lines.size()); }
+  const std::string& Text(int line) const { return Lines[static_cast<size_t>(line)].Text; }
+  bool IsSelected(int line) const { return Lines[static_cast<size_t>(line)].Selected; }
+  std::vector<int> SelectedLines() const;
+};
+
+// What the window model tells its renderer and asks of the platform. Every operation
+// has an empty default, so a renderer overrides what it shows. The calls made per
+// instruction of a run in run mode are ProcessMessages only.
+class TCPUFormShell {
+ public:
+  virtual ~TCPUFormShell() = default;
+  // Repaint at once (the run loop does not return to the event loop in between).
+  virtual void RepaintRegister(int /*index*/) {}
+  virtual void RepaintStack(int /*j*/) {}
+  virtual void RepaintViewLine(TView /*view*/, int /*line*/) {}  // one line's text
+  virtual void RepaintView(TView /*view*/) {}  // lines added, removed or rebuilt
+  virtual void RepaintViewSelection(TView /*view*/) {}  // highlights, current, first visible
+  virtual void RepaintStatus() {}   // may wait for the next paint cycle
+  virtual void RepaintCaption() {}
+  virtual void RepaintInput() {}    // the input window's text or caret was set by the model
+  virtual void RepaintOutput() {}   // the output window was emptied or its selection changed
+  virtual void OutputLineAppended(const std::string& /*text*/) {}  // new last line, selected
+  virtual void TimerChanged(bool /*enabled*/, int /*interval*/) {}
+  virtual void FocusChanged(TFocus /*focus*/) {}
+  virtual void ModeChanged(TRunMode /*mode*/) {}
+  // The application's standard error box (the conversion error of the input window).
+  virtual void ShowMessage(const std::string& /*text*/) {}
+  // To the active child window's progress gauge, when that child is an editor.
+  virtual void ReportProgress(int /*percent*/) {}
+  // Pending window events; called once per instruction of a run, so decide how often
+  // to really process them.
+  virtual void ProcessMessages() {}
+  // The window has closed: the main window removes the check mark of "Modellrechner".
+  virtual void FormClosed() {}
+};
+
+// What the window does with itself once closed.
+enum class TCloseAction : uint8_t { None, Hide, Free, Minimize };
+
+// Scale factor of the window, in percent, for a screen of the given width: the design
+// is made for 640 pixels (800: 125, 1024: 160, 1280: 200), rounded half to even.
+int ScaleFactorPercent(int screenWidth);
+
+// Where the window goes inside the main window's client area.
+struct TWindowPlacement {
+  int Left = 0;
+  int Top = 0;
+};
+TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int outerWidth,
+                                int outerHeight, int clientHeight);
+
+// The texts of the window.
+extern const char* const kCPUFormCaption;        // " Modellrechner"
+extern const char* const kCPUFormProgramCaption;  // " Modellrechner - Programm: "
+extern const char* const kProgramViewHeading;
+extern const char* const kDataViewHeading;
+
+class TCPUForm : public TCPUWindow {
+ public:
+  static constexpr int kTimerStartInterval = 1000;
+  static constexpr int kModebarStartPosition = 50;
+  static constexpr int kViewVisibleLines = 9;    // 135 pixels at 14 per line
+  static constexpr int kOutputVisibleLines = 4;  // 63 pixels at 14 per line
+  static constexpr size_t kMaxOutputLines = 1u << 20;
+  static constexpr size_t kMaxLineLength = 60;
+
+  // Registers itself as the machine's window and runs FormCreate. cpuWindowOpen is the
+  // main window's flag. The shell is attached later (SetShell), once the renderer exists.
+  TCPUForm(TCPU& cpu, bool& cpuWindowOpen, int screenWidth = 640);
+  ~TCPUForm() override;
+  TCPUForm(const TCPUForm&) = delete;
+  TCPUForm& operator=(const TCPUForm&) = delete;
+
+  void SetShell(TCPUFormShell* shell) { FShell = shell; }
+  TCPUFormShell* Shell() const { return FShell; }
+  TCPU& Cpu() const { return FCpu; }
+
+  // --- Lifecycle -----------------------------------------------------------------------
+  void FormCreate(int screenWidth);  // run by the constructor
+  void FormInit();                   // views, then register and stack displays
+  void FormCloseQuery(bool& canClose);
+  void FormClose(TCloseAction& action);
+  bool CanClose() const;
+  int ScalePercent() const { return FScalePercent; }
+
+  // --- Status line and caption ---------------------------------------------------------
+  void ShowStatus(int code) override;
+  int LastStatus() const { return FLastStatus; }
+  const std::string& StatusLineText() const { return FStatusLine; }
+  void ShowProgramName(const std::string& name);
+  const std::string& Caption() const { return FCaption; }
+
+  // --- Register and stack displays -----------------------------------------------------
+  void InitRegisterDisplay(TDisplay& display, int index);
+  void InitRegisterDisplays();
+  void InitStackDisplay(TDisplay& display, int j);
+  void InitStackDisplays();
+  void ShowRegister(int index) override;
+  void ShowAllRegisters() override;
+  void ShowStack(int j) override;
+  void ShowAllStacks() override;
+  const TDisplay& RegisterDisplay(int index) const { return FRegisterDisplays[index]; }
+  const TDisplay& StackDisplay(int j) const { return FStackDisplays[j]; }
+
+  // --- Memory views --------------------------------------------------------------------
+  void InitProgramView();
+  void InitDataView();
+  std::string FormatProgramLine(const TCommand& command) const;
+  std::string FormatDataLine(int address, int high, int low) const;
+  // Rebuilds the line of the instruction at address (line index line); both move on to
+  // the next instruction and its line.
+  void RefreshProgramLine(int32_t& address, int& line);
+  void RefreshDataLine(int16_t address, int line, bool highlight) override;
+  void RefreshMemoryViews() override;
+  int16_t LineAddress(TView view, int line) const;
+  int FindAddressLine(int16_t address, TView view) override;
+  void ShowAddress(int16_t address, TView view) override;
+  void ShowAddressInViews(int16_t address) override;
+  const TLineList& View(TView view) const { return view == ProgSpeicher ? FProgView : FDataView; }
+  // What the user does in a view: (de)select a line, scroll, resize.
+  void SelectViewLine(TView view, int line, bool selected);
+  void ScrollView(TView view, int topLine);
+  void SetVisibleLineCount(TView view, int count);
+
+  // --- Run control ---------------------------------------------------------------------
+  void StartRun();
+  void ContinueRun();
+  void ResetRun();
+  void RunModeClick();
+  void SlowModeClick();
+  void StepModeClick();
+  void ModeBarChange(int position);
+  int ModebarPosition() const { return FModebarPosition; }
+  void Timer1Timer();
+  void FormKeyPress(char& key);
+  void SetTimerEnabled(bool enabled) override;
+  bool TimerEnabled() const { return FTimerEnabled; }
+  int TimerInterval() const { return FTimerInterval; }
+  void ProcessMessages() override {
+    if (FShell) FShell->ProcessMessages();
+  }
+
+  // --- Input and output windows --------------------------------------------------------
+  void AwaitInput() override;
+  bool AppendOutputLine(int16_t value) override;
+  void ClearInputWindow() override;
+  void ClearOutputWindow() override;
+  // The input window's text (any line breaks; kept with CR LF) and caret, a byte offset
+  // into the text as passed. The renderer reports every edit this way.
+  void SetInputText(std::string_view text, size_t caret);
+  void SetInputText(std::string_view text) { SetInputText(text, text.size()); }
+  // Caret as a byte offset into InputText(), where each line break counts two.
+  void SetInputCaret(size_t caret);
+  const std::string& InputText() const { return FInputText; }
+  size_t InputCaret() const { return FInputCaret; }
+  std::vector<std::string> InputLines() const;  // a break at the end opens an empty line
+  int CaretLineIndex() const;
+  void EingabeFensterKeyPress(char& key);
+  const TLineList& Output() const { return FOutput; }
+  void SelectOutputLine(int line, bool selected);
+  void ScrollOutput(int topLine);
+  void SetOutputVisibleLineCount(int count);
+
+  // A key typed while the window is active, as the platform delivers it: first to the
+  // window (FormKeyPress), then to the focused control; the input window takes printable
+  // characters, Enter (after EingabeFensterKeyPress) and backspace. For tools and tests.
+  void KeyPress(char key);
+  void TypeKeys(std::string_view keys);
+
+  // --- Focus ---------------------------------------------------------------------------
+  TFocus Focus() const { return FFocus; }
+  void SetFocus(TFocus focus);
+
+ private:
+  TLineList& ViewList(TView view) { return view == ProgSpeicher ? FProgView : FDataView; }
+  void ReplaceLine(TLineList& list, int line, std::string text);
+  void InsertLine(TLineList& list, int line, std::string text);
+  void DeleteLine(TLineList& list, int line);
+  void RefillProgramView(int words);
+  void DecodeForView(int32_t address, TCommand& command);
+  int ReadByte(int32_t address) const;
+  void SelectMode(TRunMode mode);
+  void InsertInputText(std::string_view text);
+  void ReportProgress(int percent) {
+    if (FShell) FShell->ReportProgress(percent);
+  }
+
+  TCPU& FCpu;
+  bool& FCPUWindowOpen;
+  TCPUFormShell* FShell = nullptr;
+
+  int FScalePercent = 100;
+  int FLastStatus = -1;
+  std::string FStatusLine;
+  std::string FCaption;
+
+  TDisplay FRegisterDisplays[kRegisterCount];
+  TDisplay FStackDisplays[kStackCount];
+
+  TLineList FProgView;
+  TLineList FDataView;
+  int FViewWords = 0;  // lines per view when built: one per word below the memory size
+  bool FQuietDecode = false;
+
+  bool FTimerEnabled = false;
+  int FTimerInterval = kTimerStartInterval;
+  int FModebarPosition = kModebarStartPosition;
+
+  std::string FInputText;  // CR LF line breaks
+  size_t FInputCaret = 0;
+  TLineList FOutput;
+
+  TFocus FFocus = TFocus::Other;
+};
+
+}  // namespace vorlux
