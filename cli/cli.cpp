@@ -425,6 +425,8 @@ struct TMachine {
   TMachine() {
     Form.FormInit();
     Form.SetShell(&Shell);
+    // Ctrl+C is looked for every 1024 instructions.
+    Form.SetMessageBatch(1024);
   }
 };
 

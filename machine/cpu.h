@@ -135,8 +135,9 @@ class TCPU {
   void ProgRun();
   bool ProgEnde() {
     // The common case first: nothing to post, only the abort flag decides.
-    if (Register[BefZaehler].Value < static_cast<int16_t>(FMemSize) && Register[BefReg].Value != 10)
-      return FAbbruch;
+    const bool quiet = (Register[BefZaehler].Value < static_cast<int16_t>(FMemSize)) &
+                       (Register[BefReg].Value != 10);
+    if (quiet) return FAbbruch;
     return ProgEndeSlow();
   }
   void IncBefCounter();

@@ -37,12 +37,24 @@ class TCPUWindow {
   virtual void ClearInputWindow() = 0;
   virtual void ClearOutputWindow() = 0;
 
-  // Timer1 on or off.
-  virtual void SetTimerEnabled(bool enabled) = 0;
+  // Timer1 on or off. The run loop sets it after every instruction; the window hears of
+  // a change only (TimerEnabledChanged).
+  void SetTimerEnabled(bool enabled) {
+    if (enabled == FTimerEnabled) return;
+    FTimerEnabled = enabled;
+    TimerEnabledChanged();
+  }
+  bool TimerEnabled() const { return FTimerEnabled; }
 
-  // Hands control to pending window events. Called once per instruction by the run loop;
-  // the implementation decides how often it really processes events, so keep it cheap.
-  virtual void ProcessMessages() = 0;
+  // Hands control to pending window events. The run loop calls it once per instruction;
+  // every MessageBatch-th call reaches the window (ProcessPendingMessages), which thereby
+  // decides how often it really processes events.
+  void ProcessMessages() {
+    if (--FMessageCountdown <= 0) {
+      FMessageCountdown = FMessageBatch;
+      ProcessPendingMessages();
+    }
+  }
 
   // The selected run mode. Kept in the base so that the run loop reads it without a call.
   TRunMode SelectedMode() const { return FMode; }
@@ -52,14 +64,26 @@ class TCPUWindow {
 
  protected:
   void SetSelectedMode(TRunMode mode) { FMode = mode; }
+  virtual void TimerEnabledChanged() {}
+  virtual void ProcessPendingMessages() {}
+  // How many calls of ProcessMessages make one real pass (1: every call).
+  void SetMessageBatch(int calls) {
+    FMessageBatch = calls < 1 ? 1 : calls;
+    FMessageCountdown = FMessageBatch;
+  }
 
  private:
   TRunMode FMode = TRunMode::Slow;
+  bool FTimerEnabled = false;
+  int FMessageBatch = 1;
+  int FMessageCountdown = 1;
 };
 
 // A window that shows nothing: for tools and tests that need a machine but no display.
 class TNullCPUWindow : public TCPUWindow {
  public:
+  // Nothing to process: pending events are looked at only every 1024 instructions.
+  TNullCPUWindow() { SetMessageBatch(1024); }
   void ShowRegister(int) override {}
   void ShowStack(int) override {}
   void ShowAllRegisters() override {}
@@ -74,8 +98,6 @@ class TNullCPUWindow : public TCPUWindow {
   bool AppendOutputLine(int16_t) override { return true; }
   void ClearInputWindow() override {}
   void ClearOutputWindow() override {}
-  void SetTimerEnabled(bool) override {}
-  void ProcessMessages() override {}
   void SelectMode(TRunMode mode) { SetSelectedMode(mode); }
 
   int LastStatus = -1;

@@ -517,18 +517,16 @@ void TCPUForm::StepModeClick() {
 void TCPUForm::ModeBarChange(int position) {
   FModebarPosition = std::clamp(position, 1, 100);
   FTimerInterval = 5001 - 50 * FModebarPosition;
-  if (FShell) FShell->TimerChanged(FTimerEnabled, FTimerInterval);
+  if (FShell) FShell->TimerChanged(TimerEnabled(), FTimerInterval);
 }
 
-void TCPUForm::SetTimerEnabled(bool enabled) {
-  if (enabled == FTimerEnabled) return;
-  FTimerEnabled = enabled;
-  if (FShell) FShell->TimerChanged(FTimerEnabled, FTimerInterval);
+void TCPUForm::TimerEnabledChanged() {
+  if (FShell) FShell->TimerChanged(TimerEnabled(), FTimerInterval);
 }
 
 void TCPUForm::Timer1Timer() {
   // A tick of a timer that has been switched off meanwhile is stale.
-  if (!FTimerEnabled) return;
+  if (!TimerEnabled()) return;
   // Under an active loop a tick never advances the counter. In run mode the loop has no
   // use for the timer; in slow mode the loop is just finishing its instruction and the
   // next tick carries on.

@@ -78,8 +78,8 @@ class TCPUFormShell {
   virtual void ShowMessage(const std::string& /*text*/) {}
   // To the active child window's progress gauge, when that child is an editor.
   virtual void ReportProgress(int /*percent*/) {}
-  // Pending window events; called once per instruction of a run, so decide how often
-  // to really process them.
+  // Pending window events; called after every instruction of a run, or every
+  // MessageBatch-th one (SetMessageBatch), so decide how often to really process them.
   virtual void ProcessMessages() {}
   // The window has closed: the main window removes the check mark of "Modellrechner".
   virtual void FormClosed() {}
@@ -184,12 +184,10 @@ class TCPUForm : public TCPUWindow {
   int ModebarPosition() const { return FModebarPosition; }
   void Timer1Timer();
   void FormKeyPress(char& key);
-  void SetTimerEnabled(bool enabled) override;
-  bool TimerEnabled() const { return FTimerEnabled; }
   int TimerInterval() const { return FTimerInterval; }
-  void ProcessMessages() override {
-    if (FShell) FShell->ProcessMessages();
-  }
+  // How many instructions of a run-mode loop pass before the shell's ProcessMessages is
+  // called (1, the default: after every instruction).
+  using TCPUWindow::SetMessageBatch;
 
   // --- Input and output windows --------------------------------------------------------
   void AwaitInput() override;
@@ -222,6 +220,12 @@ class TCPUForm : public TCPUWindow {
   TFocus Focus() const { return FFocus; }
   void SetFocus(TFocus focus);
 
+ protected:
+  void TimerEnabledChanged() override;
+  void ProcessPendingMessages() override {
+    if (FShell) FShell->ProcessMessages();
+  }
+
  private:
   TLineList& ViewList(TView view) { return view == ProgSpeicher ? FProgView : FDataView; }
   void ReplaceLine(TLineList& list, int line, std::string text);
@@ -253,7 +257,6 @@ class TCPUForm : public TCPUWindow {
   int FViewWords = 0;  // lines per view when built: one per word below the memory size
   bool FQuietDecode = false;
 
-  bool FTimerEnabled = false;
   int FTimerInterval = kTimerStartInterval;
   int FModebarPosition = kModebarStartPosition;
 

@@ -32,7 +32,7 @@ TEST_F(RunTest, RunModeEndsWithEojAndRefreshesOnce) {
   EXPECT_EQ(Window.AllStackShows, 1);
   EXPECT_EQ(Window.RegisterShows[7], 0);  // deferred during the run
   EXPECT_EQ(Window.MessagePasses, 2);
-  EXPECT_FALSE(Window.TimerEnabled);
+  EXPECT_FALSE(Window.TimerEnabled());
   EXPECT_EQ(Cpu.Steps(), 2u);
 }
 
@@ -53,7 +53,7 @@ TEST_F(RunTest, StepModeRunsOneInstructionPerContinue) {
 TEST_F(RunTest, SlowModeKeepsTheTimerRunning) {
   Start(TRunMode::Slow, kLaEoj);
   EXPECT_EQ(Window.Statuses, Statuses{3});
-  EXPECT_TRUE(Window.TimerEnabled);
+  EXPECT_TRUE(Window.TimerEnabled());
   Cpu.ContinueRun();
   EXPECT_EQ(Window.LastStatus(), 6);
   EXPECT_FALSE(Cpu.Running);
@@ -98,7 +98,7 @@ TEST_F(RunTest, RunTimeErrorKeepsRunningAndTheCounter) {
   EXPECT_EQ(Window.LastStatus(), 10);
   EXPECT_TRUE(Cpu.Running);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
-  EXPECT_FALSE(Window.TimerEnabled);
+  EXPECT_FALSE(Window.TimerEnabled());
   Cpu.Memory[100] = 0x77;
   Cpu.ResetRun();
   EXPECT_EQ(Window.LastStatus(), 1);
@@ -132,7 +132,7 @@ TEST_F(RunTest, ModeClickDuringARunModeLoopNeverNestsALoop) {
   // The outer loop ran one more instruction in slow mode and stopped there.
   EXPECT_EQ(Reg(1), 4);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
-  EXPECT_TRUE(Window.TimerEnabled);
+  EXPECT_TRUE(Window.TimerEnabled());
   EXPECT_TRUE(Cpu.Running);
   Cpu.ContinueRun();  // the next tick
   EXPECT_EQ(Reg(1), 6);

@@ -47,8 +47,7 @@ class TFakeWindow : public TCPUWindow {
     ++OutputClears;
     Output.clear();
   }
-  void SetTimerEnabled(bool enabled) override { TimerEnabled = enabled; }
-  void ProcessMessages() override {
+  void ProcessPendingMessages() override {
     ++MessagePasses;
     if (OnMessages) OnMessages();
   }
@@ -70,7 +69,6 @@ class TFakeWindow : public TCPUWindow {
   int AllRegisterShows = 0, AllStackShows = 0, MemoryViewRefreshes = 0;
   int InputRequests = 0, InputClears = 0, OutputClears = 0;
   long MessagePasses = 0;
-  bool TimerEnabled = false;
   bool FailOutput = false;
   std::vector<int> Statuses;
   std::vector<TShown> Shown;
