@@ -267,6 +267,7 @@ class TLineReader {
   enum TResult { Line, End, Interrupted };
   TResult Next(std::string& line) {
     for (;;) {
+      if (gInterrupted) return Interrupted;
       const size_t lf = FBuffer.find('\n', FPos);
       if (lf != std::string::npos) {
         line.assign(FBuffer, FPos, lf - FPos);
@@ -278,12 +279,10 @@ class TLineReader {
         if (FPos < FBuffer.size()) {
           line.assign(FBuffer, FPos, std::string::npos);
           FPos = FBuffer.size();
-          if (!line.empty() && line.back() == '\r') line.pop_back();
           return Line;
         }
         return End;
       }
-      if (gInterrupted) return Interrupted;
       FBuffer.erase(0, FPos);
       FPos = 0;
       char buf[4096];
@@ -524,9 +523,7 @@ int RunRun(const TOptions& o) {
         exitCode = ExitAwaitsInput;
       } else {
         m.Form.SetFocus(TFocus::Eingabefenster);
-        m.Form.SetInputText(line);
-        char enter = 13;
-        m.Form.EingabeFensterKeyPress(enter);
+        m.Form.ConfirmInputLine(line);
       }
     } else {
       gErr.Line(m.Form.StatusLineText());

@@ -180,6 +180,8 @@ class TCPU {
 
  private:
   void MemoryFault();
+  template <class TLines>
+  void LoadProgLines(const std::string& fileName, TLines& lines, bool& ok);
   bool ProgEndeSlow();
   struct TDecoded;
   void DecodeOperands(TDecoded& out, int op, int b, int c, int d);

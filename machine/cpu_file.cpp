@@ -1,4 +1,5 @@
 // Loading programs into memory and writing them to machine-code files.
+#include <cstdio>
 #include <string>
 
 #include "common/integer_text.h"
@@ -9,22 +10,69 @@
 
 namespace vorlux {
 
-void TCPU::LoadProgFile(const std::string& fileName, bool& ok) {
-  std::string bytes, error;
-  if (!ReadFileBytes(fileName, bytes, error)) throw EFileError(error);
-  LoadProgText(fileName, bytes, ok);
-}
+namespace {
 
-void TCPU::LoadProgText(const std::string& fileName, std::string_view bytes, bool& ok) {
-  // Numbers are plain ASCII; the encoding only matters for stray bytes, which are errors.
-  const std::vector<std::string> lines = SplitLines(bytes);
-  size_t next = 0;
+// Reads a file line by line as the editor splits text (CR LF, CR or LF; a break at the
+// very end opens no further line), so that a load stops reading at its first failure
+// however large the file is. A line is kept up to kMaxLine characters; anything that
+// long is no number anyway.
+class TLineFile {
+ public:
+  explicit TLineFile(const std::string& path) : FFile(std::fopen(path.c_str(), "rb")) {}
+  ~TLineFile() {
+    if (FFile) std::fclose(FFile);
+  }
+  TLineFile(const TLineFile&) = delete;
+  TLineFile& operator=(const TLineFile&) = delete;
+  bool IsOpen() const { return FFile != nullptr; }
+  bool Failed() const { return FFile != nullptr && std::ferror(FFile) != 0; }
+
+  bool Next(std::string& line) {
+    line.clear();
+    int c = std::fgetc(FFile);
+    if (c == EOF) return false;
+    while (c != EOF && c != '\r' && c != '\n') {
+      if (line.size() < kMaxLine) line += static_cast<char>(c);
+      c = std::fgetc(FFile);
+    }
+    if (c == '\r') {
+      const int next = std::fgetc(FFile);
+      if (next != '\n' && next != EOF) std::ungetc(next, FFile);
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kMaxLine = 1u << 16;
+  std::FILE* FFile;
+};
+
+// The lines of a text held in memory, split the same way.
+class TLineText {
+ public:
+  explicit TLineText(std::string_view bytes) : FLines(SplitLines(bytes)) {}
+  bool Next(std::string& line) {
+    if (FNext >= FLines.size()) return false;
+    line = FLines[FNext++];
+    return true;
+  }
+
+ private:
+  std::vector<std::string> FLines;
+  size_t FNext = 0;
+};
+
+}  // namespace
+
+template <class TLines>
+void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
   ok = true;
   int32_t start = 0;
   int headerRead = 0;
-  while (headerRead < 2 && next < lines.size() && ok) {
+  std::string line;
+  while (headerRead < 2 && ok && lines.Next(line)) {
     int32_t n = 0;
-    if (TryStrToInt(lines[next++], n)) {
+    if (TryStrToInt(line, n)) {
       start = ToWord(int64_t(start) * 256 + n);
     } else {
       FWindow->ShowStatus(20);
@@ -34,9 +82,9 @@ void TCPU::LoadProgText(const std::string& fileName, std::string_view bytes, boo
   }
   SetProgStartAdr(ToWord(start));
   int32_t address = ProgStartAdr;
-  while (ok && next < lines.size()) {
+  while (ok && lines.Next(line)) {
     int32_t n = 0;
-    if (!TryStrToInt(lines[next++], n)) {
+    if (!TryStrToInt(line, n)) {
       FWindow->ShowStatus(20);
       ok = false;
     } else {
@@ -61,6 +109,28 @@ void TCPU::LoadProgText(const std::string& fileName, std::string_view bytes, boo
   } else {
     Loaded = false;
   }
+}
+
+void TCPU::LoadProgFile(const std::string& fileName, bool& ok) {
+  TLineFile file(fileName);
+  if (!file.IsOpen())
+    throw EFileError("Die Datei '" + fileName + "' konnte nicht geöffnet werden.");
+  // A file that cannot be read to its end leaves everything as it was: the lines are
+  // checked for readability before anything is stored.
+  {
+    TLineFile probe(fileName);
+    std::string line;
+    int count = 0;
+    while (count < kMemoryCapacity + 2 && probe.Next(line)) ++count;
+    if (probe.Failed())
+      throw EFileError("Die Datei '" + fileName + "' konnte nicht gelesen werden.");
+  }
+  LoadProgLines(fileName, file, ok);
+}
+
+void TCPU::LoadProgText(const std::string& fileName, std::string_view bytes, bool& ok) {
+  TLineText text(bytes);
+  LoadProgLines(fileName, text, ok);
 }
 
 void TCPU::LoadProg(const std::string& name, const std::vector<std::string>& lines, bool& ok) {

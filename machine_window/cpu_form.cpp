@@ -677,13 +677,21 @@ int TCPUForm::CaretLineIndex() const {
 void TCPUForm::EingabeFensterKeyPress(char& key) {
   if (key != '\r') return;
   // Enter is an ordinary line break unless an INI of a run waits for its number.
-  if (!FCpu.Running || !FCpu.AwaitingInput() || FCpu.InRunLoop()) return;
+  if (!InputAwaited()) return;
   const std::vector<std::string> lines = InputLines();
-  const std::string& t = lines[static_cast<size_t>(CaretLineIndex())];
+  ConfirmInputLine(lines[static_cast<size_t>(CaretLineIndex())]);
+}
+
+bool TCPUForm::InputAwaited() const {
+  return FCpu.Running && FCpu.AwaitingInput() && !FCpu.InRunLoop();
+}
+
+bool TCPUForm::ConfirmInputLine(std::string_view t) {
+  if (!InputAwaited()) return false;
   int32_t n = 0;
   if (!TryStrToInt(t, n)) {
     if (FShell) FShell->ShowMessage(ConversionErrorText(t));
-    return;
+    return false;
   }
   FCpu.SetReg(EinReg, n);
   const int16_t v = FCpu.GetReg(EinReg);
@@ -700,6 +708,7 @@ void TCPUForm::EingabeFensterKeyPress(char& key) {
     SetTimerEnabled(false);
     FCpu.ContinueRun();
   }
+  return true;
 }
 
 void TCPUForm::InsertInputText(std::string_view text) {

@@ -205,6 +205,12 @@ class TCPUForm : public TCPUWindow {
   std::vector<std::string> InputLines() const;  // a break at the end opens an empty line
   int CaretLineIndex() const;
   void EingabeFensterKeyPress(char& key);
+  // Whether an INI of a run waits for its number (Enter acts only then).
+  bool InputAwaited() const;
+  // What Enter does with line t of the input window while an INI waits: converts it,
+  // stores it and resumes the run; a line that does not convert shows the conversion
+  // error and the machine keeps waiting. False when nothing was stored.
+  bool ConfirmInputLine(std::string_view t);
   const TLineList& Output() const { return FOutput; }
   void SelectOutputLine(int line, bool selected);
   void ScrollOutput(int topLine);

@@ -75,6 +75,8 @@ TEST_F(CliTest, LearnerPrograms) {
       {"a line that does not convert", "run summe.ass", "abc\n12 \n\n5\n0\n", "5\n",
        "'abc' ist kein gültiger Integerwert\n'12 ' ist kein gültiger Integerwert\n"
        "'' ist kein gültiger Integerwert\n Status: Programm beendet\n", 0},
+      {"a CR inside a line belongs to it", "run summe.ass", "1\r2\n0\n", "0\n",
+       "'1\r2' ist kein gültiger Integerwert\n Status: Programm beendet\n", 0},
       {"end of input while INI waits", "run summe.ass", "5\n", "", "Programm wartet auf Eingabe\n", 4},
       {"input wraps to 16 bits", "run summe.ass", "70000\n0\n", "4464\n", " Status: Programm beendet\n", 0},
       {"stack program", "run stack.ass --stacks 1", "1\n2\n3\n0\n", "3\n2\n1\n",
@@ -152,6 +154,10 @@ TEST_F(CliTest, MachineCodeFiles) {
   Write("big.COD", "0\r\n254\r\n10\r\n4\r\n");
   r = Run("run big.COD --mem-size 256");
   EXPECT_EQ(r.Err, " Status: Programm konnte nicht geladen werden (Speicherüberlauf)\n");
+  EXPECT_EQ(r.Exit, 1);
+  fs::create_directories(Dir / "folder.cod");
+  r = Run("run folder.cod");
+  EXPECT_EQ(r.Err, "Die Datei 'folder.cod' konnte nicht gelesen werden.\n");
   EXPECT_EQ(r.Exit, 1);
   Write("eoj.Cod", "0\r\n16\r\n10\r\n4\r\n");
   r = Run("run eoj.Cod --dump d.json");

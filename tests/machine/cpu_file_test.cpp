@@ -109,6 +109,24 @@ TEST_F(FileTest, ExampleRoundTripsToTheSameEightLines) {
   EXPECT_EQ(back, text);
 }
 
+TEST_F(FileTest, FilesSplitLinesLikeTheEditor) {
+  const std::pair<const char*, int> cases[] = {
+      {"0\r16\r10\r4", 18}, {"0\n16\n10\n4\n", 18}, {"0\r\n16\r\n10\r\n4\r\n", 18},
+      {"0\r\n16\r\n10\r4\n", 18}};
+  for (auto [text, end] : cases) {
+    std::string err;
+    const std::string path = (Dir / "lines.cod").string();
+    ASSERT_TRUE(WriteFileAtomic(path, text, err));
+    TMachineFixture m;
+    bool ok = false;
+    m.Cpu.LoadProgFile(path, ok);
+    EXPECT_TRUE(ok) << text;
+    EXPECT_EQ(m.Cpu.ProgStartAdr, 16) << text;
+    EXPECT_EQ(m.Cpu.ProgEndAdr, end) << text;
+    EXPECT_EQ(m.Cpu.Memory[17], 4) << text;
+  }
+}
+
 TEST_F(FileTest, NegativeStartIsWrittenUnsigned) {
   TMachineFixture m;
   m.Cpu.SetProgStartAdr(-32768);
