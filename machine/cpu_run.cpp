@@ -97,7 +97,7 @@ void TCPU::ResetProg() {
 
 void TCPU::StartRun() {
   if (FInLoop) return;
-  FWindow->ShowStatus(FWindow->RunModeSelected() ? 2 : FWindow->SlowModeSelected() ? 3 : 4);
+  FWindow->ShowStatus(RunStatus(FWindow->SelectedMode()));
   Running = true;
   FExecutedAtIC = false;
   ProgRun();

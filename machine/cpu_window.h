@@ -11,6 +11,11 @@ enum TView { ProgSpeicher = 0, DatenSpeicher = 1 };
 // The three run-mode radio buttons; exactly one is selected.
 enum class TRunMode : uint8_t { Run, Slow, Step };
 
+// The status a run shows while it goes on in a mode: 2 run, 3 slow, 4 step.
+constexpr int RunStatus(TRunMode mode) {
+  return mode == TRunMode::Run ? 2 : mode == TRunMode::Slow ? 3 : 4;
+}
+
 class TCPUWindow {
  public:
   virtual ~TCPUWindow() = default;

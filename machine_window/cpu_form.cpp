@@ -490,29 +490,20 @@ void TCPUForm::SelectMode(TRunMode mode) {
   if (FShell) FShell->ModeChanged(mode);
 }
 
-void TCPUForm::RunModeClick() {
-  if (RunModeSelected()) return;
-  SelectMode(TRunMode::Run);
-  if (FCpu.Running) {
-    ShowStatus(2);
-    FCpu.ResumeRun();
-  }
+// A mode chosen while a run is in progress posts that mode's status; run and slow mode
+// also carry the run on (step mode waits for the space bar). Choosing the mode that is
+// already selected changes nothing.
+void TCPUForm::ModeClick(TRunMode mode) {
+  if (SelectedMode() == mode) return;
+  SelectMode(mode);
+  if (!FCpu.Running) return;
+  ShowStatus(RunStatus(mode));
+  if (mode != TRunMode::Step) FCpu.ResumeRun();
 }
 
-void TCPUForm::SlowModeClick() {
-  if (SlowModeSelected()) return;
-  SelectMode(TRunMode::Slow);
-  if (FCpu.Running) {
-    ShowStatus(3);
-    FCpu.ResumeRun();
-  }
-}
-
-void TCPUForm::StepModeClick() {
-  if (StepModeSelected()) return;
-  SelectMode(TRunMode::Step);
-  if (FCpu.Running) ShowStatus(4);
-}
+void TCPUForm::RunModeClick() { ModeClick(TRunMode::Run); }
+void TCPUForm::SlowModeClick() { ModeClick(TRunMode::Slow); }
+void TCPUForm::StepModeClick() { ModeClick(TRunMode::Step); }
 
 void TCPUForm::ModeBarChange(int position) {
   FModebarPosition = std::clamp(position, 1, 100);

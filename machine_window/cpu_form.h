@@ -241,6 +241,7 @@ class TCPUForm : public TCPUWindow {
   void DecodeForView(int32_t address, TCommand& command);
   int ReadByte(int32_t address) const;
   void SelectMode(TRunMode mode);
+  void ModeClick(TRunMode mode);
   void InsertInputText(std::string_view text);
   void ReportProgress(int percent) {
     if (FShell) FShell->ReportProgress(percent);
