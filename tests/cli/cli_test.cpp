@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "common/text_file.h"
+#include "settings/config_file.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -228,6 +230,19 @@ TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
   // Registers 0..2 active through --registers, then from a written configuration.
   const TResult r = Run("run zaehler.ass --registers 7");
   EXPECT_EQ(r.Err, "Fehler in Zeile 6: Register 5 nicht aktiviert\n");
+  // A configuration file in the working directory activates every register; the
+  // command line still overrides it.
+  vorlux::ResetSettings();
+  vorlux::RegActivation = 0xFFFF;
+  vorlux::WriteConfig((Dir / "Vorlux.Cfg").string());
+  vorlux::ResetSettings();
+  TResult fromFile = Run("run zaehler.ass --max-steps 10");
+  EXPECT_EQ(fromFile.Err, "Schrittgrenze erreicht\n");
+  fs::rename(Dir / "Vorlux.Cfg", Dir / "other.cfg");
+  fromFile = Run("run zaehler.ass --config other.cfg --max-steps 10");
+  EXPECT_EQ(fromFile.Err, "Schrittgrenze erreicht\n");
+  fromFile = Run("run zaehler.ass --config other.cfg --registers 3");
+  EXPECT_EQ(fromFile.Err, "Fehler in Zeile 5: Register 2 nicht aktiviert\n");
   const TResult missing = Run("run summe.ass --config nope.cfg");
   EXPECT_EQ(missing.Err, "Die Datei 'nope.cfg' konnte nicht geöffnet werden.\n");
   EXPECT_EQ(missing.Exit, 1);
