@@ -219,9 +219,7 @@ TOptions ParseArguments(int argc, char** argv) {
 
 // The file a name stands for, with its extension replaced or added.
 std::string WithCodExtension(const std::string& path) {
-  const size_t nameStart = path.find_last_of("\\:/") == std::string::npos
-                               ? 0
-                               : path.find_last_of("\\:/") + 1;
+  const size_t nameStart = path.size() - BareName(path).size();
   const size_t dot = path.rfind('.');
   if (dot != std::string::npos && dot >= nameStart) return path.substr(0, dot) + ".cod";
   return path + ".cod";

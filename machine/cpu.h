@@ -129,6 +129,11 @@ class TCPU {
   std::string_view GetMnemonic(int code) const { return Mnemonics[code & 0xFF].View(); }
   int CodeNr(std::string_view text) const;
   void GetCommand(int16_t address, TCommand& command);
+  // The same decoding for display only: bytes outside memory read as 0 and are no fault.
+  void PeekCommand(int16_t address, TCommand& command) const;
+  int PeekMem(int32_t address) const {
+    return address >= 0 && address < kMemoryCapacity ? Memory[address] : 0;
+  }
 
   // --- Execution and run control -------------------------------------------------------
   void ExecuteCommand(bool& ok);
@@ -184,10 +189,11 @@ class TCPU {
   void LoadProgLines(const std::string& fileName, TLines& lines, bool& ok);
   bool ProgEndeSlow();
   struct TDecoded;
-  void DecodeOperands(TDecoded& out, int op, int b, int c, int d);
+  void DecodeOperands(TDecoded& out, int op, int b, int c, int d) const;
+  void DecodeBytes(int16_t address, int op, int b, int c, int d, TCommand& command) const;
   bool Deferred() { return FWindow->RunModeSelected() && !ProgEnde(); }
   int16_t Word(int32_t a) { return static_cast<int16_t>((GetMem(a) << 8) | GetMem(a + 1)); }
-  int16_t EffectiveAddress(int b, int c, int d);
+  int16_t EffectiveAddress(int b, int c, int d) const;
   void Compare(int16_t a, int16_t b);
 
   uint8_t FOpIsRX[256] = {};  // 1 for a four-byte operation code (from the mnemonic table)

@@ -27,7 +27,7 @@ struct TBranchMnemonics {
 const TBranchMnemonics kBranch;
 }  // namespace
 
-int16_t TCPU::EffectiveAddress(int b, int c, int d) {
+int16_t TCPU::EffectiveAddress(int b, int c, int d) const {
   int32_t disp = (c & 0x0F) * 256 + d;
   int base = c >> 4;
   int index = b & 0x0F;
@@ -42,7 +42,7 @@ struct TCPU::TDecoded {
   int IsRX, R1, X, Op2;
 };
 
-inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) {
+inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) const {
   out.R1 = 0;
   out.X = 0;
   out.Op2 = 0;
@@ -77,32 +77,39 @@ inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) {
   }
 }
 
-void TCPU::GetCommand(int16_t address, TCommand& command) {
-  const int32_t a = address;
+inline void TCPU::DecodeBytes(int16_t address, int op, int b, int c, int d,
+                              TCommand& command) const {
   TDecoded dec;
-  int op;
-  if (a >= 0 && a <= kMemoryCapacity - 4) {
-    // All four bytes exist: no memory fault is possible.
-    op = Memory[a];
-    dec.IsRX = op >= 64 ? 1 : 0;
-    DecodeOperands(dec, op, Memory[a + 1], Memory[a + 2], Memory[a + 3]);
-  } else {
-    // Near or outside the end of memory every byte is read as GetMem reads it, and only
-    // the bytes the instruction has, so that each fault is reported as often as it happens.
-    op = GetMem(a);
-    dec.IsRX = op >= 64 ? 1 : 0;
-    const bool rx = op == 71 || FOpIsRX[op] == 1;
-    const int b = GetMem(a + 1);
-    const int c = rx ? GetMem(a + 2) : 0;
-    const int d = rx ? GetMem(a + 3) : 0;
-    DecodeOperands(dec, op, b, c, d);
-  }
+  dec.IsRX = op >= 64 ? 1 : 0;
+  DecodeOperands(dec, op, b, c, d);
   command.Adr = address;
   command.Mnemonic = *dec.Mnemonic;
   command.IsRX = static_cast<uint8_t>(dec.IsRX);
   command.R1 = static_cast<uint8_t>(dec.R1);
   command.X = static_cast<uint8_t>(dec.X);
   command.Op2 = static_cast<int16_t>(dec.Op2);
+}
+
+void TCPU::GetCommand(int16_t address, TCommand& command) {
+  const int32_t a = address;
+  if (a >= 0 && a <= kMemoryCapacity - 4) {
+    // All four bytes exist: no memory fault is possible.
+    DecodeBytes(address, Memory[a], Memory[a + 1], Memory[a + 2], Memory[a + 3], command);
+    return;
+  }
+  // Near or outside the end of memory every byte is read as GetMem reads it, and only the
+  // bytes the instruction has, so that each fault is reported as often as it happens.
+  const int op = GetMem(a);
+  const bool rx = op == 71 || FOpIsRX[op] == 1;
+  const int b = GetMem(a + 1);
+  const int c = rx ? GetMem(a + 2) : 0;
+  const int d = rx ? GetMem(a + 3) : 0;
+  DecodeBytes(address, op, b, c, d, command);
+}
+
+void TCPU::PeekCommand(int16_t address, TCommand& command) const {
+  const int32_t a = address;
+  DecodeBytes(address, PeekMem(a), PeekMem(a + 1), PeekMem(a + 2), PeekMem(a + 3), command);
 }
 
 void TCPU::Compare(int16_t a, int16_t b) {

@@ -176,8 +176,6 @@ void TCPUForm::FormClose(TCloseAction& action) {
 // --- Status line and caption -------------------------------------------------------------
 
 void TCPUForm::ShowStatus(int code) {
-  // A view decoding the last bytes of memory reads past them only to show them.
-  if (FQuietDecode) return;
   if (code != FLastStatus || FStatusLine.empty()) {
     FLastStatus = code;
     FStatusLine = StatusLine(code);
@@ -279,10 +277,6 @@ void TCPUForm::DeleteLine(TLineList& list, int line) {
   list.TopLine = ClampTop(list, list.TopLine);
 }
 
-int TCPUForm::ReadByte(int32_t address) const {
-  return address >= 0 && address < kMemoryCapacity ? FCpu.Memory[address] : 0;
-}
-
 std::string TCPUForm::FormatDataLine(int address, int high, int low) const {
   return Format("$%0:.4x:%4:2s$%1:.2x%2:.2x%4:4s%3:5d",
                 {address, high, low, int(MakeWord(static_cast<uint8_t>(high), static_cast<uint8_t>(low))),
@@ -291,8 +285,8 @@ std::string TCPUForm::FormatDataLine(int address, int high, int low) const {
 
 std::string TCPUForm::FormatProgramLine(const TCommand& command) const {
   const int32_t adr = command.Adr;
-  const int b0 = ReadByte(adr), b1 = ReadByte(adr + 1);
-  const int b2 = ReadByte(adr + 2), b3 = ReadByte(adr + 3);
+  const int b0 = FCpu.PeekMem(adr), b1 = FCpu.PeekMem(adr + 1);
+  const int b2 = FCpu.PeekMem(adr + 2), b3 = FCpu.PeekMem(adr + 3);
   const bool maskInMnemonic = (b0 == 10 || b0 == 71) && command.Mnemonic.View() != "NOP  ";
   const std::string r1 = maskInMnemonic ? std::string(" ") : Decimal(command.R1);
   const std::string x = b0 == 10 ? std::string(" ") : Decimal(command.X);
@@ -337,23 +331,11 @@ void TCPUForm::InitDataView() {
   if (FShell) FShell->RepaintView(DatenSpeicher);
 }
 
-void TCPUForm::DecodeForView(int32_t address, TCommand& command) {
-  // Only an instruction in the last word of memory can reach past its end; the bytes
-  // beyond it read as zero and are no run-time error when merely shown.
-  if (address + 3 < kMemoryCapacity) {
-    FCpu.GetCommand(static_cast<int16_t>(address), command);
-    return;
-  }
-  const bool abbruch = FCpu.Abbruch();
-  FQuietDecode = true;
-  FCpu.GetCommand(static_cast<int16_t>(address), command);
-  FQuietDecode = false;
-  FCpu.Abbruch() = abbruch;
-}
-
 void TCPUForm::RefreshProgramLine(int32_t& address, int& line) {
+  // Bytes past the end of memory (an instruction in the last word) merely read as zero
+  // here: showing a program is no run-time error.
   TCommand command;
-  DecodeForView(address, command);
+  FCpu.PeekCommand(static_cast<int16_t>(address), command);
   std::string text = FormatProgramLine(command);
   if (line < FProgView.Count() && LineAddress(ProgSpeicher, line) == address)
     ReplaceLine(FProgView, line, std::move(text));
@@ -369,7 +351,7 @@ void TCPUForm::RefreshProgramLine(int32_t& address, int& line) {
 
 void TCPUForm::RefreshDataLine(int16_t address, int line, bool highlight) {
   if (line < 0 || line >= FDataView.Count()) return;
-  ReplaceLine(FDataView, line, FormatDataLine(address, ReadByte(address), ReadByte(int32_t(address) + 1)));
+  ReplaceLine(FDataView, line, FormatDataLine(address, FCpu.PeekMem(address), FCpu.PeekMem(int32_t(address) + 1)));
   if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
   if (highlight) ShowAddress(address, DatenSpeicher);
 }
@@ -398,7 +380,7 @@ void TCPUForm::RefreshMemoryViews() {
   if (line != -1) {
     while (a < e) {
       if (line < FDataView.Count())
-        ReplaceLine(FDataView, line, FormatDataLine(a, ReadByte(a), ReadByte(a + 1)));
+        ReplaceLine(FDataView, line, FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1)));
       a += 2;
       ++line;
       ReportProgress(70 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));

@@ -238,8 +238,6 @@ class TCPUForm : public TCPUWindow {
   void InsertLine(TLineList& list, int line, std::string text);
   void DeleteLine(TLineList& list, int line);
   void RefillProgramView(int words);
-  void DecodeForView(int32_t address, TCommand& command);
-  int ReadByte(int32_t address) const;
   void SelectMode(TRunMode mode);
   void ModeClick(TRunMode mode);
   void InsertInputText(std::string_view text);
@@ -262,7 +260,6 @@ class TCPUForm : public TCPUWindow {
   TLineList FProgView;
   TLineList FDataView;
   int FViewWords = 0;  // lines per view when built: one per word below the memory size
-  bool FQuietDecode = false;
 
   int FTimerInterval = kTimerStartInterval;
   int FModebarPosition = kModebarStartPosition;
