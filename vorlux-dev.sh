@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12, as root), builds and then starts the program or
 # runs every test:
-#   ./vorlux-dev.sh start   build and start the program
+#   ./vorlux-dev.sh start   build and start the desktop program
 #   ./vorlux-dev.sh test    build and run all tests (release build and sanitizer build)
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config)
+PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config
+  qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2)
 
 install_missing() {
   local missing=()
@@ -33,8 +34,7 @@ case "${1:-}" in
   start)
     install_missing
     build build -DCMAKE_BUILD_TYPE=Release
-    shift
-    exec ./build/cli/vorlux-cli "${@:---help}"
+    exec ./build/app/vorlux
     ;;
   test)
     install_missing
