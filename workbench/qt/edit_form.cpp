@@ -1,0 +1,287 @@
+#include "workbench/qt/edit_form.h"
+
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/format.h"
+#include "common/qt/dialogs.h"
+#include "common/text_util.h"
+#include "workbench/files.h"
+#include "workbench/qt/hints.h"
+#include "workbench/qt/main_form.h"
+#include "workbench/workflow.h"
+
+namespace vorlux::gui {
+
+const char* const TEditform::kSaveQuestion = "Änderungen Speichern in '%s'?";
+
+namespace {
+QFont PixelFont(const char* family, int pixels) {
+  QFont font(QString::fromLatin1(family));
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QLabel* Panel(QWidget* parent, int width, int fontPixels, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setFont(PixelFont("Arial", fontPixels));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setTextFormat(Qt::PlainText);
+  if (width > 0) label->setFixedWidth(width);
+  label->setMinimumWidth(0);
+  return label;
+}
+
+// The editor's text with one '\n' per line break, as the file's lines are kept.
+QString PlainText(const QPlainTextEdit& edit) {
+  QString text = edit.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+}  // namespace
+
+// --- TMemo -------------------------------------------------------------------------------
+
+TMemo::TMemo(TMainForm& main, QWidget* parent) : QPlainTextEdit(parent), FMain(main) {
+  setObjectName(QStringLiteral("Memo1"));
+  setFrameShape(QFrame::NoFrame);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const QFont font = PixelFont("Courier New", 15);
+  setFont(font);
+  setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+  setTabChangesFocus(false);
+  // The selection stays visible while another window (a search dialog) has the focus.
+  QPalette pal = palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               pal.color(QPalette::Active, QPalette::HighlightedText));
+  pal.setColor(QPalette::Text, Qt::black);
+  setPalette(pal);
+}
+
+bool TMemo::event(QEvent* e) {
+  // The text control claims Ctrl+A (select all), Ctrl+D and others for itself; here they
+  // belong to the main window's menu.
+  if (e->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (FMain.IsMenuShortcut(QKeySequence(key->keyCombination()))) {
+      e->ignore();
+      return true;
+    }
+  }
+  return QPlainTextEdit::event(e);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* e) {
+  // A menu shortcut that comes here belongs to a disabled entry: it does nothing.
+  if (FMain.IsMenuShortcut(QKeySequence(e->keyCombination()))) {
+    e->accept();
+    return;
+  }
+  // A line break is always a real one (no soft break inside a line).
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+      (e->modifiers() & Qt::ShiftModifier)) {
+    QKeyEvent plain(QEvent::KeyPress, e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text());
+    QPlainTextEdit::keyPressEvent(&plain);
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+void TMemo::keyReleaseEvent(QKeyEvent* e) {
+  QPlainTextEdit::keyReleaseEvent(e);
+  if (!e->isAutoRepeat()) emit KeyReleased();
+}
+
+void TMemo::mousePressEvent(QMouseEvent* e) { QPlainTextEdit::mousePressEvent(e); }
+
+void TMemo::mouseReleaseEvent(QMouseEvent* e) {
+  QPlainTextEdit::mouseReleaseEvent(e);
+  emit Clicked();
+  emit MouseReleased();
+}
+
+// --- TEditform ---------------------------------------------------------------------------
+
+TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setProperty(kHintProperty, QStringLiteral("Editorfenster"));
+  auto* body = new QWidget(this);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  FMemo1 = new TMemo(main, body);
+  column->addWidget(FMemo1, 1);
+
+  auto* statusbar = new QFrame(body);
+  statusbar->setObjectName(QStringLiteral("Statusbar"));
+  statusbar->setFixedHeight(18);
+  statusbar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* row = new QHBoxLayout(statusbar);
+  row->setContentsMargins(1, 0, 1, 0);
+  row->setSpacing(1);
+  FPosBar = Panel(statusbar, 50, 13, QString());
+  FPosBar->setObjectName(QStringLiteral("PosBar"));
+  FModusBar = Panel(statusbar, 120, 12, QStringLiteral(" Eingabe"));
+  FModusBar->setObjectName(QStringLiteral("ModusBar"));
+  FGauge = new QProgressBar(FModusBar);
+  FGauge->setObjectName(QStringLiteral("Gauge"));
+  FGauge->setRange(0, 100);
+  FGauge->setValue(0);
+  FGauge->setTextVisible(false);
+  FGauge->setGeometry(0, 1, 120, 14);
+  FGauge->setStyleSheet(QStringLiteral(
+      "QProgressBar { border: 1px solid gray; background: white; }"
+      "QProgressBar::chunk { background: navy; }"));
+  FGauge->hide();
+  FMsgB = Panel(statusbar, 0, 12, QString());
+  FMsgB->setObjectName(QStringLiteral("MsgB"));
+  FMsgB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(FPosBar);
+  row->addWidget(FModusBar);
+  row->addWidget(FMsgB, 1);
+  column->addWidget(statusbar);
+  setWidget(body);
+
+  connect(FMemo1, &TMemo::KeyReleased, this, &TEditform::Memo1KeyUp);
+  connect(FMemo1, &TMemo::Clicked, this, &TEditform::Memo1Click);
+  connect(FMemo1, &TMemo::MouseReleased, this, &TEditform::Memo1MouseUp);
+  SetFileName(fileName);
+  resize(560, 380);
+}
+
+void TEditform::SetFileName(const QString& fileName) {
+  FFileName = fileName;
+  setWindowTitle(QString::fromStdString(BareName(fileName.toStdString())));
+}
+
+bool TEditform::LoadFile(std::string& error) {
+  std::string bytes;
+  const std::string path = FFileName.toStdString();
+  if (!ReadFileBytes(path, bytes, error)) return false;
+  if (bytes.find('\0') != std::string::npos) {
+    error = "Die Datei '" + path + "' ist keine Textdatei.";
+    return false;
+  }
+  const std::string text = DecodeText(bytes, FEncoding);
+  QStringList lines;
+  for (const std::string& line : SplitLines(text)) lines << QString::fromStdString(line);
+  FMemo1->setPlainText(lines.join(QLatin1Char('\n')));
+  FMemo1->moveCursor(QTextCursor::Start);
+  FMemo1->document()->setModified(false);
+  return true;
+}
+
+std::string TEditform::TextBytesForSave() {
+  const std::string text = PlainText(*FMemo1).toStdString();
+  const std::string bytes = JoinLinesCrLf(SplitLines(text));
+  if (FEncoding == TextEncoding::Windows1252 && Cp1252ToUtf8(Utf8ToCp1252(bytes)) != bytes) {
+    FEncoding = TextEncoding::Utf8;
+    ShowMsg(QStringLiteral(
+        "Der Text enthält Zeichen, die Windows-1252 nicht kennt: gespeichert als UTF-8."));
+  }
+  return EncodeText(bytes, FEncoding);
+}
+
+std::vector<std::string> TEditform::AssemblerSourceLines() const {
+  return AssemblerLines(PlainText(*FMemo1).toStdString());
+}
+
+void TEditform::ShowMsg(const std::string& text) { ShowMsg(QString::fromStdString(text)); }
+
+void TEditform::ShowMsg(const QString& text) {
+  FMsgB->setText(QLatin1Char(' ') + text);
+  if (isVisible()) repaint();
+}
+
+void TEditform::ShowMode(const QString& text) { FModusBar->setText(QLatin1Char(' ') + text); }
+
+void TEditform::ShowPosition(int column, int line) {
+  FPosBar->setText(QString::fromStdString(Format("%4d:%-4d", {column, line})));
+}
+
+void TEditform::CaretPos(int& column, int& line) {
+  const QTextCursor cursor = FMemo1->textCursor();
+  const QTextBlock block = FMemo1->document()->findBlock(cursor.selectionStart());
+  FMemo1->setFocus();
+  column = cursor.selectionStart() - block.position() + 1;
+  line = block.blockNumber() + 1;
+}
+
+void TEditform::SelectLine(int lineNr) {
+  const QTextBlock block = FMemo1->document()->findBlockByNumber(lineNr - 1);
+  if (!block.isValid()) return;
+  FMemo1->setFocus();
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  FMemo1->setTextCursor(cursor);
+}
+
+void TEditform::SetProgress(int value) {
+  if (FGauge->value() == value) return;
+  FGauge->setValue(value);
+  if (FGauge->isVisible()) FGauge->repaint();
+}
+
+void TEditform::SetGaugeVisible(bool visible) { FGauge->setVisible(visible); }
+
+void TEditform::Memo1Click() {
+  ShowMsg(QString());
+  ShowMode(QStringLiteral("Eingabe"));
+  FGauge->hide();
+  int column = 0, line = 0;
+  CaretPos(column, line);
+  ShowPosition(column, line);
+}
+
+void TEditform::Memo1KeyUp() {
+  Memo1Click();
+  FMain.UpdateMenuItems();
+}
+
+void TEditform::Memo1MouseUp() { FMain.UpdateMenuItems(); }
+
+bool TEditform::QueryClose() {
+  if (FCloseAgreed || !FMemo1->document()->isModified()) return true;
+  const std::string question = Format(kSaveQuestion, {windowTitle().toStdString()});
+  switch (AskYesNoCancel(this, QString::fromStdString(question))) {
+    case QMessageBox::Yes:
+      // Only a text that was really written lets the window go.
+      FCloseAgreed = FMain.FileSaveItemClick(this);
+      return FCloseAgreed;
+    case QMessageBox::No:
+      FCloseAgreed = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TEditform::closeEvent(QCloseEvent* event) {
+  if (!QueryClose()) {
+    event->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted()) {
+    TMainForm* main = &FMain;
+    QTimer::singleShot(0, main, [main] { main->WindowCascadeItemClick(); });
+  }
+}
+
+void TEditform::showEvent(QShowEvent* event) {
+  QMdiSubWindow::showEvent(event);
+  Memo1Click();
+}
+
+}  // namespace vorlux::gui

@@ -1,0 +1,110 @@
+// An editor window: a document window of the main window holding the text control Memo1
+// and a status bar with the caret position, the input mode with its progress gauge and
+// the message panel. Sources and listings are shown in editor windows.
+#pragma once
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <string>
+
+#include "assembler/assembler.h"
+#include "common/text_file.h"
+
+namespace vorlux::gui {
+
+class TMainForm;
+
+// The text control: Courier New 15 px, no wrapping, tab stops every eight characters,
+// the selection visible without the focus; the main window's shortcuts pass through it.
+class TMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  TMemo(TMainForm& main, QWidget* parent);
+  // Whether the tab key inserts a tab character (a listing window does not).
+  void SetWantTabs(bool want) { setTabChangesFocus(!want); }
+
+ signals:
+  void KeyReleased();
+  void Clicked();
+  void MouseReleased();
+
+ protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  TMainForm& FMain;
+};
+
+class TEditform : public QMdiSubWindow, public TAssemblerEditor {
+  Q_OBJECT
+ public:
+  static const char* const kSaveQuestion;  // "Änderungen Speichern in '%s'?"
+
+  TEditform(TMainForm& main, const QString& fileName);
+
+  TMemo* Memo1() const { return FMemo1; }
+  const QString& FileName() const { return FFileName; }
+  // Sets FileName and the caption (its bare name).
+  void SetFileName(const QString& fileName);
+  // The encoding the text was read in; saving writes it back that way.
+  TextEncoding Encoding() const { return FEncoding; }
+  void SetEncoding(TextEncoding encoding) { FEncoding = encoding; }
+  // Loads the file into the text control. False, with a German message, when it cannot be read.
+  bool LoadFile(std::string& error);
+  // The bytes to save: the text with CR LF in the window's encoding. A text read as
+  // Windows-1252 that no longer fits it is saved as UTF-8 (and the message panel says so).
+  std::string TextBytesForSave();
+  // The lines as the assembler takes them.
+  std::vector<std::string> AssemblerSourceLines() const;
+
+  // --- Status bar -----------------------------------------------------------------------
+  void ShowMsg(const std::string& text) override;  // TAssemblerEditor
+  void SelectLine(int lineNr) override;
+  void SetProgress(int value) override;
+  void ShowMsg(const QString& text);
+  void ShowMode(const QString& text);
+  void ShowPosition(int column, int line);
+  void CaretPos(int& column, int& line);
+  void SetGaugeVisible(bool visible);
+  QString PosBarText() const { return FPosBar->text(); }
+  QString ModusBarText() const { return FModusBar->text(); }
+  QString MsgBText() const { return FMsgB->text(); }
+  QProgressBar* Gauge() const { return FGauge; }
+
+  // --- Closing --------------------------------------------------------------------------
+  // The save question: true when the window may close (not modified, No, or Yes with a
+  // successful save). Asked once; a later close does not ask again.
+  bool QueryClose();
+  // Forget an answer given during an exit that another window cancelled.
+  void ResetCloseAnswer() { FCloseAgreed = false; }
+
+  // --- Assemble and load ----------------------------------------------------------------
+  void AssembleAndLoad();
+
+ public slots:
+  void Memo1KeyUp();
+  void Memo1Click();
+  void Memo1MouseUp();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TMainForm& FMain;
+  TMemo* FMemo1 = nullptr;
+  QLabel* FPosBar = nullptr;
+  QLabel* FModusBar = nullptr;
+  QProgressBar* FGauge = nullptr;
+  QLabel* FMsgB = nullptr;
+  QString FFileName;
+  TextEncoding FEncoding = TextEncoding::Utf8;
+  bool FCloseAgreed = false;
+};
+
+}  // namespace vorlux::gui

@@ -1,0 +1,565 @@
+#include "workbench/qt/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <unistd.h>
+
+#include "common/qt/dialogs.h"
+#include "common/text_file.h"
+#include "common/text_util.h"
+#include "settings/config_file.h"
+#include "settings/settings.h"
+#include "workbench/files.h"
+#include "workbench/qt/application.h"
+#include "workbench/qt/edit_form.h"
+#include "workbench/qt/hints.h"
+#include "workbench/qt/icons.h"
+#include "workbench/qt/printing.h"
+#include "workbench/qt/start_logo.h"
+#if __has_include("workbench/qt/search_dialogs.h")
+#include "workbench/qt/search_dialogs.h"
+#define VORLUX_HAVE_SEARCH 1
+#endif
+#ifdef HAVE_VORLUX_HELP_QT
+#include "workbench/qt/help_window.h"
+#endif
+
+namespace vorlux::gui {
+
+const char* const TMainForm::kCaption = "Vorlux - Maschinennahe Programmierung mit einem Modellrechner";
+const char* const TMainForm::kVersionText = "Vorlux 1.5";
+
+namespace {
+TMainForm* gMainForm = nullptr;
+
+QString FromPath(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+const QStringList& SourceFilters() {
+  static const QStringList filters = {
+      QStringLiteral("Assembler-Datei (*.ass)"), QStringLiteral("Assembler-Listing (*.txt)"),
+      QStringLiteral("Pascal-Datei (*.pas)"), QStringLiteral("Programmcode (*.cod)")};
+  return filters;
+}
+}  // namespace
+
+TMainForm::TMainForm(bool showLogo)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint) {
+  gMainForm = this;
+  SetMessageParent(this);
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowIcon(ProgramIcon());
+  setProperty(kHintProperty, QString());
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* speedPanel = new QWidget(central);
+  column->addWidget(speedPanel);
+  FMdiArea = new QMdiArea(central);
+  FMdiArea->setObjectName(QStringLiteral("ClientArea"));
+  FMdiArea->setBackground(QColor(255, 255, 232));
+  FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  column->addWidget(FMdiArea, 1);
+  setCentralWidget(central);
+  CreateMenus();
+  CreateToolBar(speedPanel);
+  CreateStatusBar();
+#ifdef VORLUX_HAVE_SEARCH
+  FSearch = new TSearchDialogs(this, [this]() -> QPlainTextEdit* {
+    TEditform* editor = ActiveEditor();
+    return editor ? editor->Memo1() : nullptr;
+  });
+#endif
+
+  // FormCreate: an error in a step ends in the error box and skips the remaining steps.
+  try {
+    FTitel->setText(QString::fromUtf8(kVersionText));
+    SetHintReceiver([this](const QString& longHint) { ShowStatusHint(longHint); });
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+    UpdateMenuItems();
+    if (showLogo) {
+      FStartlogo = new TStartlogo(*this);
+      FStartlogo->show();
+    }
+    ReadConfig();
+    LoadHistory();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+TMainForm::~TMainForm() {
+  // FormDestroy: no more menu updates and hint reports.
+  disconnect(FMdiArea, nullptr, this, nullptr);
+  SetHintReceiver({});
+  if (gMainForm == this) gMainForm = nullptr;
+}
+
+TMainForm* TMainForm::MainForm() { return gMainForm; }
+
+void TMainForm::Guarded(void (TMainForm::*command)()) {
+  try {
+    (this->*command)();
+  } catch (const std::bad_alloc&) {
+    ShowErrorBox(this, QStringLiteral("Nicht genügend Arbeitsspeicher."));
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+// --- Hints -------------------------------------------------------------------------------
+
+QString TMainForm::OwnHint() const { return property(kHintProperty).toString(); }
+
+void TMainForm::SetOwnHint(const QString& hint) {
+  setProperty(kHintProperty, hint);
+  RefreshHint();
+}
+
+void TMainForm::ShowStatusHint(const QString& longHint) { FSystemStatus->setText(longHint); }
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    // A highlighted menu entry: its hint goes to SystemStatus, not to a status message.
+    ShowStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+QAction* TMainForm::Item(const QString& name) const { return FItems.value(name); }
+QToolButton* TMainForm::Button(const QString& name) const { return FButtons.value(name); }
+bool TMainForm::IsMenuShortcut(const QKeySequence& keys) const { return FShortcuts.contains(keys); }
+
+// --- Child windows -----------------------------------------------------------------------
+
+QList<QMdiSubWindow*> TMainForm::ChildWindows() const {
+  return FMdiArea->subWindowList(QMdiArea::CreationOrder);
+}
+
+QMdiSubWindow* TMainForm::ActiveChild() const { return FMdiArea->currentSubWindow(); }
+
+TEditform* TMainForm::ActiveEditor() const { return qobject_cast<TEditform*>(ActiveChild()); }
+
+void TMainForm::ConnectChild(QMdiSubWindow* child) {
+  connect(child, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateMenuItems(); });
+  connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateMenuItems(); }); });
+}
+
+TEditform* TMainForm::NewEditWindow(const QString& name) {
+  auto* form = new TEditform(*this, name);
+  FMdiArea->addSubWindow(form);
+  ConnectChild(form);
+  form->show();
+  FMdiArea->setActiveSubWindow(form);
+  form->Memo1()->setFocus();
+  return form;
+}
+
+bool TMainForm::ActivateOpenFile(const QString& path) {
+  const QString bare = QString::fromStdString(BareName(path.toStdString()));
+  bool found = false;
+  for (QMdiSubWindow* child : ChildWindows()) {
+    if (child->windowTitle() == bare) {
+      if (child->isMinimized()) child->showNormal();
+      FMdiArea->setActiveSubWindow(child);
+      child->raise();
+      found = true;
+    }
+  }
+  return found;
+}
+
+// --- Files -------------------------------------------------------------------------------
+
+QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringList& filters,
+                                 const QString& presetName) {
+  QFileDialog dialog(this, title, QDir::currentPath());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(filters);
+  if (!presetName.isEmpty()) dialog.selectFile(presetName);
+  if (ExecModal(dialog) != QDialog::Accepted) return QString();
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return QString();
+  const QString path = QFileInfo(files.first()).absoluteFilePath();
+  // A confirmed dialog makes the chosen file's folder the working directory.
+  QDir::setCurrent(QFileInfo(path).absolutePath());
+  return path;
+}
+
+void TMainForm::FileNewItemClick() {
+  NewEditWindow(QString::fromStdString(NewFileName(static_cast<int>(ChildWindows().size()))));
+  UpdateMenuItems();
+}
+
+namespace {
+// Opens the file into a new editor window; a file that cannot be read leaves no window.
+bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
+  TEditform* form = main.NewEditWindow(path);
+  std::string error;
+  if (!form->LoadFile(error)) {
+    ShowErrorBox(&main, QString::fromStdString(error));
+    form->Memo1()->document()->setModified(false);
+    form->close();
+    main.UpdateMenuItems();
+    return false;
+  }
+  main.UpdateMenuItems();
+  return true;
+}
+}  // namespace
+
+void TMainForm::FileOpenItemClick(QAction* historyEntry) {
+  if (historyEntry) {
+    const QString path = historyEntry->data().toString();
+    if (ActivateOpenFile(path)) return;
+    OpenIntoNewWindow(*this, path);
+    return;
+  }
+  QStringList filters = SourceFilters();
+  filters << QStringLiteral("Alle Dateien (*)");
+  const QString path = RunFileDialog(false, QStringLiteral("Öffnen"), filters, QString());
+  if (path.isEmpty()) return;
+  if (ActivateOpenFile(path)) return;
+  if (!OpenIntoNewWindow(*this, path)) return;
+  QDir::setCurrent(QFileInfo(path).absolutePath());
+  AddToHistory(path);
+}
+
+void TMainForm::FileCloseItemClick() {
+  if (QMdiSubWindow* child = ActiveChild()) child->close();
+}
+
+bool TMainForm::FileSaveItemClick(TEditform* target) {
+  if (!target) target = ActiveEditor();
+  if (!target) return false;
+  if (IsUnnamed(target->FileName().toStdString())) return FileSaveAsItemClick(target);
+  std::string error;
+  if (!SaveWithBackup(ToPath(target->FileName()), target->TextBytesForSave(), error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return false;
+  }
+  target->Memo1()->document()->setModified(false);
+  return true;
+}
+
+bool TMainForm::FileSaveAsItemClick(TEditform* target) {
+  if (!target) target = ActiveEditor();
+  if (!target) return false;
+  const QString preset = QString::fromStdString(BareName(target->FileName().toStdString()));
+  QString path = RunFileDialog(true, QStringLiteral("Speichern unter"), SourceFilters(), preset);
+  if (path.isEmpty()) return false;
+  path = QString::fromStdString(WithDefaultExtension(path.toStdString()));
+  target->SetFileName(path);
+  if (!FileSaveItemClick(target)) return false;
+  AddToHistory(target->FileName());
+  return true;
+}
+
+// --- History -----------------------------------------------------------------------------
+
+void TMainForm::LoadHistory() {
+  FHistoryList.clear();
+  if (::access(kHistoryFileName, F_OK) != 0) return;
+  std::string bytes, error;
+  if (!ReadFileBytes(kHistoryFileName, bytes, error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return;
+  }
+  THistoryRead read = ParseHistory(bytes);
+  FHistoryList = std::move(read.Paths);
+  if (read.IoError) {
+    ShowErrorBox(this, QStringLiteral("E/A-Fehler: Die Datei 'history.lst' ist beschädigt "
+                                      "(ihre Länge ist kein Vielfaches von 256 Bytes)."));
+    return;
+  }
+  UpdateHistoryMenu();
+}
+
+void TMainForm::AddToHistory(const QString& path) {
+  if (AddToHistoryList(FHistoryList, ToPath(path))) UpdateHistoryMenu();
+}
+
+void TMainForm::UpdateHistoryMenu() {
+  for (QAction* entry : FHistoryEntries) {
+    FFileMenu->removeAction(entry);
+    entry->deleteLater();
+  }
+  FHistoryEntries.clear();
+  if (FHistoryList.empty()) return;
+  // Newest first, between a separator after "Drucker einrichten" and one before "Beenden".
+  QAction* before = FExitItem;
+  for (size_t i = 0; i < FHistoryList.size(); ++i) {
+    const QString path = FromPath(FHistoryList[i]);
+    QString caption = path;
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* entry = new QAction(caption, FFileMenu);
+    entry->setData(path);
+    connect(entry, &QAction::triggered, this, [this, entry] {
+      try {
+        FileOpenItemClick(entry);
+      } catch (const std::exception& e) {
+        ShowException(e);
+      }
+    });
+    FFileMenu->insertAction(before, entry);
+    before = entry;
+    FHistoryEntries.prepend(entry);
+  }
+  QAction* separator = FFileMenu->insertSeparator(FExitItem);
+  FHistoryEntries.append(separator);
+}
+
+void TMainForm::FormClose() {
+  std::string error;
+  if (!WriteFileAtomic(kHistoryFileName, HistoryFileBytes(FHistoryList), error))
+    ShowErrorBox(this, QStringLiteral("E/A-Fehler: ") + QString::fromStdString(error));
+}
+
+// --- Exit --------------------------------------------------------------------------------
+
+bool TMainForm::QueryCloseChildren() {
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  for (QMdiSubWindow* child : children) {
+    bool canClose = true;
+    if (auto* editor = qobject_cast<TEditform*>(child)) canClose = editor->QueryClose();
+    else if (child == FCPUForm) canClose = CPUFormCanClose();
+    if (!canClose) {
+      for (QMdiSubWindow* asked : children)
+        if (auto* editor = qobject_cast<TEditform*>(asked)) editor->ResetCloseAnswer();
+      return false;
+    }
+  }
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Every child window is asked first; none closes until all have agreed.
+  if (!QueryCloseChildren()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+  if (FStartlogo) FStartlogo->close();
+  // Windows outside the frame (help) end with the main window.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible() && w->property("vorluxTopLevel").toBool()) w->close();
+}
+
+// --- Menu state --------------------------------------------------------------------------
+
+void TMainForm::UpdateMenuItems() {
+  QMdiSubWindow* active = ActiveChild();
+  const bool windows = !ChildWindows().isEmpty();
+  TEditform* editorForm = qobject_cast<TEditform*>(active);
+  const bool editor = windows && editorForm && !editorForm->isMinimized();
+  const bool selection = editor && editorForm->Memo1()->textCursor().hasSelection();
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  const bool paste = editor && clip && clip->hasText();
+  const bool machine = FCPUWindowOpen && active && active == FCPUForm && !active->isMinimized();
+  const bool program = machine && CPUFormLoaded();
+
+  auto set = [this](std::initializer_list<const char*> names, bool enabled) {
+    for (const char* name : names) {
+      const QString key = QString::fromLatin1(name);
+      if (QAction* item = FItems.value(key)) item->setEnabled(enabled);
+      if (QToolButton* button = FButtons.value(key)) button->setEnabled(enabled);
+    }
+  };
+  set({"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "PrintItem", "MarkAllItem", "SearchItem",
+       "SearchMoreItem", "ReplaceItem", "AssemblyItem", "CloseBtn", "AssSaveBtn", "PrintBtn",
+       "AssemblyBtn"},
+      editor);
+  set({"CutItem", "CopyItem", "DeleteItem", "CutBtn", "CopyBtn", "ClearBtn"}, selection);
+  set({"PasteItem", "PasteBtn"}, paste);
+  set({"LoadItem", "MoniInputClearItem", "MoniOutputClearItem", "LoadBtn"}, machine);
+  set({"StartItem", "ResetItem", "SaveItem", "SaveAsItem", "RunBtn", "ResetBtn", "CodSaveBtn"}, program);
+  set({"WindowCascadeItem", "WindowTileItem", "WindowIconItem", "WindowArrangeItem",
+       "WindowMinimizeItem", "WindowAllCloseItem", "CascadeBtn", "TileBtn", "MinimizeBtn"},
+      windows);
+}
+
+// --- Edit commands -----------------------------------------------------------------------
+
+void TMainForm::CutItemClick() {
+  if (TEditform* e = ActiveEditor()) e->Memo1()->cut();
+  UpdateMenuItems();
+}
+void TMainForm::CopyItemClick() {
+  if (TEditform* e = ActiveEditor()) e->Memo1()->copy();
+  UpdateMenuItems();
+}
+void TMainForm::PasteItemClick() {
+  if (TEditform* e = ActiveEditor()) e->Memo1()->paste();
+  UpdateMenuItems();
+}
+void TMainForm::DeleteItemClick() {
+  if (TEditform* e = ActiveEditor()) e->Memo1()->textCursor().removeSelectedText();
+  UpdateMenuItems();
+}
+void TMainForm::MarkAllItemClick() {
+  if (TEditform* e = ActiveEditor()) e->Memo1()->selectAll();
+  UpdateMenuItems();
+}
+
+// --- Window commands ---------------------------------------------------------------------
+
+void TMainForm::WindowCascadeItemClick() { FMdiArea->cascadeSubWindows(); }
+
+void TMainForm::WindowTileItemClick() {
+  // One below another, each the full width of the frame.
+  QList<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* child : ChildWindows())
+    if (child->isVisible() && !child->isMinimized()) shown << child;
+  if (shown.isEmpty()) return;
+  const QRect area = FMdiArea->viewport()->rect();
+  const int height = area.height() / static_cast<int>(shown.size());
+  int top = 0;
+  for (QMdiSubWindow* child : shown) {
+    if (child->isMaximized()) child->showNormal();
+    child->setGeometry(0, top, area.width(), height);
+    top += height;
+  }
+}
+
+void TMainForm::WindowIconItemClick() {
+  if (QMdiSubWindow* child = ActiveChild()) child->showMinimized();
+  UpdateMenuItems();
+}
+
+void TMainForm::WindowArrangeItemClick() {
+  // The minimized windows in a row along the bottom of the frame.
+  const QRect area = FMdiArea->viewport()->rect();
+  int left = 0;
+  for (QMdiSubWindow* child : ChildWindows()) {
+    if (!child->isMinimized()) continue;
+    const QSize size = child->size();
+    if (left > 0 && left + size.width() > area.width()) left = 0;
+    child->move(left, area.bottom() + 1 - size.height());
+    left += size.width();
+  }
+}
+
+void TMainForm::WindowMinimizeItemClick() {
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->showMinimized();
+  UpdateMenuItems();
+}
+
+void TMainForm::WindowAllCloseItemClick() {
+  for (QMdiSubWindow* child : ChildWindows()) child->close();
+  UpdateMenuItems();
+}
+
+void TMainForm::FillWindowMenu() {
+  for (QAction* entry : FWindowListEntries) {
+    FWindowMenu->removeAction(entry);
+    entry->deleteLater();
+  }
+  FWindowListEntries.clear();
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  if (children.isEmpty()) return;
+  FWindowListEntries << FWindowMenu->addSeparator();
+  int number = 0;
+  for (QMdiSubWindow* child : children) {
+    QString caption = child->windowTitle().trimmed();
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    ++number;
+    auto* entry = new QAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
+                                          : QStringLiteral("%1 %2").arg(number).arg(caption),
+                              FWindowMenu);
+    entry->setCheckable(true);
+    entry->setChecked(child == ActiveChild());
+    QPointer<QMdiSubWindow> target(child);
+    connect(entry, &QAction::triggered, this, [this, target] {
+      if (!target) return;
+      if (target->isMinimized()) target->showNormal();
+      FMdiArea->setActiveSubWindow(target);
+      UpdateMenuItems();
+    });
+    FWindowMenu->addAction(entry);
+    FWindowListEntries << entry;
+  }
+}
+
+// --- Printing ----------------------------------------------------------------------------
+
+void TMainForm::PrintItemClick() {
+  TEditform* target = ActiveEditor();
+  if (!target) return;
+  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(FPrinter.get(), this);
+  if (ExecModal(dialog) != QDialog::Accepted) return;
+  const QString text = target->Memo1()->document()->toRawText();
+  QStringList lines;
+  for (const std::string& line : SplitLines(text.toStdString())) lines << QString::fromStdString(line);
+  PrintText(*FPrinter, target->Memo1()->font(), lines);
+}
+
+void TMainForm::PrinterItemClick() {
+  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPageSetupDialog dialog(FPrinter.get(), this);
+  ExecModal(dialog);
+}
+
+// --- Logo and help -----------------------------------------------------------------------
+
+void TMainForm::HelpAboutItemClick() {
+  if (FLogoShowing) return;
+  FStartlogo = new TStartlogo(*this);
+  FStartlogo->Timer1()->stop();
+  FStartlogo->show();
+}
+
+void TMainForm::Inhalt1Click() {
+#ifdef HAVE_VORLUX_HELP_QT
+  ShowHelpContents(this);
+#endif
+}
+
+// --- Search and options ------------------------------------------------------------------
+
+void TMainForm::SearchItemClick() {
+#ifdef VORLUX_HAVE_SEARCH
+  FSearch->SearchItemClick();
+#endif
+  if (QAction* replace = Item(QStringLiteral("ReplaceItem"))) replace->setEnabled(true);
+}
+void TMainForm::SearchMoreItemClick() {
+#ifdef VORLUX_HAVE_SEARCH
+  FSearch->SearchMoreItemClick();
+#endif
+}
+void TMainForm::ReplaceItemClick() {
+#ifdef VORLUX_HAVE_SEARCH
+  FSearch->ReplaceItemClick();
+#endif
+}
+
+}  // namespace vorlux::gui

@@ -1,0 +1,175 @@
+// The main window: a multiple-document frame with the menu bar, the tool bar of picture
+// buttons and the two-panel status bar. Editor windows and the one machine window live
+// inside it as child windows.
+#pragma once
+#include <QLabel>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine_window/qt/cpu_form_host.h"
+#include "settings/qt/settings_host.h"
+#include "workbench/qt/start_logo.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
+class QPrinter;
+
+namespace vorlux::gui {
+
+class TEditform;
+class TCPUForm;
+class TStartlogo;
+class TSearchDialogs;
+
+class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost {
+  Q_OBJECT
+
+ public:
+  static const char* const kCaption;  // "Vorlux - Maschinennahe Programmierung mit einem Modellrechner"
+  static const char* const kVersionText;  // "Vorlux 1.5"
+
+  // FormCreate runs in the constructor: Titel, hints, menu state, start logo (unless
+  // showLogo is false, for tests), configuration file, history.
+  explicit TMainForm(bool showLogo = true);
+  ~TMainForm() override;
+  static TMainForm* MainForm();  // the one instance, or null
+
+  // --- TCPUFormHost / TSettingsHost --------------------------------------------------
+  QMdiArea* MdiArea() override { return FMdiArea; }
+  bool& CPUWindowOpen() override { return FCPUWindowOpen; }
+  bool& Abbruch() override { return FAbbruch; }
+  void CPUFormClosed() override;
+  void UpdateMenuItems() override;
+  void ReportProgress(int percent) override;
+  QWidget* MainWidget() override { return this; }
+  void SetOwnHint(const QString& hint) override;
+  void RequestCPUWindowClose() override;
+
+  // --- Child windows ------------------------------------------------------------------
+  QList<QMdiSubWindow*> ChildWindows() const;  // the frame's window list, in order
+  QMdiSubWindow* ActiveChild() const;          // the frame's current child window
+  TEditform* ActiveEditor() const;             // the active child when it is an editor
+  TCPUForm* CPUForm() const;
+  // The machine window's close query, and whether a program is loaded in its machine.
+  bool CPUFormCanClose() const;
+  bool CPUFormLoaded() const;
+  // The listing window of that caption (the last one, exact case), created when there is
+  // none, emptied.
+  TEditform* OpenListingWindow(const QString& caption);
+  TEditform* NewEditWindow(const QString& name);
+  bool ActivateOpenFile(const QString& path);
+
+  // --- Commands -----------------------------------------------------------------------
+  void FileNewItemClick();
+  void FileOpenItemClick(QAction* historyEntry = nullptr);
+  void FileCloseItemClick();
+  // Saves the target editor (the active one when null). True when the text was written.
+  bool FileSaveItemClick(TEditform* target = nullptr);
+  bool FileSaveAsItemClick(TEditform* target = nullptr);
+  void FileExitItemClick() { close(); }
+  void CutItemClick();
+  void CopyItemClick();
+  void PasteItemClick();
+  void DeleteItemClick();
+  void MarkAllItemClick();
+  void WindowCascadeItemClick();
+  void WindowTileItemClick();
+  void WindowIconItemClick();
+  void WindowArrangeItemClick();
+  void WindowMinimizeItemClick();
+  void WindowAllCloseItemClick();
+  void PrintItemClick();
+  void PrinterItemClick();
+  void HelpAboutItemClick();
+  void Inhalt1Click();
+  void MoniBtnClick(QObject* requester = nullptr);
+  void AssemblyItemClick();
+  void StartItemClick();
+  void ResetItemClick();
+  void LoadItemClick();
+  void SaveItemClick();
+  void SaveAsItemClick();
+  void MoniInputClearItemClick();
+  void MoniOutputClearItemClick();
+
+  // --- History ------------------------------------------------------------------------
+  void LoadHistory();
+  void AddToHistory(const QString& path);
+  void UpdateHistoryMenu();
+  const std::vector<std::string>& HistoryList() const { return FHistoryList; }
+
+  // --- State --------------------------------------------------------------------------
+  bool LogoShowing() const { return FLogoShowing; }
+  void SetLogoShowing(bool showing) { FLogoShowing = showing; }
+  TStartlogo* Startlogo() const { return FStartlogo; }
+  QString OwnHint() const;
+  // The long hint shown in the status panel SystemStatus.
+  QString SystemStatusText() const { return FSystemStatus->text(); }
+  void ShowStatusHint(const QString& longHint);
+  // Menu entries and tool buttons by component name ("FileNewItem", "NewBtn").
+  QAction* Item(const QString& name) const;
+  QToolButton* Button(const QString& name) const;
+  QMenu* FileMenu() const { return FFileMenu; }
+  QMenu* WindowMenu() const { return FWindowMenu; }
+  // The key sequences of the menu's shortcuts: a text control lets them through.
+  bool IsMenuShortcut(const QKeySequence& keys) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  // Menu and button commands without arguments.
+  void OpenFromDialog() { FileOpenItemClick(nullptr); }
+  void SaveActiveEditor() { FileSaveItemClick(nullptr); }
+  void SaveActiveEditorAs() { FileSaveAsItemClick(nullptr); }
+  void MoniFromButton() { MoniBtnClick(nullptr); }
+  void SearchItemClick();
+  void SearchMoreItemClick();
+  void ReplaceItemClick();
+  void RegisterItemClick();
+  void MemoryItemClick();
+  void PasswordItemClick();
+  void CreateMenus();
+  void CreateToolBar(QWidget* panel);
+  void CreateStatusBar();
+  QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
+                   const QKeySequence& shortcut, void (TMainForm::*command)());
+  void FillWindowMenu();
+  void FormClose();
+  bool QueryCloseChildren();
+  QString RunFileDialog(bool save, const QString& title, const QStringList& filters,
+                        const QString& presetName);
+  void ConnectChild(QMdiSubWindow* child);
+  // Runs a command; an exception ends in the standard error box.
+  void Guarded(void (TMainForm::*command)());
+
+  QMdiArea* FMdiArea = nullptr;
+  QLabel* FTitel = nullptr;
+  QLabel* FSystemStatus = nullptr;
+  QMenu* FFileMenu = nullptr;
+  QMenu* FWindowMenu = nullptr;
+  QAction* FExitItem = nullptr;
+  QList<QAction*> FHistoryEntries;  // with the separator before them
+  QList<QAction*> FWindowListEntries;
+  QMap<QString, QAction*> FItems;
+  QMap<QString, QToolButton*> FButtons;
+  QList<QKeySequence> FShortcuts;
+  std::vector<std::string> FHistoryList;
+  bool FLogoShowing = false;
+  bool FCPUWindowOpen = false;
+  bool FAbbruch = false;
+  QPointer<TStartlogo> FStartlogo;
+  QPointer<QMdiSubWindow> FCPUForm;  // a TCPUForm
+  std::unique_ptr<QPrinter> FPrinter;
+  TSearchDialogs* FSearch = nullptr;
+};
+
+}  // namespace vorlux::gui

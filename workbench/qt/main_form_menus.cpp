@@ -1,0 +1,207 @@
+// The main window's menu bar, tool bar and status bar.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "workbench/qt/hints.h"
+#include "workbench/qt/icons.h"
+#include "workbench/qt/main_form.h"
+
+namespace vorlux::gui {
+
+namespace {
+QFont StatusFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  return font;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption, const char* hint) {
+  QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  if (hint) menu->menuAction()->setStatusTip(QString::fromUtf8(hint));
+  menu->setToolTipsVisible(false);
+  return menu;
+}
+
+struct TButtonDef {
+  const char* Name;
+  int Left;
+  const char* Tooltip;
+  void (TMainForm::*Command)();
+};
+}  // namespace
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
+                            const QKeySequence& shortcut, void (TMainForm::*command)()) {
+  auto* item = new QAction(QString::fromUtf8(caption), this);
+  item->setObjectName(QString::fromLatin1(name));
+  if (hint) item->setStatusTip(QString::fromUtf8(hint));
+  if (!shortcut.isEmpty()) {
+    item->setShortcut(shortcut);
+    item->setShortcutContext(Qt::WindowShortcut);
+    FShortcuts << shortcut;
+  }
+  if (command) connect(item, &QAction::triggered, this, [this, command] { Guarded(command); });
+  menu->addAction(item);
+  FItems.insert(item->objectName(), item);
+  return item;
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  const QKeySequence none;
+  auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+
+  QMenu* m = FFileMenu = AddMenu(bar, "FileMenu", "&Datei", "Dateibefehle");
+  AddItem(m, "FileNewItem", "&Neu", "Neue Datei erzeugen", ctrl(Qt::Key_N), &TMainForm::FileNewItemClick);
+  AddItem(m, "FileOpenItem", "Ö&ffnen", "Existierende Datei öffnen", ctrl(Qt::Key_O),
+          &TMainForm::OpenFromDialog);
+  AddItem(m, "FileCloseItem", "&Schließen", "Aktuelle Datei schließen", none, &TMainForm::FileCloseItemClick);
+  m->addSeparator();
+  AddItem(m, "FileSaveItem", "S&peichern", "Aktuelle Datei speichern", ctrl(Qt::Key_S),
+          &TMainForm::SaveActiveEditor);
+  AddItem(m, "FileSaveAsItem", "Speichern &unter...", "Aktuelle Datei speichern unter...", none,
+          &TMainForm::SaveActiveEditorAs);
+  m->addSeparator();
+  AddItem(m, "PrintItem", "&Drucken", "Aktuelle Datei drucken", ctrl(Qt::Key_P), &TMainForm::PrintItemClick);
+  AddItem(m, "PrinterItem", "D&rucker einrichten", "Standarddrucker einrichten", none,
+          &TMainForm::PrinterItemClick);
+  m->addSeparator();
+  FExitItem = AddItem(m, "FileExitItem", "&Beenden", "Anwendung beenden", none, &TMainForm::FileExitItemClick);
+
+  m = AddMenu(bar, "EditMenu", "&Bearbeiten", "Aktuelle Datei bearbeiten");
+  AddItem(m, "CutItem", "&Ausschneiden", "In die Zwischenablage verschieben", ctrl(Qt::Key_X),
+          &TMainForm::CutItemClick);
+  AddItem(m, "CopyItem", "&Kopieren", "In die Zwischenablage kopieren", ctrl(Qt::Key_C),
+          &TMainForm::CopyItemClick);
+  AddItem(m, "PasteItem", "&Einfügen", "Aus der der Zwischenablage einfügen", ctrl(Qt::Key_V),
+          &TMainForm::PasteItemClick);
+  AddItem(m, "DeleteItem", "&Löschen", "Markierten Text löschen", ctrl(Qt::Key_D),
+          &TMainForm::DeleteItemClick);
+  m->addSeparator();
+  AddItem(m, "MarkAllItem", "Alles aus&wählen", "Gesamten Text markieren", none, &TMainForm::MarkAllItemClick);
+
+  m = AddMenu(bar, "SearchMenu", "&Suchen", nullptr);
+  AddItem(m, "SearchItem", "&Suchen", nullptr, none, &TMainForm::SearchItemClick);
+  AddItem(m, "SearchMoreItem", "&Weitersuchen", nullptr, QKeySequence(Qt::Key_F3),
+          &TMainForm::SearchMoreItemClick);
+  m->addSeparator();
+  AddItem(m, "ReplaceItem", "&Ersetzen", nullptr, none, &TMainForm::ReplaceItemClick);
+
+  m = AddMenu(bar, "ProgramMenu", "&Programm", "Assemblerprogramm bearbeiten");
+  AddItem(m, "AssemblyItem", "&Assemblieren", "Aktuelle Assemblerdatei übersetzen", ctrl(Qt::Key_A),
+          &TMainForm::AssemblyItemClick);
+  m->addSeparator();
+  AddItem(m, "StartItem", "&Starten", "Geladenes Programm starten", ctrl(Qt::Key_R), &TMainForm::StartItemClick);
+  AddItem(m, "ResetItem", "&Reset", "Geladenes Programm zurücksetzen", none, &TMainForm::ResetItemClick);
+  m->addSeparator();
+  AddItem(m, "LoadItem", "&Laden", "Programmcode laden", none, &TMainForm::LoadItemClick);
+  m->addSeparator();
+  AddItem(m, "SaveItem", "&Speichern", "Programmcode speichern", none, &TMainForm::SaveItemClick);
+  AddItem(m, "SaveAsItem", "S&peichern als", "Programmcode speichern als", none, &TMainForm::SaveAsItemClick);
+
+  m = AddMenu(bar, "OptionsMenu", "&Optionen", "Optionale Programmeinstellungen");
+  AddItem(m, "RegisterItem", "Register aktivieren", "Aktivierung von Mehrzweckregistern", none,
+          &TMainForm::RegisterItemClick);
+  AddItem(m, "MemoryItem", "Speicher anpassen", "Ändern der maximalen Speichergröße", none,
+          &TMainForm::MemoryItemClick);
+  m->addSeparator();
+  AddItem(m, "PasswordItem", "Passwort ändern", "Ändern des Systempassworts", none,
+          &TMainForm::PasswordItemClick);
+
+  m = FWindowMenu = AddMenu(bar, "WindowMenu", "&Fenster", "Befehle zum Anordnen von Fenstern");
+  AddItem(m, "WindowCascadeItem", "Ü&berlappend", "Fenster überlappend anordnen", none,
+          &TMainForm::WindowCascadeItemClick);
+  AddItem(m, "WindowTileItem", "&Untereinander", "Fenster untereinander anordnen", none,
+          &TMainForm::WindowTileItemClick);
+  AddItem(m, "WindowIconItem", "Als &Icon", "Aktuelles Fenster minimieren", none, &TMainForm::WindowIconItemClick);
+  m->addSeparator();
+  AddItem(m, "WindowArrangeItem", "&Symbole anordnen", "Fenstersymbole am unteren Rand des Hauptfensters anordnen",
+          none, &TMainForm::WindowArrangeItemClick);
+  AddItem(m, "WindowMinimizeItem", "&Alle verkleinern", "Alle Fenster verkleinern", none,
+          &TMainForm::WindowMinimizeItemClick);
+  AddItem(m, "WindowAllCloseItem", "Alle s&chließen", "Alle Fenster schließen", none,
+          &TMainForm::WindowAllCloseItemClick);
+  m->addSeparator();
+  QAction* moni = AddItem(m, "MoniItem", "Modellrechner", nullptr, ctrl(Qt::Key_M),
+                          &TMainForm::MoniFromButton);
+  moni->setCheckable(true);
+  m->addSeparator();
+  AddItem(m, "MoniInputClearItem", "Eingabefenster löschen", nullptr, none, &TMainForm::MoniInputClearItemClick);
+  AddItem(m, "MoniOutputClearItem", "Ausgabefenster löschen ", nullptr, none,
+          &TMainForm::MoniOutputClearItemClick);
+  connect(m, &QMenu::aboutToShow, this, &TMainForm::FillWindowMenu);
+
+  m = AddMenu(bar, "HelpMenu", "&Hilfe", "Hilfethemen");
+  AddItem(m, "Inhalt1", "Inhalt", nullptr, QKeySequence(Qt::Key_F1), &TMainForm::Inhalt1Click);
+  AddItem(m, "HelpAboutItem", "&Info", "Informationen zum Programm", none, &TMainForm::HelpAboutItemClick);
+}
+
+void TMainForm::CreateToolBar(QWidget* panel) {
+  static const TButtonDef kButtons[] = {
+      {"NewBtn", 7, "Neue Datei", &TMainForm::FileNewItemClick},
+      {"OpenBtn", 31, "Datei öffnen", &TMainForm::OpenFromDialog},
+      {"CloseBtn", 55, "Datei schließen", &TMainForm::FileCloseItemClick},
+      {"AssSaveBtn", 79, "Datei speichern", &TMainForm::SaveActiveEditor},
+      {"PrintBtn", 103, "Datei drucken", &TMainForm::PrintItemClick},
+      {"CutBtn", 143, "Ausschneiden", &TMainForm::CutItemClick},
+      {"CopyBtn", 167, "Kopieren", &TMainForm::CopyItemClick},
+      {"PasteBtn", 191, "Einfügen", &TMainForm::PasteItemClick},
+      {"ClearBtn", 215, "Löschen", &TMainForm::DeleteItemClick},
+      {"AssemblyBtn", 255, "Programm assemblieren", &TMainForm::AssemblyItemClick},
+      {"RunBtn", 278, "Programm starten", &TMainForm::StartItemClick},
+      {"ResetBtn", 301, "Programm reset", &TMainForm::ResetItemClick},
+      {"LoadBtn", 324, "Programm laden", &TMainForm::LoadItemClick},
+      {"CodSaveBtn", 347, "Programm speichern", &TMainForm::SaveAsItemClick},
+      {"CascadeBtn", 387, "Fenster überlappend", &TMainForm::WindowCascadeItemClick},
+      {"TileBtn", 410, "Fenster untereinander", &TMainForm::WindowTileItemClick},
+      {"MinimizeBtn", 433, "Fenster als Icon", &TMainForm::WindowIconItemClick},
+      {"MoniBtn", 473, "Modellrechner", &TMainForm::MoniFromButton},
+      {"ExitBtn", 513, "Beenden", &TMainForm::FileExitItemClick},
+  };
+  panel->setObjectName(QStringLiteral("SpeedPanel"));
+  panel->setFixedHeight(27);
+  for (const TButtonDef& def : kButtons) {
+    auto* button = new QToolButton(panel);
+    const QString name = QString::fromLatin1(def.Name);
+    const QString tip = QString::fromUtf8(def.Tooltip);
+    button->setObjectName(name);
+    button->setGeometry(def.Left, 2, 22, 22);
+    button->setAutoRaise(true);
+    button->setIcon(ToolButtonIcon(name));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tip);
+    button->setProperty(kHintProperty, tip + QLatin1Char('|'));
+    button->setFocusPolicy(Qt::NoFocus);
+    const auto command = def.Command;
+    connect(button, &QToolButton::clicked, this, [this, command] { Guarded(command); });
+    FButtons.insert(name, button);
+  }
+}
+
+void TMainForm::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setFixedHeight(18);
+  bar->setSizeGripEnabled(false);
+  FTitel = new QLabel(bar);
+  FTitel->setObjectName(QStringLiteral("Titel"));
+  FTitel->setFixedWidth(79);
+  FSystemStatus = new QLabel(bar);
+  FSystemStatus->setObjectName(QStringLiteral("SystemStatus"));
+  FSystemStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FSystemStatus->setTextFormat(Qt::PlainText);
+  FSystemStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  for (QLabel* panel : {FTitel, FSystemStatus}) {
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFont(StatusFont());
+  }
+  // Permanent widgets, so that no status message ever hides them.
+  bar->addPermanentWidget(FTitel, 0);
+  bar->addPermanentWidget(FSystemStatus, 1);
+}
+
+}  // namespace vorlux::gui

@@ -1,0 +1,201 @@
+// The commands on the model computer: the machine window, assembling and loading, start,
+// reset, machine-code files and the input and output windows; and the settings dialogs,
+// whose changes reach the machine through its window.
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <sys/stat.h>
+
+#include "common/format.h"
+#include "common/qt/dialogs.h"
+#include "common/text_file.h"
+#include "common/text_util.h"
+#include "settings/qt/opt_forms.h"
+#include "settings/settings.h"
+#include "workbench/qt/edit_form.h"
+#include "workbench/qt/main_form.h"
+#include "workbench/workflow.h"
+#include "machine_window/qt/cpu_form_widget.h"
+
+namespace vorlux::gui {
+
+namespace {
+constexpr char kCrashFile[] = "Crash.ass";
+constexpr char kReadOnlyWarning[] = "%s is read only.";
+}  // namespace
+
+TCPUForm* TMainForm::CPUForm() const { return static_cast<TCPUForm*>(FCPUForm.data()); }
+
+bool TMainForm::CPUFormCanClose() const { return !FCPUForm || CPUForm()->Model().CanClose(); }
+
+bool TMainForm::CPUFormLoaded() const { return FCPUForm && CPUForm()->Cpu().Loaded; }
+
+void TMainForm::CPUFormClosed() {
+  if (QAction* moni = Item(QStringLiteral("MoniItem"))) moni->setChecked(false);
+  UpdateMenuItems();
+}
+
+void TMainForm::ReportProgress(int percent) {
+  if (TEditform* editor = ActiveEditor()) editor->SetProgress(percent);
+}
+
+void TMainForm::RequestCPUWindowClose() {
+  if (FCPUForm) FCPUForm->close();
+}
+
+void TMainForm::MoniBtnClick(QObject* requester) {
+  if (!FCPUWindowOpen || !FCPUForm) {
+    auto* form = new TCPUForm(*this, RegActivation, StackActivation, MemSize);
+    FCPUForm = form;
+    ConnectChild(form);
+    form->FormInit();
+    if (qobject_cast<TEditform*>(requester)) {
+      form->showMinimized();
+    } else {
+      form->show();
+      FMdiArea->setActiveSubWindow(form);
+    }
+  } else if (FCPUForm->isMinimized()) {
+    CPUForm()->ShowNormalAndActivate();
+  } else {
+    FCPUForm->showMinimized();
+  }
+  if (QAction* moni = Item(QStringLiteral("MoniItem")))
+    moni->setChecked(FCPUForm && !FCPUForm->isMinimized());
+  UpdateMenuItems();
+}
+
+TEditform* TMainForm::OpenListingWindow(const QString& caption) {
+  TEditform* found = nullptr;
+  for (QMdiSubWindow* child : ChildWindows())
+    if (auto* editor = qobject_cast<TEditform*>(child); editor && editor->windowTitle() == caption)
+      found = editor;
+  if (!found) found = NewEditWindow(caption);
+  found->Memo1()->clear();
+  return found;
+}
+
+void TEditform::AssembleAndLoad() {
+  if (!FMain.CPUWindowOpen()) {
+    FMain.MoniBtnClick(this);
+    show();
+    FMain.MdiArea()->setActiveSubWindow(this);
+  }
+  TCPUForm* cpuForm = FMain.CPUForm();
+  if (!cpuForm) return;
+  const std::string base = ProgramBaseName(FFileName.toStdString());
+
+  SetGaugeVisible(true);
+  SetProgress(0);
+  const TAssemblyResult result = AssembleLines(cpuForm->Cpu(), AssemblerSourceLines(), this);
+  if (!result.ok) return;
+
+  ShowMode(QStringLiteral("Laden:"));
+  ShowMsg(std::string(kLoadingMessage));
+  if (!LoadAssembledProgram(cpuForm->Model(), base, result)) {
+    ShowMsg(std::string(kOverflowMessage));
+    return;
+  }
+
+  ShowMsg(std::string(kListingMessage));
+  TEditform* listing = FMain.OpenListingWindow(QString::fromStdString(base + ".LST"));
+  listing->showMinimized();
+  show();
+  FMain.MdiArea()->setActiveSubWindow(this);
+  listing->Memo1()->SetWantTabs(false);
+  listing->Memo1()->setReadOnly(true);
+
+  // The listing goes in as one text; the gauge moves with the lines taken.
+  const size_t n = result.listing.size();
+  QString text;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) text += QLatin1Char('\n');
+    text += QString::fromStdString(Cp1252ToUtf8(result.listing[i]));
+    SetProgress(static_cast<int>(RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
+  }
+  listing->Memo1()->setPlainText(text);
+  listing->Memo1()->moveCursor(QTextCursor::Start);
+  listing->Memo1()->document()->setModified(false);
+
+  SetProgress(100);
+  ShowMsg(AssembledMessage(base));
+  FMain.UpdateMenuItems();
+}
+
+void TMainForm::AssemblyItemClick() {
+  TEditform* editor = ActiveEditor();
+  if (!editor) return;
+  editor->AssembleAndLoad();
+  // A copy of the source, whatever the assembly gave.
+  std::string error;
+  const std::string text = editor->Memo1()->document()->toRawText()
+                               .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                               .toStdString();
+  const TextEncoding encoding = Cp1252ToUtf8(Utf8ToCp1252(text)) == text ? editor->Encoding() : TextEncoding::Utf8;
+  if (!WriteFileAtomic(kCrashFile, EncodeText(JoinLinesCrLf(SplitLines(text)), encoding), error))
+    ShowErrorBox(this, QString::fromStdString(error));
+}
+
+void TMainForm::StartItemClick() {
+  if (FCPUForm) StartProgram(CPUForm()->Model());
+}
+
+void TMainForm::ResetItemClick() {
+  if (FCPUForm) CPUForm()->Model().ResetRun();
+}
+
+void TMainForm::LoadItemClick() {
+  if (!FCPUForm) return;
+  const QString path = RunFileDialog(false, QStringLiteral("Öffnen"),
+                                     {QStringLiteral("Programmcode (*.cod)")}, QString());
+  if (path.isEmpty()) return;
+  LoadMachineCodeFile(CPUForm()->Model(), QFile::encodeName(path).toStdString());
+  UpdateMenuItems();
+}
+
+namespace {
+// A file that exists and whose mode has no write bit (an access check passes for root).
+bool IsReadOnlyFile(QWidget* parent, const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return false;
+  if (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) return false;
+  ShowWarning(parent, QString::fromStdString(Format(kReadOnlyWarning, {BareName(name)})));
+  return true;
+}
+}  // namespace
+
+void TMainForm::SaveItemClick() {
+  if (!FCPUForm) return;
+  TCPU& cpu = CPUForm()->Cpu();
+  if (cpu.ProgName.compare(0, 6, "NONAME") == 0 || IsReadOnlyFile(this, cpu.ProgName)) {
+    SaveAsItemClick();
+    return;
+  }
+  cpu.WriteCodFile(cpu.ProgName);
+}
+
+void TMainForm::SaveAsItemClick() {
+  if (!FCPUForm) return;
+  TCPU& cpu = CPUForm()->Cpu();
+  const QString path = RunFileDialog(true, QStringLiteral("Speichern unter"),
+                                     {QStringLiteral("Programmcode (*.cod)")},
+                                     QString::fromStdString(BareName(cpu.ProgName)));
+  if (path.isEmpty()) return;
+  cpu.ProgName = QFile::encodeName(path).toStdString();
+  cpu.WriteCodFile(cpu.ProgName);
+}
+
+void TMainForm::MoniInputClearItemClick() {
+  if (FCPUForm) CPUForm()->Model().ClearInputWindow();
+}
+
+void TMainForm::MoniOutputClearItemClick() {
+  if (FCPUForm) CPUForm()->Model().ClearOutputWindow();
+}
+
+void TMainForm::RegisterItemClick() { ShowRegisterDialog(*this); }
+void TMainForm::MemoryItemClick() { ShowMemoryDialog(*this); }
+void TMainForm::PasswordItemClick() { ShowPasswordDialog(*this); }
+
+}  // namespace vorlux::gui
