@@ -106,6 +106,37 @@ int ScaleFactorPercent(int screenWidth) {
   return static_cast<int>(q);
 }
 
+int ScaledLength(int designLength, int percent) {
+  const long long n = static_cast<long long>(designLength) * percent;
+  long long q = n / 100;
+  long long r = n % 100;
+  if (r < 0) {
+    r += 100;
+    --q;
+  }
+  if (r > 50 || (r == 50 && (q & 1) != 0)) ++q;
+  return static_cast<int>(q);
+}
+
+int CappedScaleFactorPercent(int screenWidth, const TClientArea& area) {
+  const int specified = ScaleFactorPercent(screenWidth);
+  const auto fits = [&area](int percent) {
+    return ScaledLength(kDesignClientWidth, percent) + area.FrameWidth <= area.Width &&
+           ScaledLength(kDesignClientHeight, percent) + area.FrameHeight <= area.Height;
+  };
+  int percent = specified;
+  while (percent > 100 && !fits(percent)) --percent;
+  return percent;
+}
+
+TWindowPlacement PlaceCPUWindowInArea(int mainOuterWidth, int mainClientHeight, int outerWidth,
+                                      int outerHeight, int clientHeight, const TClientArea& area) {
+  TWindowPlacement p = PlaceCPUWindow(mainOuterWidth, mainClientHeight, outerWidth, outerHeight, clientHeight);
+  p.Left = std::max(0, std::min(p.Left, area.Width - outerWidth));
+  p.Top = std::max(0, std::min(p.Top, area.Height - outerHeight));
+  return p;
+}
+
 TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int outerWidth,
                                 int outerHeight, int clientHeight) {
   TWindowPlacement p;
@@ -146,9 +177,14 @@ TCPUForm::~TCPUForm() {
 void TCPUForm::FormCreate(int screenWidth) {
   FTimerInterval = kTimerStartInterval;
   SetTimerEnabled(false);
+  FScreenWidth = screenWidth;
   FScalePercent = ScaleFactorPercent(screenWidth);
   ShowStatus(0);
   FCPUWindowOpen = true;
+}
+
+void TCPUForm::FitScaleToClientArea(const TClientArea& area) {
+  FScalePercent = CappedScaleFactorPercent(FScreenWidth, area);
 }
 
 void TCPUForm::FormInit() {
@@ -479,6 +515,13 @@ void TCPUForm::ModeClick(TRunMode mode) {
   if (SelectedMode() == mode) return;
   SelectMode(mode);
   if (!FCpu.Running) return;
+  // A slow or step run stopped by the abort flag (an address without a view line) has
+  // nothing left to run: it ends here as the loop ends it, with Running false and the
+  // status of the stop left on the status line.
+  if (FCpu.Abbruch()) {
+    FCpu.Running = false;
+    return;
+  }
   ShowStatus(RunStatus(mode));
   if (mode != TRunMode::Step) FCpu.ResumeRun();
 }
@@ -652,7 +695,9 @@ void TCPUForm::EingabeFensterKeyPress(char& key) {
   // Enter is an ordinary line break unless an INI of a run waits for its number.
   if (!InputAwaited()) return;
   const std::vector<std::string> lines = InputLines();
-  ConfirmInputLine(lines[static_cast<size_t>(CaretLineIndex())]);
+  // A line that does not convert leaves the text as it was: the key is swallowed, so no
+  // line break follows and the learner corrects the line in place.
+  if (!ConfirmInputLine(lines[static_cast<size_t>(CaretLineIndex())])) key = 0;
 }
 
 bool TCPUForm::InputAwaited() const {
@@ -696,7 +741,7 @@ void TCPUForm::KeyPress(char key) {
   if (key == '\r' || key == '\n') {
     char enter = '\r';
     EingabeFensterKeyPress(enter);
-    InsertInputText("\r\n");
+    if (enter != 0) InsertInputText("\r\n");
   } else if (key == '\b') {
     if (FInputCaret == 0) return;
     size_t from = FInputCaret - 1;

@@ -92,6 +92,27 @@ enum class TCloseAction : uint8_t { None, Hide, Free, Minimize };
 // is made for 640 pixels (800: 125, 1024: 160, 1280: 200), rounded half to even.
 int ScaleFactorPercent(int screenWidth);
 
+// The window's client area at design size.
+constexpr int kDesignClientWidth = 595;
+constexpr int kDesignClientHeight = 371;
+// A design length (position, size, font height) at a scale factor: length × percent / 100,
+// rounded half to even. Every geometry of the window goes through this.
+int ScaledLength(int designLength, int percent);
+
+// Where the window must fit: the main window's client area (the frame the child windows
+// live in) and the size the child window's frame adds around its client area (title bar
+// and borders; it does not scale).
+struct TClientArea {
+  int Width = 0;
+  int Height = 0;
+  int FrameWidth = 0;   // outer width minus client width
+  int FrameHeight = 0;  // outer height minus client height
+};
+// The factor for the screen, lowered to the largest whole percent at which the window's
+// outer size fits the client area; never lowered below 100 (a factor below 100 for a
+// narrow screen stays as it is).
+int CappedScaleFactorPercent(int screenWidth, const TClientArea& area);
+
 // Where the window goes inside the main window's client area.
 struct TWindowPlacement {
   int Left = 0;
@@ -99,6 +120,10 @@ struct TWindowPlacement {
 };
 TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int outerWidth,
                                 int outerHeight, int clientHeight);
+// The same, then moved just as far as needed to keep the window inside the client area it
+// fits into (its title bar never leaves the area at the top or left).
+TWindowPlacement PlaceCPUWindowInArea(int mainOuterWidth, int mainClientHeight, int outerWidth,
+                                      int outerHeight, int clientHeight, const TClientArea& area);
 
 // The texts of the window.
 extern const char* const kCPUFormCaption;        // " Modellrechner"
@@ -133,6 +158,9 @@ class TCPUForm : public TCPUWindow {
   void FormClose(TCloseAction& action);
   bool CanClose() const;
   int ScalePercent() const { return FScalePercent; }
+  // Lowers the scale factor of FormCreate so that the window fits the main window's
+  // client area (CappedScaleFactorPercent); the renderer calls it before it lays out.
+  void FitScaleToClientArea(const TClientArea& area);
 
   // --- Status line and caption ---------------------------------------------------------
   void ShowStatus(int code) override;
@@ -204,6 +232,8 @@ class TCPUForm : public TCPUWindow {
   size_t InputCaret() const { return FInputCaret; }
   std::vector<std::string> InputLines() const;  // a break at the end opens an empty line
   int CaretLineIndex() const;
+  // Enter in the input window. key becomes 0 (swallowed: no line break) when the caret
+  // line does not convert.
   void EingabeFensterKeyPress(char& key);
   // Whether an INI of a run waits for its number (Enter acts only then).
   bool InputAwaited() const;
@@ -249,6 +279,7 @@ class TCPUForm : public TCPUWindow {
   bool& FCPUWindowOpen;
   TCPUFormShell* FShell = nullptr;
 
+  int FScreenWidth = 640;
   int FScalePercent = 100;
   int FLastStatus = -1;
   std::string FStatusLine;

@@ -178,6 +178,51 @@ TEST(CPUFormScale, ConstructorScalesForTheGivenScreen) {
   cpu.InitSystem(3, 0);
   TCPUForm form(cpu, open, 1024);
   EXPECT_EQ(form.ScalePercent(), 160);
+  // A main window too small for 160 %: lowered until the outer size fits, and a second
+  // fit starts again from the screen's factor.
+  form.FitScaleToClientArea({800, 550, 8, 28});
+  EXPECT_EQ(form.ScalePercent(), 133);
+  form.FitScaleToClientArea({2000, 2000, 8, 28});
+  EXPECT_EQ(form.ScalePercent(), 160);
+}
+
+TEST(CPUFormScale, CappedFactorFitsTheClientArea) {
+  const struct {
+    int Screen;
+    TClientArea Area;
+    int Percent;
+  } cases[] = {
+      {1920, {1904, 1000, 10, 30}, 261},  // 968 + 30 fits 1000; at 262, 972 + 30 does not
+      {1920, {1920, 1200, 0, 0}, 300},    // fits as specified
+      {1920, {1785, 1113, 0, 0}, 300},    // exactly 595 × 3 and 371 × 3
+      {1920, {1784, 1113, 0, 0}, 299},    // one pixel short in width
+      {1024, {800, 550, 8, 28}, 133},     // width decides: 791 + 8; at 134, 797 + 8
+      {800, {1000, 800, 8, 28}, 125},
+      {640, {400, 300, 8, 28}, 100},      // never below 100
+      {1920, {500, 300, 8, 28}, 100},
+      {600, {100, 100, 8, 28}, 94},       // a narrow screen's factor is not raised
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CappedScaleFactorPercent(c.Screen, c.Area), c.Percent) << c.Screen << " " << c.Area.Width;
+  EXPECT_EQ(ScaledLength(371, 261), 968);
+  EXPECT_EQ(ScaledLength(11, 250), 28);   // 27.5: halves to even
+  EXPECT_EQ(ScaledLength(11, 150), 16);   // 16.5
+  EXPECT_EQ(ScaledLength(595, 125), 744);  // 743.75
+}
+
+TEST(CPUFormScale, PlacementStaysInsideTheArea) {
+  const TClientArea area{1000, 600, 8, 28};
+  // Centred as the formula puts it when that is inside.
+  TWindowPlacement p = PlaceCPUWindowInArea(1000, 700, 601, 400, 371, area);
+  EXPECT_EQ(p.Left, 199);
+  EXPECT_EQ(p.Top, 123);
+  // A window that nearly fills the area: the formula's top (-3) would hide the title bar.
+  p = PlaceCPUWindowInArea(1016, 640, 990, 590, 560, area);
+  EXPECT_EQ(p.Left, 10);
+  EXPECT_EQ(p.Top, 0);
+  // Bottom and right edges are kept inside too.
+  p = PlaceCPUWindowInArea(1016, 1200, 600, 400, 371, area);
+  EXPECT_EQ(p.Top, 200);
 }
 
 // --- Register and stack displays ----------------------------------------------------------
@@ -643,6 +688,34 @@ TEST_F(CPUFormTest, ModeChangesDuringARun) {
   EXPECT_TRUE(Form->SlowModeSelected());
 }
 
+TEST_F(CPUFormTest, AModeClickEndsARunStoppedByTheAbortFlag) {
+  // LDA 1,101: the odd operand address has no data line, so the slow or step run stops
+  // with status 9 and the abort flag. A mode click then finds nothing to resume.
+  const struct {
+    TRunMode Start, Click;
+  } cases[] = {{TRunMode::Slow, TRunMode::Run},
+               {TRunMode::Slow, TRunMode::Step},
+               {TRunMode::Step, TRunMode::Run},
+               {TRunMode::Step, TRunMode::Slow}};
+  const auto click = [this](TRunMode mode) {
+    if (mode == TRunMode::Run) Form->RunModeClick();
+    if (mode == TRunMode::Slow) Form->SlowModeClick();
+    if (mode == TRunMode::Step) Form->StepModeClick();
+  };
+  for (const auto& c : cases) {
+    Load(0, {0x58, 0x10, 0x00, 0x65, 0x0A, 0x04});
+    click(c.Start);
+    Start();
+    ASSERT_EQ(Form->LastStatus(), 9);
+    ASSERT_TRUE(Cpu.Running);
+    click(c.Click);
+    EXPECT_EQ(Form->LastStatus(), 9) << int(c.Click);
+    EXPECT_FALSE(Cpu.Running) << int(c.Click);
+    EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
+    EXPECT_TRUE(Form->CanClose());
+  }
+}
+
 TEST_F(CPUFormTest, ResetEmptiesBothWindowsAndShowsTheStart) {
   Load(8, {0x73, 0x00, 0x00, 0x10, 0x0A, 0x04});  // OUTI 16
   Start();
@@ -703,6 +776,25 @@ INSTANTIATE_TEST_SUITE_P(Lines, CPUFormEnterTest,
                                            TEnterCase{"70000", true, 4464}, TEnterCase{"40000", true, -25536},
                                            TEnterCase{"12 ", false, 0}, TEnterCase{"abc", false, 0},
                                            TEnterCase{"", false, 0}, TEnterCase{"99999999999", false, 0}));
+
+TEST_F(CPUFormTest, ABadLineSwallowsEnterAndKeepsWaiting) {
+  Load(0, kIniProgram);
+  Form->StepModeClick();
+  Start();
+  ASSERT_EQ(Form->Focus(), TFocus::Eingabefenster);
+  Form->TypeKeys("4x\r");
+  EXPECT_EQ(Shell.Messages, std::vector<std::string>{"'4x' ist kein gültiger Integerwert"});
+  EXPECT_EQ(Form->InputText(), "4x");  // no line break: the line is corrected in place
+  EXPECT_TRUE(Cpu.AwaitingInput());
+  Form->TypeKeys("\b2\r");
+  EXPECT_EQ(Shell.Messages.size(), 1u);
+  EXPECT_EQ(Word(100), 42);
+  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->InputText(), "42\r\n");
+  char key = '\r';
+  Form->EingabeFensterKeyPress(key);  // no INI waits: an ordinary line break
+  EXPECT_EQ(key, '\r');
+}
 
 TEST_F(CPUFormTest, EnterShowsTheStoredWord) {
   Load(0, kIniProgram);
