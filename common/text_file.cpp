@@ -1,7 +1,9 @@
 #include "common/text_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,17 +13,92 @@
 
 namespace vorlux {
 
+std::string FileErrorReason(int error, bool writing) {
+  switch (error) {
+    case ENOENT:
+      return writing ? "Ordner nicht vorhanden" : "Datei nicht vorhanden";
+    case ENOTDIR:
+      return "ein Teil des Pfades ist kein Ordner";
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung";
+    case EISDIR:
+      return "ist ein Ordner";
+    case ENOSPC:
+      return "kein Speicherplatz mehr frei";
+    case EDQUOT:
+      return "Speicherkontingent erschöpft";
+    case EROFS:
+      return "der Datenträger ist schreibgeschützt";
+    case ENAMETOOLONG:
+      return "Name zu lang";
+    case ELOOP:
+      return "zu viele symbolische Verknüpfungen";
+    case EFBIG:
+      return "Datei zu groß";
+    case EIO:
+      return "Ein-/Ausgabefehler";
+    case EPIPE:
+      return "der Empfänger hat die Verbindung geschlossen";
+    case ENXIO:
+    case ENODEV:
+      return "Gerät oder Empfänger nicht vorhanden";
+    case EBUSY:
+    case ETXTBSY:
+      return "Datei oder Gerät belegt";
+    case EMFILE:
+    case ENFILE:
+      return "zu viele offene Dateien";
+    case ENOMEM:
+      return "nicht genug Arbeitsspeicher";
+    case EBADF:
+      return "nicht zum Schreiben geöffnet";
+    case EAGAIN:
+      return "vorübergehend nicht verfügbar";
+    case EINVAL:
+      return "dieser Vorgang ist hier nicht möglich";
+    default:
+      return "Systemfehler " + std::to_string(error);
+  }
+}
+
+namespace {
+
+std::string FileMessage(std::string_view path, const char* what, int error, bool writing) {
+  std::string s = "Die Datei '";
+  s.append(path);
+  s += "' konnte nicht ";
+  s += what;
+  s += " werden: ";
+  s += FileErrorReason(error, writing);
+  s += '.';
+  return s;
+}
+
+}  // namespace
+
+std::string OpenErrorText(std::string_view path, int error) {
+  return FileMessage(path, "geöffnet", error, false);
+}
+std::string ReadErrorText(std::string_view path, int error) {
+  return FileMessage(path, "gelesen", error, false);
+}
+std::string WriteErrorText(std::string_view path, int error) {
+  return FileMessage(path, "geschrieben", error, true);
+}
+
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
   bytes.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = "Die Datei '" + path + "' konnte nicht geöffnet werden.";
+    error = OpenErrorText(path, errno);
     return false;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    error = "Die Datei '" + path + "' konnte nicht gelesen werden.";
+    error = OpenErrorText(path, e);
     return false;
   }
   char buf[65536];
@@ -29,9 +106,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int e = errno;
       ::close(fd);
       bytes.clear();
-      error = "Die Datei '" + path + "' konnte nicht gelesen werden.";
+      error = ReadErrorText(path, e);
       return false;
     }
     if (n == 0) break;
@@ -48,6 +126,11 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
 }
 
 std::string DecodeText(std::string_view bytes, TextEncoding& encoding) {
+  const std::string_view bom(kUtf8Bom);
+  if (bytes.substr(0, bom.size()) == bom && IsValidUtf8(bytes.substr(bom.size()))) {
+    encoding = TextEncoding::Utf8Bom;
+    return std::string(bytes.substr(bom.size()));
+  }
   if (IsValidUtf8(bytes)) {
     encoding = TextEncoding::Utf8;
     return std::string(bytes);
@@ -57,55 +140,252 @@ std::string DecodeText(std::string_view bytes, TextEncoding& encoding) {
 }
 
 std::string EncodeText(std::string_view utf8, TextEncoding encoding) {
-  if (encoding == TextEncoding::Utf8) return std::string(utf8);
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return std::string(utf8);
+    case TextEncoding::Utf8Bom:
+      return kUtf8Bom + std::string(utf8);
+    case TextEncoding::Windows1252:
+      break;
+  }
   return Utf8ToCp1252(utf8);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
-  std::string dir;
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos) dir = path.substr(0, slash + 1);
-  std::string tmpl = dir + ".vorlux-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    error = "Die Datei '" + path + "' konnte nicht geschrieben werden.";
-    return false;
+// --- Writing ---------------------------------------------------------------------------------
+
+namespace {
+
+// Where an output named by a path goes.
+struct TTarget {
+  enum TKind { Replace, Direct } Kind = Replace;
+  std::string Path;    // Replace: the file to replace (links followed); Direct: what to open
+  std::string Folder;  // Replace: the real folder of Path
+  std::string Name;    // Replace: the name of Path in Folder
+  bool Exists = false;
+  struct stat Stat {};
+  int Error = 0;  // errno when the path leads nowhere usable
+};
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Follows the path through its symbolic links to the file an output replaces.
+TTarget ResolveTarget(const std::string& path) {
+  TTarget t;
+  std::string p = path;
+  for (int hop = 0;; ++hop) {
+    const size_t slash = p.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+      // A path ending in a slash or naming . or .. can only be a folder.
+      struct stat st;
+      t.Error = ::stat(p.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR;
+      return t;
+    }
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real) == nullptr) {
+      t.Error = errno;
+      return t;
+    }
+    folder = real;
+    // Files under /proc (the targets of /dev/stdout, /dev/fd/N) are open files of a
+    // process: only written into, never replaced.
+    if (folder == "/proc" || StartsWith(folder, "/proc/")) {
+      t.Kind = TTarget::Direct;
+      t.Path = p;
+      t.Exists = ::stat(p.c_str(), &t.Stat) == 0;
+      if (!t.Exists) t.Error = errno;
+      return t;
+    }
+    const std::string full = (folder == "/" ? "" : folder) + "/" + name;
+    struct stat st;
+    if (::lstat(full.c_str(), &st) != 0) {
+      if (errno != ENOENT) {
+        t.Error = errno;
+        return t;
+      }
+      t.Path = full;
+      t.Folder = folder;
+      t.Name = name;
+      return t;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (hop >= 40) {
+        t.Error = ELOOP;
+        return t;
+      }
+      char link[PATH_MAX];
+      const ssize_t n = ::readlink(full.c_str(), link, sizeof link - 1);
+      if (n < 0) {
+        t.Error = errno;
+        return t;
+      }
+      const std::string to(link, static_cast<size_t>(n));
+      p = !to.empty() && to[0] == '/' ? to : folder + "/" + to;
+      continue;
+    }
+    t.Exists = true;
+    t.Stat = st;
+    t.Path = full;
+    t.Folder = folder;
+    t.Name = name;
+    if (S_ISDIR(st.st_mode))
+      t.Error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+      t.Kind = TTarget::Direct;
+    return t;
   }
-  // Keep the permissions of a file being replaced; new files get the usual ones.
-  struct stat st;
-  mode_t mode = 0666;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
   const char* p = bytes.data();
   size_t left = bytes.size();
-  bool ok = true;
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      error = errno;
+      return false;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(name.data());
-    error = "Die Datei '" + path + "' konnte nicht geschrieben werden.";
+  return true;
+}
+
+std::string IdentityOf(const struct stat& st) {
+  return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
+}  // namespace
+
+bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::string& error) {
+  const TTarget t = ResolveTarget(path);
+  if (t.Error != 0 && !(t.Kind == TTarget::Direct && t.Error == ENOENT)) {
+    error = WriteErrorText(path, t.Error);
     return false;
   }
+  TEntry e;
+  e.Path = path;
+  e.Target = t.Path;
+  if (t.Kind == TTarget::Direct) {
+    if (t.Exists && S_ISDIR(t.Stat.st_mode)) {
+      error = WriteErrorText(path, EISDIR);
+      return false;
+    }
+    e.Fd = ::open(t.Path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    if (e.Fd < 0) {
+      error = WriteErrorText(path, errno);
+      return false;
+    }
+    e.Bytes.assign(bytes);
+    FEntries.push_back(std::move(e));
+    return true;
+  }
+
+  // A file that may not be written is not replaced either.
+  if (t.Exists && ::access(t.Path.c_str(), W_OK) != 0) {
+    error = WriteErrorText(path, errno);
+    return false;
+  }
+  std::string tmpl = (t.Folder == "/" ? "" : t.Folder) + "/.vorlux-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error = WriteErrorText(path, errno);
+    return false;
+  }
+  e.Temp = name.data();
+  // Keep the permissions (and, where allowed, the owner) of a file being replaced; new
+  // files get the usual ones.
+  mode_t mode;
+  if (t.Exists) {
+    mode = t.Stat.st_mode & 07777;
+    if ((t.Stat.st_uid != ::geteuid() || t.Stat.st_gid != ::getegid()) &&
+        ::fchown(fd, t.Stat.st_uid, t.Stat.st_gid) != 0) {
+      // Not allowed to give it away: the new file belongs to the writer.
+    }
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  int err = 0;
+  bool ok = WriteAll(fd, bytes, err);
+  if (ok && ::fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(e.Temp.c_str());
+    error = WriteErrorText(path, err);
+    return false;
+  }
+  FEntries.push_back(std::move(e));
   return true;
+}
+
+bool TFileBatch::Commit(std::string& error) {
+  bool ok = true;
+  for (TEntry& e : FEntries) {
+    if (e.Fd < 0 || !ok) continue;
+    int err = 0;
+    ok = WriteAll(e.Fd, e.Bytes, err);
+    if (::close(e.Fd) != 0 && ok) {
+      err = errno;
+      ok = false;
+    }
+    e.Fd = -1;
+    if (!ok) error = WriteErrorText(e.Path, err);
+  }
+  for (TEntry& e : FEntries) {
+    if (e.Temp.empty() || !ok) continue;
+    if (::rename(e.Temp.c_str(), e.Target.c_str()) != 0) {
+      error = WriteErrorText(e.Path, errno);
+      ok = false;
+      continue;
+    }
+    e.Temp.clear();
+  }
+  Discard();
+  return ok;
+}
+
+void TFileBatch::Discard() {
+  for (TEntry& e : FEntries) {
+    if (e.Fd >= 0) ::close(e.Fd);
+    if (!e.Temp.empty()) ::unlink(e.Temp.c_str());
+  }
+  FEntries.clear();
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
+  TFileBatch batch;
+  return batch.Add(path, bytes, error) && batch.Commit(error);
+}
+
+std::string FileIdentity(const std::string& path) {
+  const TTarget t = ResolveTarget(path);
+  if (t.Exists) return IdentityOf(t.Stat);
+  if (t.Error != 0 || t.Folder.empty()) return std::string();
+  struct stat st;
+  if (::stat(t.Folder.c_str(), &st) != 0) return std::string();
+  return IdentityOf(st) + "/" + t.Name;
+}
+
+std::string DescriptorIdentity(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::string();
+  return IdentityOf(st);
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {

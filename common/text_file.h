@@ -1,6 +1,6 @@
 // Reading and writing text files: UTF-8 when valid, else Windows-1252; lines written end
-// with CR LF; a file is replaced through a temporary file and a rename, so a failed write
-// never destroys the old file.
+// with CR LF; a regular file is replaced through a temporary file and a rename, so a failed
+// write never destroys the old file, and every failure names its reason in German.
 #pragma once
 #include <string>
 #include <string_view>
@@ -8,22 +8,85 @@
 
 namespace vorlux {
 
-enum class TextEncoding { Utf8, Windows1252 };
+// The encoding a text was read in, so that saving writes it back the same way. Utf8Bom:
+// UTF-8 that began with a byte-order mark; the mark is not part of the decoded text and is
+// written again in front of it.
+enum class TextEncoding { Utf8, Utf8Bom, Windows1252 };
+
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 // Largest file the programs read as text (a source, a machine-code file).
 constexpr size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 
+// The reason of a failed file operation (errno) in German, e.g. "kein Speicherplatz mehr
+// frei", "keine Berechtigung", "ist ein Ordner". A missing entry reads "Datei nicht
+// vorhanden" when a file was to be opened and "Ordner nicht vorhanden" when one was to be
+// created (writing).
+std::string FileErrorReason(int error, bool writing);
+// "Die Datei 'X' konnte nicht geöffnet werden: <Grund>." and the same for "gelesen" and
+// "geschrieben".
+std::string OpenErrorText(std::string_view path, int error);
+std::string ReadErrorText(std::string_view path, int error);
+std::string WriteErrorText(std::string_view path, int error);
+
 // Reads the whole file. On failure returns false and a German message in error
-// ("Die Datei 'X' konnte nicht geöffnet werden.", "... ist zu groß ...").
+// ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß ...").
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
-// Bytes to UTF-8 text, reporting which encoding they were in.
+// Bytes to UTF-8 text, reporting which encoding they were in. A byte-order mark in front
+// of well-formed UTF-8 is dropped (Utf8Bom).
 std::string DecodeText(std::string_view bytes, TextEncoding& encoding);
-// UTF-8 text to bytes of the given encoding.
+// UTF-8 text to bytes of the given encoding (Utf8Bom puts the mark in front).
 std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 
-// Writes bytes to path via a temporary file in the same folder and a rename.
+// Several files written as one: Add writes the bytes of each to a temporary file beside
+// its target; Commit puts them all in place. Until Commit nothing at any target changes,
+// so a failure while writing one output leaves every old file as it was.
+//
+// What stands at a path decides how it is written:
+// - a regular file or nothing: a temporary file in the same folder, renamed onto it
+//   (permissions and, where allowed, the owner of the old file are kept);
+// - a symbolic link: followed to its target, which is then replaced in the target's
+//   folder; the link itself stays;
+// - anything else (a device such as /dev/null, a FIFO) and the files a process reaches
+//   through /proc (such as /dev/stdout): written straight into, at Commit, appending;
+//   never replaced by a regular file;
+// - a folder: an error.
+class TFileBatch {
+ public:
+  TFileBatch() = default;
+  TFileBatch(const TFileBatch&) = delete;
+  TFileBatch& operator=(const TFileBatch&) = delete;
+  ~TFileBatch() { Discard(); }
+
+  // False with a German message in error when the output cannot be prepared.
+  bool Add(const std::string& path, std::string_view bytes, std::string& error);
+  // Writes the direct outputs, then renames every temporary file onto its target. False
+  // with a message when one fails; the temporary files left are removed.
+  bool Commit(std::string& error);
+  // Removes every temporary file and closes every direct output not yet committed.
+  void Discard();
+
+ private:
+  struct TEntry {
+    std::string Path;    // as given, for messages
+    std::string Target;  // the file to replace (links followed)
+    std::string Temp;    // the temporary file, empty for a direct output
+    int Fd = -1;         // a direct output, opened by Add
+    std::string Bytes;   // what a direct output receives at Commit
+  };
+  std::vector<TEntry> FEntries;
+};
+
+// Writes bytes to path as TFileBatch does for a single file.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+
+// An identity of the file a path names, so that two names can be compared: device and
+// inode of an existing file (links followed); for a missing file those of its folder and
+// the name in it. Empty when the path leads nowhere (a missing folder).
+std::string FileIdentity(const std::string& path);
+// The same for an open file descriptor (for instance standard output).
+std::string DescriptorIdentity(int fd);
 
 // Joins lines, each followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);

@@ -32,38 +32,49 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of s (0 when there is none) and
+// its code point.
+size_t Utf8Sequence(std::string_view s, uint32_t& cp) {
+  const unsigned char c = static_cast<unsigned char>(s[0]);
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  size_t len;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(s[k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+  return len;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int len;
-    uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + static_cast<size_t>(len) > n) return false;
-    for (int k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-    i += static_cast<size_t>(len);
+  while (i < s.size()) {
+    uint32_t cp = 0;
+    const size_t len = Utf8Sequence(s.substr(i), cp);
+    if (len == 0) return false;
+    i += len;
   }
   return true;
 }
@@ -151,6 +162,38 @@ std::string Utf8ToCp1252(std::string_view s) {
     int b = Cp1252FromCodePoint(cp);
     out += b < 0 ? '?' : static_cast<char>(b);
     i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+namespace {
+
+void AppendHexEscape(std::string& out, unsigned value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kDigits[(value >> 4) & 15];
+  out += kDigits[value & 15];
+}
+
+}  // namespace
+
+std::string EscapeControlBytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    uint32_t cp = 0;
+    const size_t len = Utf8Sequence(text.substr(i), cp);
+    if (len == 0) {
+      AppendHexEscape(out, static_cast<unsigned char>(text[i]));
+      ++i;
+    } else if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) {
+      AppendHexEscape(out, cp);
+      i += len;
+    } else {
+      out.append(text.substr(i, len));
+      i += len;
+    }
   }
   return out;
 }

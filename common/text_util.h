@@ -24,6 +24,11 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// A text as a terminal may show it: control characters (C0, DEL and the C1 range
+// U+0080..U+009F) and bytes that are not part of well-formed UTF-8 become \xNN, so an
+// escape sequence in a user's input or file name is shown, never obeyed.
+std::string EscapeControlBytes(std::string_view text);
+
 // Upper case of one Windows-1252 character (the 8-bit code page the texts are handled in).
 char UpCaseCp1252(char c);
 std::string UpperCaseCp1252(std::string_view s);

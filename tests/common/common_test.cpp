@@ -105,6 +105,38 @@ TEST(TextUtil, EncodingsRoundTrip) {
   EXPECT_EQ(enc, TextEncoding::Utf8);
 }
 
+TEST(Text, ByteOrderMarkBelongsToTheEncoding) {
+  TextEncoding enc;
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF START 0\r\n", enc), " START 0\r\n");
+  EXPECT_EQ(enc, TextEncoding::Utf8Bom);
+  EXPECT_EQ(EncodeText("Größe", enc), "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF", enc), "");
+  EXPECT_EQ(enc, TextEncoding::Utf8Bom);
+  // A mark in front of bytes that are no UTF-8 is no mark: the whole file is Windows-1252
+  // and comes back byte for byte.
+  const std::string odd = "\xEF\xBB\xBFGr\xF6\xDF" "e";
+  EXPECT_EQ(DecodeText(odd, enc), "ï»¿Größe");
+  EXPECT_EQ(enc, TextEncoding::Windows1252);
+  EXPECT_EQ(EncodeText(DecodeText(odd, enc), enc), odd);
+  // Only at the very start.
+  EXPECT_EQ(DecodeText("a\xEF\xBB\xBF", enc), "a\xEF\xBB\xBF");
+  EXPECT_EQ(enc, TextEncoding::Utf8);
+}
+
+TEST(Text, ControlBytesAreShownNotObeyed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"abc", "abc"},
+      {"\x1B[31mrot", "\\x1B[31mrot"},
+      {"a\tb\r\n", "a\\x09b\\x0D\\x0A"},
+      {"\x7F", "\\x7F"},
+      {"Größe €", "Größe €"},
+      {"\xC2\x9B" "2J", "\\x9B2J"},  // C1 control CSI in UTF-8
+      {"\xFF\xC3", "\\xFF\\xC3"},   // no UTF-8
+      {std::string("a\0b", 3), "a\\x00b"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(EscapeControlBytes(in), out) << out;
+}
+
 TEST(Word16, Helpers) {
   EXPECT_EQ(ToWord(40000), -25536);
   EXPECT_EQ(ToWord(70000), 4464);

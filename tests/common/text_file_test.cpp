@@ -1,0 +1,178 @@
+// The shared writer: what stands at a path decides how an output reaches it, a batch
+// replaces nothing until every output was written, and every failure names its reason.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "common/text_file.h"
+
+namespace vorlux {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WriterTest : public ::testing::Test {
+ protected:
+  fs::path Dir;
+  void SetUp() override {
+    Dir = fs::temp_directory_path() /
+          ("vorlux-writer-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override {
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(Dir);
+  }
+  std::string P(const std::string& name) const { return (Dir / name).string(); }
+  void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(Dir / name, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Dir / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // Names in the folder other than the ones given: temporary files left behind.
+  size_t Entries() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Dir)) ++n;
+    return n;
+  }
+};
+
+TEST_F(WriterTest, ASymbolicLinkIsFollowedAndStays) {
+  fs::create_directories(Dir / "real");
+  Put("real/target.cod", "alt");
+  fs::create_symlink("real/target.cod", Dir / "link.cod");
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomic(P("link.cod"), "neu", err)) << err;
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.cod"));
+  EXPECT_EQ(Get("real/target.cod"), "neu");
+  // A link whose target does not exist yet creates the target.
+  fs::create_symlink("real/new.cod", Dir / "dangling.cod");
+  ASSERT_TRUE(WriteFileAtomic(P("dangling.cod"), "x", err)) << err;
+  EXPECT_TRUE(fs::is_symlink(Dir / "dangling.cod"));
+  EXPECT_EQ(Get("real/new.cod"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "real"), fs::directory_iterator()), 2);
+}
+
+TEST_F(WriterTest, DevicesAndFifosAreWrittenIntoNeverReplaced) {
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomic("/dev/null", "nichts", err)) << err;
+  struct stat st;
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(P("fifo"), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    received = ss.str();
+  });
+  const bool ok = WriteFileAtomic(P("fifo"), "durch die Leitung", err);
+  reader.join();
+  EXPECT_TRUE(ok) << err;
+  EXPECT_EQ(received, "durch die Leitung");
+  ASSERT_EQ(::lstat(P("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(WriterTest, FailuresNameTheirReason) {
+  fs::create_directories(Dir / "folder");
+  Put("readonly.cod", "alt");
+  fs::permissions(Dir / "readonly.cod", fs::perms::owner_read);
+  struct TCase {
+    std::string Path, Reason;
+  };
+  std::vector<TCase> cases = {
+      {P("folder"), ": ist ein Ordner."},
+      {P("folder") + "/", ": ist ein Ordner."},
+      {P("nope/x.cod"), ": Ordner nicht vorhanden."},
+      {P("readonly.cod") + "/x", ": ein Teil des Pfades ist kein Ordner."},
+      {"/dev/full", ": kein Speicherplatz mehr frei."},
+  };
+  if (::geteuid() != 0) cases.push_back({P("readonly.cod"), ": keine Berechtigung."});
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomic(c.Path, "x", err)) << c.Path;
+    EXPECT_EQ(err, "Die Datei '" + c.Path + "' konnte nicht geschrieben werden" + c.Reason);
+  }
+  EXPECT_EQ(Get("readonly.cod"), "alt");
+  EXPECT_EQ(Entries(), 2u);
+
+  std::string bytes, err;
+  EXPECT_FALSE(ReadFileBytes(P("missing"), bytes, err));
+  EXPECT_EQ(err, "Die Datei '" + P("missing") + "' konnte nicht geöffnet werden: Datei nicht vorhanden.");
+  EXPECT_FALSE(ReadFileBytes(P("folder"), bytes, err));
+  EXPECT_EQ(err, "Die Datei '" + P("folder") + "' konnte nicht geöffnet werden: ist ein Ordner.");
+}
+
+TEST_F(WriterTest, ABatchReplacesNothingUntilEveryOutputIsWritten) {
+  Put("a.cod", "alter Code");
+  Put("a.lst", "altes Listing");
+  {
+    TFileBatch batch;
+    std::string err;
+    ASSERT_TRUE(batch.Add(P("a.cod"), "neuer Code", err)) << err;
+    EXPECT_FALSE(batch.Add(P("nope/a.lst"), "neues Listing", err));
+    EXPECT_EQ(Get("a.cod"), "alter Code");
+  }  // given up: the temporary file goes
+  EXPECT_EQ(Get("a.cod"), "alter Code");
+  EXPECT_EQ(Entries(), 2u);
+
+  TFileBatch batch;
+  std::string err;
+  ASSERT_TRUE(batch.Add(P("a.cod"), "neuer Code", err)) << err;
+  ASSERT_TRUE(batch.Add(P("a.lst"), "neues Listing", err)) << err;
+  EXPECT_EQ(Get("a.lst"), "altes Listing");
+  ASSERT_TRUE(batch.Commit(err)) << err;
+  EXPECT_EQ(Get("a.cod"), "neuer Code");
+  EXPECT_EQ(Get("a.lst"), "neues Listing");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(WriterTest, ReplacingKeepsThePermissions) {
+  Put("run.cod", "alt");
+  fs::permissions(Dir / "run.cod", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read);
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomic(P("run.cod"), "neu", err)) << err;
+  EXPECT_EQ(fs::status(Dir / "run.cod").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(WriterTest, IdentityComparesFilesNotNames) {
+  Put("a.ass", "x");
+  fs::create_symlink("a.ass", Dir / "l.ass");
+  fs::create_hard_link(Dir / "a.ass", Dir / "h.ass");
+  fs::create_directories(Dir / "sub");
+  const std::string a = FileIdentity(P("a.ass"));
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(FileIdentity(P("l.ass")), a);
+  EXPECT_EQ(FileIdentity(P("h.ass")), a);
+  EXPECT_EQ(FileIdentity(P("sub/../a.ass")), a);
+  EXPECT_NE(FileIdentity(P("sub")), a);
+  // Missing files: the same name in the same folder, however written.
+  EXPECT_EQ(FileIdentity(P("new.lst")), FileIdentity(P("sub/../new.lst")));
+  EXPECT_NE(FileIdentity(P("new.lst")), FileIdentity(P("new.cod")));
+  EXPECT_EQ(FileIdentity(P("nope/new.lst")), "");
+  const int fd = ::open(P("a.ass").c_str(), O_RDONLY);
+  EXPECT_EQ(DescriptorIdentity(fd), a);
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace vorlux
