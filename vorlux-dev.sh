@@ -3,6 +3,7 @@
 # runs every test:
 #   ./vorlux-dev.sh start   build and start the desktop program
 #   ./vorlux-dev.sh test    build and run all tests (release build and sanitizer build)
+#   ./vorlux-dev.sh package [cmake options]   build the Debian package in build-deb/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -45,8 +46,14 @@ case "${1:-}" in
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs")
     ;;
+  package)
+    install_missing
+    shift
+    build build-deb -DCMAKE_BUILD_TYPE=Release -DVORLUX_BUILD_TESTS=OFF -DVORLUX_BUILD_BENCH=OFF "$@"
+    cmake --build build-deb --target package
+    ;;
   *)
-    echo "Aufruf: $0 start | test" >&2
+    echo "Aufruf: $0 start | test | package [CMake-Optionen]" >&2
     exit 64
     ;;
 esac
