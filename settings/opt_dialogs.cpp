@@ -1,0 +1,202 @@
+#include "settings/opt_dialogs.h"
+
+#include "common/text_util.h"
+#include "settings/config_file.h"
+#include "settings/settings.h"
+
+namespace vorlux {
+
+bool IsPasswordText(std::string_view utf8) {
+  // Windows-1252 and these code points correspond one to one, so a text survives the way
+  // there and back exactly when every character has its place (a "?" typed stays a "?").
+  return IsValidUtf8(utf8) && Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8;
+}
+
+bool PasswordMatches(std::string_view typedUtf8) {
+  return IsPasswordText(typedUtf8) && Utf8ToCp1252(typedUtf8) == SystemPassword;
+}
+
+TBoxes BoxesOf(uint16_t word) {
+  TBoxes boxes{};
+  for (int k = 15; k >= 0; --k) boxes[static_cast<std::size_t>(k)] = (word >> k) & 1u;
+  return boxes;
+}
+
+uint16_t WordOf(const TBoxes& boxes) {
+  unsigned word = 0;
+  for (std::size_t k = 0; k < boxes.size(); ++k)
+    if (boxes[k]) word += 1u << k;
+  return static_cast<uint16_t>(word);
+}
+
+int EvenMemSize(int position) {
+  if (position < kMinMemSize) position = kMinMemSize;
+  if (position > kMaxMemSize) position = kMaxMemSize;
+  return position % 2 != 0 ? position - 1 : position;
+}
+
+namespace {
+
+// Writes the configuration file; a failure is shown and reported as false.
+bool Write(TOptDialogShell& shell) {
+  try {
+    WriteConfig();
+    return true;
+  } catch (const ConfigError& e) {
+    shell.ShowError(e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
+// --- Register and stack activation -------------------------------------------------------
+
+void TRegisterDialogModel::FormCreate() {
+  unlocked_ = false;
+  reg_ = {};
+  stack_ = {};
+  shell_.Refresh();
+  shell_.ShowPrompt(kPromptPassword);
+  shell_.FocusControl(kPasswordField);
+}
+
+void TRegisterDialogModel::PasswordExit(std::string_view typedUtf8, bool toCancel) {
+  if (closed_ || toCancel) return;
+  if (!PasswordMatches(typedUtf8)) {
+    closed_ = true;
+    shell_.CloseDialog();
+    shell_.ShowMessage(kMsgWrongPassword);
+    return;
+  }
+  unlocked_ = true;
+  reg_ = BoxesOf(RegActivation);
+  stack_ = BoxesOf(StackActivation);
+  shell_.Refresh();
+  shell_.FocusControl(0);
+  shell_.ShowPrompt(kPromptActivation);
+}
+
+int TRegisterDialogModel::NextAfterBox(int index) {
+  return index + 1 < kBoxCount ? index + 1 : kPasswordField;
+}
+
+void TRegisterDialogModel::ReturnOnBox(int index) {
+  if (closed_ || index < 0 || index >= kBoxCount) return;
+  shell_.FocusControl(NextAfterBox(index));
+}
+
+void TRegisterDialogModel::SetBox(int index, bool checked) {
+  if (!unlocked_ || index < 0 || index >= kBoxCount) return;
+  if (index < 16)
+    reg_[static_cast<std::size_t>(index)] = checked;
+  else
+    stack_[static_cast<std::size_t>(index - 16)] = checked;
+}
+
+void TRegisterDialogModel::OkBtnClick() {
+  // Before the password is accepted the boxes are empty and stand for nothing.
+  if (closed_ || !unlocked_) return;
+  RegActivation = WordOf(reg_);
+  StackActivation = WordOf(stack_);
+  if (!Write(shell_)) return;
+  shell_.RequestCPUWindowClose();
+  closed_ = true;
+  shell_.CloseDialog();
+}
+
+void TRegisterDialogModel::AbbruchBtnClick() {
+  if (closed_) return;
+  closed_ = true;
+  shell_.CloseDialog();
+}
+
+// --- Memory size -------------------------------------------------------------------------
+
+void TMemoryDialogModel::FormCreate() {
+  position_ = MemSize;
+  shell_.ShowSize(std::to_string(MemSize));
+  shell_.SetBarPosition(MemSize);
+  shell_.ShowPrompt(kPromptMemSize);
+}
+
+void TMemoryDialogModel::SizeBarChange(int position) {
+  if (closed_) return;
+  const int even = EvenMemSize(position);
+  position_ = even;
+  if (even != position) {
+    shell_.SetBarPosition(even);  // reports the even position back here
+    return;
+  }
+  shell_.ShowSize(std::to_string(even));
+}
+
+void TMemoryDialogModel::OkBtnClick() {
+  if (closed_) return;
+  MemSize = static_cast<uint16_t>(EvenMemSize(position_));
+  shell_.RequestCPUWindowClose();
+  if (!Write(shell_)) return;
+  closed_ = true;
+  shell_.CloseDialog();
+}
+
+void TMemoryDialogModel::AbbruchBtnClick() {
+  if (closed_) return;
+  closed_ = true;
+  shell_.CloseDialog();
+}
+
+// --- System password ---------------------------------------------------------------------
+
+void TPasswordDialogModel::FormCreate() {
+  unlocked_ = false;
+  shell_.Refresh();
+  shell_.FocusField(TField::Passwort1);
+  shell_.ShowPrompt(kPromptPassword);
+}
+
+void TPasswordDialogModel::Passwort1Exit(std::string_view typedUtf8, bool toCancel) {
+  if (closed_ || toCancel) return;
+  if (!PasswordMatches(typedUtf8)) {
+    closed_ = true;
+    shell_.CloseDialog();
+    shell_.ShowMessage(kMsgWrongPassword);
+    return;
+  }
+  unlocked_ = true;
+  shell_.Refresh();
+  shell_.FocusField(TField::Passwort2);
+  shell_.ShowPrompt(kPromptNewPassword);
+}
+
+void TPasswordDialogModel::ReturnInPasswort2() {
+  if (closed_) return;
+  shell_.FocusField(TField::Passwort3);
+}
+
+void TPasswordDialogModel::OKBtnClick(std::string_view newUtf8, std::string_view repeatUtf8) {
+  if (closed_) return;
+  closed_ = true;
+  shell_.CloseDialog();
+  // The fields stay empty until the old password is accepted, so an early OK ends here.
+  if (!unlocked_ || newUtf8.empty()) {
+    shell_.ShowMessage(kMsgEmptyNewPassword);
+    return;
+  }
+  if (newUtf8 != repeatUtf8 || !IsPasswordText(newUtf8)) {
+    shell_.ShowMessage(kMsgDifferingNewPassword);
+    return;
+  }
+  std::string password = Utf8ToCp1252(newUtf8);
+  if (password.size() > kMaxPasswordLength) password.resize(kMaxPasswordLength);
+  SystemPassword = std::move(password);
+  Write(shell_);
+}
+
+void TPasswordDialogModel::CancelBtnClick() {
+  if (closed_) return;
+  closed_ = true;
+  shell_.CloseDialog();
+}
+
+}  // namespace vorlux
