@@ -97,6 +97,7 @@ TMainForm::TMainForm(bool showLogo)
   // FormCreate: an error in a step ends in the error box and skips the remaining steps.
   try {
     FTitel->setText(QString::fromUtf8(kVersionText));
+    InstallHintFilter(*qApp);
     SetHintReceiver([this](const QString& longHint) { ShowStatusHint(longHint); });
     connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
     UpdateMenuItems();
