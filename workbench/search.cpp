@@ -344,6 +344,7 @@ TReplaceOutcome Ersetzen(const TSearchText& text, TSelection selection,
   // rule sees the new text.
   std::vector<TSearchChar> in(text.chars(), text.chars() + L + 1);
   std::vector<TSearchChar> built;
+  built.reserve(L + 1);  // room for the terminator of the new text, if it does not grow
   size_t done = options.down ? 0 : L;
   size_t lowest = std::numeric_limits<size_t>::max();
   size_t highest = 0;
@@ -411,7 +412,7 @@ TReplaceOutcome Ersetzen(const TSearchText& text, TSelection selection,
     result.insert(result.end(), in.begin() + static_cast<std::ptrdiff_t>(done), in.begin() + L);
   } else {
     outcome.selection = hit ? TSelection{*hit, m} : TSelection{done + replacement.size(), 0};
-    result.reserve(done + built.size());
+    result.reserve(done + built.size() + 1);
     result.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(done));
     result.insert(result.end(), built.rbegin(), built.rend());
   }
