@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config
   qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
-  dpkg-dev desktop-file-utils appstream)
+  dpkg-dev desktop-file-utils appstream poppler-utils)
 
 install_missing() {
   local missing=()

@@ -193,6 +193,14 @@ std::string TEditform::TextBytesForSave() {
   return EncodeText(bytes, FEncoding);
 }
 
+std::string TEditform::Text() const { return PlainText(*FMemo1).toStdString(); }
+
+QStringList TEditform::Lines() const {
+  QStringList lines;
+  for (const std::string& line : SplitLines(Text())) lines << QString::fromStdString(line);
+  return lines;
+}
+
 std::vector<std::string> TEditform::AssemblerSourceLines() const {
   return AssemblerLines(PlainText(*FMemo1).toStdString());
 }

@@ -59,6 +59,9 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   // The bytes to save: the text with CR LF in the window's encoding. A text read as
   // Windows-1252 that no longer fits it is saved as UTF-8 (and the message panel says so).
   std::string TextBytesForSave();
+  // The text with one '\n' per line break (UTF-8), and its lines.
+  std::string Text() const;
+  QStringList Lines() const;
   // The lines as the assembler takes them.
   std::vector<std::string> AssemblerSourceLines() const;
 

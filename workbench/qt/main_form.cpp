@@ -517,10 +517,7 @@ void TMainForm::PrintItemClick() {
   if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(FPrinter.get(), this);
   if (ExecModal(dialog) != QDialog::Accepted) return;
-  const QString text = target->Memo1()->document()->toRawText();
-  QStringList lines;
-  for (const std::string& line : SplitLines(text.toStdString())) lines << QString::fromStdString(line);
-  PrintText(*FPrinter, target->Memo1()->font(), lines);
+  PrintText(*FPrinter, target->Memo1()->font(), target->Lines());
 }
 
 void TMainForm::PrinterItemClick() {
