@@ -8,6 +8,7 @@
 
 #include "common/qt/dialogs.h"
 #include "workbench/qt/hints.h"
+#include "workbench/qt/icons.h"
 #include "workbench/qt/main_form.h"
 
 namespace vorlux::gui {
@@ -44,6 +45,7 @@ void SetUpApplication(QApplication& app) {
   QFont::insertSubstitutions(QStringLiteral("Footlight MT Light"),
                              {QStringLiteral("URW Bookman"), QStringLiteral("P052"),
                               QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+  QApplication::setWindowIcon(ProgramIcon());
   InstallHintFilter(app);
 }
 

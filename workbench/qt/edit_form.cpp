@@ -14,6 +14,7 @@
 #include "common/text_util.h"
 #include "workbench/files.h"
 #include "workbench/qt/hints.h"
+#include "workbench/qt/icons.h"
 #include "workbench/qt/main_form.h"
 #include "workbench/workflow.h"
 
@@ -116,6 +117,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* e) {
 TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   setAttribute(Qt::WA_DeleteOnClose);
   setProperty(kHintProperty, QStringLiteral("Editorfenster"));
+  setWindowIcon(ProgramIcon());
   auto* body = new QWidget(this);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
