@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,7 +60,8 @@ void Select(QPlainTextEdit& control, const TSearchText& text, TSelection selecti
 TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDialog(parent) {
   setObjectName(withReplace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
   setWindowTitle(withReplace ? QStringLiteral("Ersetzen") : QStringLiteral("Suchen"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setModal(false);
 
   auto* fields = new QGridLayout;
@@ -171,6 +173,15 @@ void TFindReplaceDialog::Present() {
   FindEdit->selectAll();
 }
 
+// F3 is the main window's "Weitersuchen" also while a dialog has the focus.
+void TFindReplaceDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier) {
+    emit FindNextKey();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 // As in the system's standard dialogs, the buttons that search wait for a find text.
 void TFindReplaceDialog::UpdateButtons() {
   const bool any = !FindEdit->text().isEmpty();
@@ -221,6 +232,8 @@ TSearchDialogs::TSearchDialogs(QWidget* mainWindow, std::function<QPlainTextEdit
   connect(FReplaceDialog, &TFindReplaceDialog::FindClicked, this,
           [this] { Suchen(*FReplaceDialog); });
   connect(FReplaceDialog, &TFindReplaceDialog::ReplaceClicked, this, &TSearchDialogs::Ersetzen);
+  for (TFindReplaceDialog* dialog : {FFindDialog.data(), FReplaceDialog.data()})
+    connect(dialog, &TFindReplaceDialog::FindNextKey, this, &TSearchDialogs::SearchMoreItemClick);
 }
 
 TSearchDialogs::~TSearchDialogs() {

@@ -12,6 +12,7 @@
 #include "workbench/search.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -48,6 +49,10 @@ class TFindReplaceDialog : public QDialog {
  signals:
   void FindClicked();
   void ReplaceClicked(bool all);
+  void FindNextKey();  // F3 pressed in the dialog
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void UpdateButtons();

@@ -140,7 +140,7 @@ TEST_F(SearchDialogsTest, FindDialogWalksThroughTheTextAndKeepsItsSettings) {
   Select(editor, 0, 0);
   QTest::mouseClick(search->ReplaceDialog()->FindBtn, Qt::LeftButton);
   EXPECT_EQ(Selected(editor), QStringLiteral("1,2"));
-  search->SearchMoreItemClick();
+  QTest::keyClick(search->ReplaceDialog()->FindEdit, Qt::Key_F3);  // F3 in either dialog
   EXPECT_EQ(Selected(editor), QStringLiteral("ADD"));
   EXPECT_TRUE(find->isVisible() && search->ReplaceDialog()->isVisible());
 }
