@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/cpu_window.h"
+#include "machine/memory_image.h"
 
 namespace vorlux {
 
@@ -179,7 +180,8 @@ class TCPU {
   void LoadProgFile(const std::string& fileName, bool& ok);  // throws EFileError
   // The same from the file's bytes (fileName only becomes ProgName).
   void LoadProgText(const std::string& fileName, std::string_view bytes, bool& ok);
-  void LoadProg(const std::string& name, const std::vector<std::string>& lines, bool& ok);
+  // Stores an assembled image from ProgStartAdr on; ok is false when it does not fit.
+  void LoadProg(const std::string& name, const TMemoryImage& image, bool& ok);
   void WriteCodFile(const std::string& fileName);  // throws EFileError
   std::vector<std::string> CodLines();  // the lines WriteCodFile writes
 

@@ -1,6 +1,8 @@
 // Loading programs into memory and writing them to machine-code files.
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 #include "common/integer_text.h"
 #include "common/text_file.h"
@@ -14,37 +16,60 @@ namespace {
 
 // Reads a file line by line as the editor splits text (CR LF, CR or LF; a break at the
 // very end opens no further line), so that a load stops reading at its first failure
-// however large the file is. A line is kept up to kMaxLine characters; anything that
-// long is no number anyway.
+// however large the file is. Lines are read whole, however long: a number may carry any
+// count of leading blanks and zeros, and anything else fails as the line it is. Only a
+// line longer than the largest text file is not kept; it counts as no number.
 class TLineFile {
  public:
-  explicit TLineFile(const std::string& path) : FFile(std::fopen(path.c_str(), "rb")) {}
+  explicit TLineFile(const std::string& path) : FFile(std::fopen(path.c_str(), "rb")) {
+    if (FFile == nullptr) FError = errno;
+  }
   ~TLineFile() {
     if (FFile) std::fclose(FFile);
   }
   TLineFile(const TLineFile&) = delete;
   TLineFile& operator=(const TLineFile&) = delete;
-  bool IsOpen() const { return FFile != nullptr; }
-  bool Failed() const { return FFile != nullptr && std::ferror(FFile) != 0; }
+  // 0 when the file is open, else the reason.
+  int OpenError() const {
+    if (FFile == nullptr) return FError;
+    struct stat st;
+    if (::fstat(::fileno(FFile), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    return 0;
+  }
+  // 0 unless reading failed.
+  int ReadError() const { return FFile != nullptr && std::ferror(FFile) != 0 ? FError : 0; }
 
   bool Next(std::string& line) {
     line.clear();
-    int c = std::fgetc(FFile);
-    if (c == EOF) return false;
+    FTooLong = false;
+    errno = 0;
+    int c = std::getc(FFile);
+    if (c == EOF) return Done();
     while (c != EOF && c != '\r' && c != '\n') {
-      if (line.size() < kMaxLine) line += static_cast<char>(c);
-      c = std::fgetc(FFile);
+      if (line.size() < kMaxTextFileBytes)
+        line += static_cast<char>(c);
+      else
+        FTooLong = true;
+      c = std::getc(FFile);
     }
     if (c == '\r') {
-      const int next = std::fgetc(FFile);
+      const int next = std::getc(FFile);
       if (next != '\n' && next != EOF) std::ungetc(next, FFile);
     }
+    Done();
     return true;
   }
+  bool TooLong() const { return FTooLong; }
 
  private:
-  static constexpr size_t kMaxLine = 1u << 16;
+  bool Done() {
+    if (std::ferror(FFile) != 0 && FError == 0) FError = errno != 0 ? errno : EIO;
+    return false;
+  }
+
   std::FILE* FFile;
+  int FError = 0;
+  bool FTooLong = false;
 };
 
 // The lines of a text held in memory, split the same way.
@@ -56,6 +81,7 @@ class TLineText {
     line = FLines[FNext++];
     return true;
   }
+  bool TooLong() const { return false; }
 
  private:
   std::vector<std::string> FLines;
@@ -70,9 +96,19 @@ void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
   int32_t start = 0;
   int headerRead = 0;
   std::string line;
-  while (headerRead < 2 && ok && lines.Next(line)) {
+  // A line is a number when it was kept whole and converts.
+  auto number = [&](int32_t& n) { return !lines.TooLong() && TryStrToInt(line, n); };
+  bool first = true;
+  auto next = [&] {
+    if (!lines.Next(line)) return false;
+    // A byte-order mark in front of the first line only says that the text is UTF-8.
+    if (first && line.compare(0, 3, kUtf8Bom) == 0) line.erase(0, 3);
+    first = false;
+    return true;
+  };
+  while (headerRead < 2 && ok && next()) {
     int32_t n = 0;
-    if (TryStrToInt(line, n)) {
+    if (number(n)) {
       start = ToWord(int64_t(start) * 256 + n);
     } else {
       FWindow->ShowStatus(20);
@@ -82,9 +118,9 @@ void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
   }
   SetProgStartAdr(ToWord(start));
   int32_t address = ProgStartAdr;
-  while (ok && lines.Next(line)) {
+  while (ok && next()) {
     int32_t n = 0;
-    if (!TryStrToInt(line, n)) {
+    if (!number(n)) {
       FWindow->ShowStatus(20);
       ok = false;
     } else {
@@ -113,8 +149,7 @@ void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
 
 void TCPU::LoadProgFile(const std::string& fileName, bool& ok) {
   TLineFile file(fileName);
-  if (!file.IsOpen())
-    throw EFileError("Die Datei '" + fileName + "' konnte nicht geöffnet werden.");
+  if (const int e = file.OpenError()) throw EFileError(OpenErrorText(fileName, e));
   // A file that cannot be read to its end leaves everything as it was: the lines are
   // checked for readability before anything is stored.
   {
@@ -122,8 +157,7 @@ void TCPU::LoadProgFile(const std::string& fileName, bool& ok) {
     std::string line;
     int count = 0;
     while (count < kMemoryCapacity + 2 && probe.Next(line)) ++count;
-    if (probe.Failed())
-      throw EFileError("Die Datei '" + fileName + "' konnte nicht gelesen werden.");
+    if (const int e = probe.ReadError()) throw EFileError(ReadErrorText(fileName, e));
   }
   LoadProgLines(fileName, file, ok);
 }
@@ -133,13 +167,12 @@ void TCPU::LoadProgText(const std::string& fileName, std::string_view bytes, boo
   LoadProgLines(fileName, text, ok);
 }
 
-void TCPU::LoadProg(const std::string& name, const std::vector<std::string>& lines, bool& ok) {
+void TCPU::LoadProg(const std::string& name, const TMemoryImage& image, bool& ok) {
   int32_t address = ProgStartAdr;
   ok = true;
-  for (size_t i = 0; i < lines.size() && ok; ++i) {
-    int32_t n = 0;
-    TryStrToInt(lines[i], n);
-    SetMem(address, n);
+  // The loop ends at the latest when the memory is full, long before the kept bytes do.
+  for (size_t i = 0; i < image.size() && ok; ++i) {
+    SetMem(address, image.Holds(i) ? image[i] : 0);
     if (address < MemSize() - 1)
       ++address;
     else

@@ -43,6 +43,8 @@ TEST(LoadProgText, Cases) {
       {"sixth byte overflows", "0\r\n250\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", 256, false, 21, 250,
        -1, {1, 2, 3, 4, 5, 6}},
       {"start beyond memory", "1\r\n0\r\n9\r\n", 256, false, 21, 256, -1, {9}},
+      {"byte-order mark", "\xEF\xBB\xBF" "0\r\n16\r\n10\r\n4\r\n", 1024, true, -1, 16, 18, {10, 4}},
+      {"byte-order mark only in front", "0\r\n\xEF\xBB\xBF" "16\r\n", 1024, false, 20, 0, -1, {}},
   };
   for (const auto& c : cases) {
     TMachineFixture m;
@@ -72,14 +74,14 @@ TEST(LoadProg, StoresTheImageAtTheStartAddress) {
   m.MemSize = 256;
   m.Cpu.SetProgStartAdr(252);
   bool ok = false;
-  m.Cpu.LoadProg("TEST.Cod", {"1", "2", "3"}, ok);
+  m.Cpu.LoadProg("TEST.Cod", TMemoryImage{1, 2, 3}, ok);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(m.Cpu.Loaded);
   EXPECT_EQ(m.Cpu.ProgName, "TEST.Cod");
   EXPECT_EQ(m.Cpu.Memory[254], 3);
   EXPECT_TRUE(m.Window.Statuses.empty());
   m.Cpu.Loaded = false;
-  m.Cpu.LoadProg("BIG.Cod", {"1", "2", "3", "4"}, ok);  // the last byte would be on 255
+  m.Cpu.LoadProg("BIG.Cod", TMemoryImage{1, 2, 3, 4}, ok);  // the last byte would be on 255
   EXPECT_FALSE(ok);
   EXPECT_FALSE(m.Cpu.Loaded);
   EXPECT_EQ(m.Cpu.ProgName, "TEST.Cod");
@@ -127,6 +129,34 @@ TEST_F(FileTest, FilesSplitLinesLikeTheEditor) {
   }
 }
 
+TEST_F(FileTest, LongLinesAreReadWhole) {
+  struct TCase {
+    std::string Text;
+    bool Ok;
+    int Status;
+  };
+  const TCase cases[] = {
+      {"0\r\n0\r\n" + std::string(65536, '0') + "x\r\n", false, 20},
+      {"0\r\n0\r\n" + std::string(70000, ' ') + std::string(70000, '0') + "7\r\n", true, -1},
+      {std::string(100000, '0') + "1\n" + "0\n" + "9\n", true, -1},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    const std::string path = (Dir / "long.cod").string();
+    ASSERT_TRUE(WriteFileAtomic(path, c.Text, err));
+    TMachineFixture m;
+    bool ok = !c.Ok;
+    m.Cpu.LoadProgFile(path, ok);
+    EXPECT_EQ(ok, c.Ok) << c.Text.size();
+    EXPECT_EQ(m.Window.LastStatus(), c.Status) << c.Text.size();
+  }
+  TMachineFixture m;
+  bool ok = false;
+  m.Cpu.LoadProgFile((Dir / "long.cod").string(), ok);
+  EXPECT_EQ(m.Cpu.ProgStartAdr, 256);
+  EXPECT_EQ(m.Cpu.Memory[256], 9);
+}
+
 TEST_F(FileTest, NegativeStartIsWrittenUnsigned) {
   TMachineFixture m;
   m.Cpu.SetProgStartAdr(-32768);
@@ -139,7 +169,18 @@ TEST_F(FileTest, FailuresRaiseAndChangeNothing) {
   m.Cpu.Loaded = true;
   m.Cpu.ProgName = "keep";
   bool ok = true;
-  EXPECT_THROW(m.Cpu.LoadProgFile((Dir / "missing.cod").string(), ok), EFileError);
+  const std::pair<std::string, std::string> unreadable[] = {
+      {(Dir / "missing.cod").string(), "konnte nicht geöffnet werden: Datei nicht vorhanden."},
+      {Dir.string(), "konnte nicht geöffnet werden: ist ein Ordner."},
+  };
+  for (const auto& [path, reason] : unreadable) {
+    try {
+      m.Cpu.LoadProgFile(path, ok);
+      ADD_FAILURE() << path;
+    } catch (const EFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Die Datei '" + path + "' " + reason);
+    }
+  }
   EXPECT_TRUE(m.Cpu.Loaded);
   EXPECT_THROW(m.Cpu.WriteCodFile((Dir / "no" / "such.cod").string()), EFileError);
   EXPECT_EQ(m.Cpu.ProgName, "keep");
