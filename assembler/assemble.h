@@ -20,7 +20,7 @@ struct TAssemblyResult {
   // assembliert...", on failure " Fehler in Zeile N: ..." (the last report wins).
   std::string message;
   int errorLine = 0;               // the selected (faulty) line, from 1; 0 when ok
-  std::vector<std::string> image;  // memory image, decimal byte texts; empty unless ok
+  TMemoryImage image;              // memory image, one byte per address; empty unless ok
   std::vector<std::string>
       listing;  // cross-reference list and listing (Windows-1252); empty unless ok
 };

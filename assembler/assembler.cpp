@@ -241,6 +241,7 @@ void TAssembler::Initialize(const std::vector<std::string>& lines) {
   UsingReg = 0;
   ErrorFound = false;
   LiteralsWritten = false;
+  FPoolChecked = 0;
   LineNr = 0;
 }
 
@@ -262,7 +263,6 @@ void TAssembler::Start() {
   }
   if (ErrorFound) {
     SourceCode.clear();
-    SourceCode.shrink_to_fit();
     return;
   }
   if (!LiteralsWritten) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assembler/text_list.h"
+#include "machine/memory_image.h"
 
 namespace vorlux {
 
@@ -75,7 +76,7 @@ class TAssembler {
 
   // --- State -----------------------------------------------------------------------------
   const std::vector<std::string>* Quelltext = nullptr;  // source lines, not owned
-  std::vector<std::string> SourceCode;  // memory image: one decimal byte text per byte
+  TMemoryImage SourceCode;              // memory image: one byte per address from the start
   TTextList NameList{true};             // definitions (indexed by name)
   TTextList AdressList;                 // open references, in source order
   TTextList StruktList;                 // listing skeleton, one entry per listed line
@@ -122,7 +123,7 @@ class TAssembler {
   void Start();
   bool AssembleOK() const { return !ErrorFound; }
   const std::vector<std::string>& GetListing() const { return Listing; }
-  const std::vector<std::string>& GetSourceCode() const { return SourceCode; }
+  const TMemoryImage& GetSourceCode() const { return SourceCode; }
   // Reports an error: name in Windows-1252 (source text), line counted from 1.
   void ErrorMessage(std::string_view name, int line, int code);
 
@@ -145,6 +146,7 @@ class TAssembler {
   int ImageByte(long i) const;
 
   TCPU& FCPU;
+  size_t FPoolChecked = 0;  // references up to here have been looked at by a pool
   TNullAssemblerEditor FNullEditor;
   TAssemblerEditor* FEditor;
 };

@@ -80,8 +80,8 @@ bool IsBranch(int code) {
   }
 }
 
-std::string ByteText(int value) {
-  return std::to_string(value & 0xFF);
+uint8_t Byte(int value) {
+  return static_cast<uint8_t>(value & 0xFF);
 }
 
 }  // namespace
@@ -162,13 +162,13 @@ void TAssembler::ParseAdrNr(std::string_view operand, int& byte2, int& byte3, in
 // --- Code generation -----------------------------------------------------------------------
 
 void TAssembler::WriteToMemory(int length, int byte1, int byte2, int byte3, int byte4) {
-  SourceCode.push_back(ByteText(byte1));
-  SourceCode.push_back(ByteText(byte2));
+  SourceCode.Append(Byte(byte1));
+  SourceCode.Append(Byte(byte2));
   if (length == 4) {
-    SourceCode.push_back(ByteText(byte3));
-    SourceCode.push_back(ByteText(byte4));
+    SourceCode.Append(Byte(byte3));
+    SourceCode.Append(Byte(byte4));
   } else if (length > 4) {
-    SourceCode.insert(SourceCode.end(), static_cast<size_t>(length - 2), std::string("0"));
+    SourceCode.AppendZeros(static_cast<size_t>(length - 2));
   }
 }
 
@@ -267,8 +267,8 @@ void TAssembler::DoDC(const std::vector<std::string>& fields) {
   } else if (result != NumOK) {
     ErrorMessage("", LineNr, ErrBadAddress);
   } else {
-    SourceCode.push_back(ByteText(HighByte(value)));
-    SourceCode.push_back(ByteText(LowByte(value)));
+    SourceCode.Append(Byte(HighByte(value)));
+    SourceCode.Append(Byte(LowByte(value)));
     StruktList.Add(MakeEntry("2", LineNr, LocCounter));
     LocCounter = ToWord(LocCounter + 2);
   }
@@ -299,18 +299,17 @@ void TAssembler::DoDS(const std::vector<std::string>& fields) {
 }
 
 void TAssembler::DoEnd() {
-  if (!LiteralsWritten) {
-    WriteLiterals();
-  } else {
-    // The pool has its place after the first END; a later END only lists its line.
-    Nocode();
-  }
+  // Every END places the literals not yet placed: the pool of an earlier END stays where
+  // it is, a literal first used after it gets its word here.
+  WriteLiterals();
   FCPU.SetProgEndAdr(LocCounter);
 }
 
 void TAssembler::WriteLiterals() {
   Nocode();
-  for (size_t k = 0; k < AdressList.Count(); ++k) {
+  // References before the previous pool all name defined literals by now (that pool
+  // placed every one still missing), so only the later ones need a look.
+  for (size_t k = FPoolChecked; k < AdressList.Count(); ++k) {
     const std::string& reference = AdressList[k];
     std::string name = EntryName(reference);
     if (name.empty() || !(name[0] == '-' || IsDigit(name[0]))) continue;
@@ -320,16 +319,19 @@ void TAssembler::WriteLiterals() {
     if (!ConvertNumber(name, value)) value = 0;
     const int16_t word = ToWord(value);
     StruktList.Add(MakeEntry("-1", LineNr, LocCounter));
-    SourceCode.push_back(ByteText(HighByte(word)));
-    SourceCode.push_back(ByteText(LowByte(word)));
+    SourceCode.Append(Byte(HighByte(word)));
+    SourceCode.Append(Byte(LowByte(word)));
     LocCounter = ToWord(LocCounter + 2);
   }
+  FPoolChecked = AdressList.Count();
   LiteralsWritten = true;
 }
 
 int TAssembler::ImageByte(long i) const {
   if (i < 0 || static_cast<size_t>(i) >= SourceCode.size()) return -1;
-  return static_cast<int>(DecimalValue(SourceCode[static_cast<size_t>(i)]));
+  // Positions past the kept bytes lie beyond every address the image is read at.
+  if (!SourceCode.Holds(static_cast<size_t>(i))) return -1;
+  return SourceCode[static_cast<size_t>(i)];
 }
 
 void TAssembler::WriteAdrToMemory() {
@@ -349,8 +351,8 @@ void TAssembler::WriteAdrToMemory() {
     const int high = ImageByte(i);
     const int low = ImageByte(i + 1);
     if (high < 0 || low < 0) continue;  // no image bytes there (cannot happen: START rule)
-    SourceCode[static_cast<size_t>(i)] = ByteText(high + HighByte(defined));
-    SourceCode[static_cast<size_t>(i) + 1] = ByteText(low + LowByte(defined));
+    SourceCode.Set(static_cast<size_t>(i), Byte(high + HighByte(defined)));
+    SourceCode.Set(static_cast<size_t>(i) + 1, Byte(low + LowByte(defined)));
   }
   AdressList.Clear();
   SetProgress(50);

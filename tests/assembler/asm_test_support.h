@@ -28,11 +28,11 @@ class TRecordingEditor : public TAssemblerEditor {
 };
 
 // The bytes of an image as upper-case hexadecimal pairs separated by blanks.
-inline std::string Hex(const std::vector<std::string>& image) {
+inline std::string Hex(const TMemoryImage& image) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
-  for (const std::string& b : image) {
-    int v = std::stoi(b);
+  for (size_t i = 0; i < image.size(); ++i) {
+    const int v = image[i];
     if (!out.empty()) out += ' ';
     out += kDigits[(v >> 4) & 15];
     out += kDigits[v & 15];

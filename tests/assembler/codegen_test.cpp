@@ -130,7 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {" LDA 1,'7'", " END", " LDA 1,'7'", " END"},
                  "58 10 00 04 00 07 58 10 00 04",
                  0,
-                 10}));
+                 10},
+        // A second END places the literals first used after the first one, and only those.
+        CodeCase{"SecondEndPlacesTheNewLiterals",
+                 {" LDA 1,'5'", " END", " LDA 1,'6'", " ADD 1,'5'", " END", " EOJ"},
+                 "58 10 00 04 00 05 58 10 00 0E 5A 10 00 04 00 06 0A 04",
+                 0,
+                 16}));
 
 INSTANTIATE_TEST_SUITE_P(
     Data, CodeTest,
@@ -155,7 +161,7 @@ TEST_F(AsmFixture, DsReservesTwiceTheCountAndMovesLocationCounter) {
   EXPECT_EQ(Asm->GetSourceCode().size(), 20u + 600u + 2u);
   EXPECT_EQ(Definition("A"), TAssembler::MakeEntry("A", 2, 20));
   EXPECT_EQ(Definition("B"), TAssembler::MakeEntry("B", 3, 620));
-  for (size_t i = 0; i < 620; ++i) ASSERT_EQ(Asm->GetSourceCode()[i], "0") << i;
+  for (size_t i = 0; i < 620; ++i) ASSERT_EQ(Asm->GetSourceCode()[i], 0) << i;
 }
 
 TEST_F(AsmFixture, LabelAddressesFollowTheirLine) {
@@ -171,7 +177,7 @@ TEST_F(AsmFixture, LabelAddressesFollowTheirLine) {
 TEST_F(AsmFixture, SourceWithAndWithoutEndGiveSameImage) {
   Assemble({" LDA 1,X", " ADD 1,'3'", "X DC '4'", " EOJ", " END"});
   ASSERT_TRUE(Asm->AssembleOK());
-  const std::vector<std::string> withEnd = Asm->GetSourceCode();
+  const TMemoryImage withEnd = Asm->GetSourceCode();
   Assemble({" LDA 1,X", " ADD 1,'3'", "X DC '4'", " EOJ"});
   ASSERT_TRUE(Asm->AssembleOK());
   EXPECT_EQ(Asm->GetSourceCode(), withEnd);
@@ -190,6 +196,25 @@ TEST_F(AsmFixture, ImageAboveAddress32767WrapsWithoutHarm) {
   ASSERT_TRUE(Asm->AssembleOK()) << Editor.LastMessage();
   EXPECT_EQ(Asm->GetSourceCode().size(), 9u * 4094u + 2u + 4u + 4u + 2u);
   EXPECT_FALSE(Asm->GetListing().empty());
+}
+
+TEST_F(AsmFixture, AHugeImageStaysCompact) {
+  // 20,000 reservations of 4094 bytes: 82 million image bytes, of which only the first
+  // 64 KiB can ever be read back; the count stays exact and the fix-up still works.
+  Machine(3, 4096);
+  Lines source{" LDA 1,X"};
+  for (int k = 0; k < 20000; ++k) source.push_back(" DS 2047F");
+  source.push_back("X DC '1'");
+  Assemble(source);
+  ASSERT_TRUE(Asm->AssembleOK()) << Editor.LastMessage();
+  const TMemoryImage& image = Asm->GetSourceCode();
+  EXPECT_EQ(image.size(), 4u + 20000u * 4094u + 2u);
+  EXPECT_FALSE(image.Holds(TMemoryImage::kKeptBytes));
+  const int x = (4 + 20000 * 4094) % 65536;
+  EXPECT_EQ(Hex(TMemoryImage{image[0], image[1], image[2], image[3]}),
+            Hex(TMemoryImage{0x58, 0x10, static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x)}));
+  // Cross-reference: heading, X, blank lines; listing: heading, 20,002 lines, the pool line.
+  EXPECT_EQ(Asm->GetListing().size(), (4u + 1u + 3u) + (4u + 20002u + 1u));
 }
 
 }  // namespace
