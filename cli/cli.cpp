@@ -1,12 +1,17 @@
 #include "cli/cli.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
+#include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,31 +50,41 @@ const char kHelp[] =
     "        Ein Fehler erscheint wie im Meldungsfeld des Editors.\n"
     "  run   Lädt PROGRAMM (eine Datei mit der Endung .cod als Programmcode, jede andere\n"
     "        als Quelltext, der zuerst assembliert wird) und startet es im RUN-Modus.\n"
-    "        Jede INI-Anweisung liest die nächste Zeile der Standardeingabe, jede\n"
-    "        OUTI-Anweisung schreibt eine Zeile auf die Standardausgabe. Am Ende steht\n"
-    "        die Statuszeile des Modellrechners auf der Standardfehlerausgabe.\n"
+    "        Jede INI-Anweisung liest die nächste Zeile der Standardeingabe (an einem\n"
+    "        Terminal mit der Aufforderung \"Eingabe (Zahl): \"), jede OUTI-Anweisung\n"
+    "        schreibt eine Zeile auf die Standardausgabe. Am Ende steht die Statuszeile\n"
+    "        des Modellrechners auf der Standardfehlerausgabe; nur wenn der Lauf an der\n"
+    "        Schrittgrenze oder am Ende der Eingabe stehen bleibt, steht dort statt\n"
+    "        dessen allein \"Schrittgrenze erreicht\" bzw. \"Programm wartet auf Eingabe\".\n"
     "\n"
     "Optionen (vor oder nach dem Dateinamen):\n"
     "  --mem-size N        Speichergröße in Bytes, 256 bis 4096\n"
-    "  --registers MASKE   aktivierte Register: Bit r gesetzt = Register r aktiv\n"
-    "  --stacks MASKE      aktivierte Stacks: Bit j gesetzt = Stack j aktiv\n"
+    "  --registers MASKE   aktivierte Register: Bit r gesetzt = Register r aktiv;\n"
+    "                      0 bis 65535 bzw. '$0000' bis '$FFFF'\n"
+    "  --stacks MASKE      aktivierte Stacks: Bit j gesetzt = Stack j aktiv; ebenso\n"
     "  --config DATEI      Einstellungen aus DATEI statt aus \"Vorlux.Cfg\" lesen\n"
     "  -o DATEI            (asm) Name der Programmcode-Datei\n"
     "  -l DATEI            (asm) das Listing in DATEI schreiben\n"
-    "  --max-steps N       (run) nach N ausgeführten Befehlen anhalten\n"
+    "  --max-steps N       (run) nach N ausgeführten Befehlen anhalten, 0 bis 2147483647\n"
     "  --dump DATEI        (run) den Zustand des Modellrechners nach dem Lauf als JSON\n"
     "                      in DATEI schreiben\n"
     "  --trace             (run) jeden Befehl vor seiner Ausführung als Zeile des\n"
     "                      Programmspeichers auf die Standardfehlerausgabe schreiben\n"
     "  --help              diese Hilfe\n"
     "\n"
+    "Ausgabedateien (-o, -l, --dump): \"-\" steht für die Standardausgabe. Keine\n"
+    "Ausgabe ersetzt eine Eingabe des Befehls, -o und -l nennen verschiedene Dateien,\n"
+    "und eine Datei wird erst ersetzt, wenn alle Ausgaben geschrieben werden konnten.\n"
+    "\n"
     "Ohne Optionen gelten die Einstellungen aus \"Vorlux.Cfg\" im Arbeitsverzeichnis,\n"
     "sonst die Vorgaben (Akku und Register 1, kein Stack, 1024 Bytes). Zahlen werden\n"
-    "dezimal oder mit \"$\" hexadezimal geschrieben, z. B. 1024 oder $FFFF.\n"
+    "dezimal oder mit \"$\" hexadezimal geschrieben, z. B. 1024 oder '$FFFF'; in der\n"
+    "Shell gehört ein Wert mit \"$\" in einfache Anführungszeichen.\n"
     "\n"
     "Rückgabewerte:\n"
     "  0    ohne Fehler assembliert, oder der Lauf endete mit \"Programm beendet\"\n"
-    "  1    Fehler beim Assemblieren oder Laden, Datei nicht lesbar oder schreibbar\n"
+    "  1    Fehler beim Assemblieren oder Laden, Datei nicht lesbar oder schreibbar,\n"
+    "       Ausgabe nicht schreibbar, zu wenig Arbeitsspeicher\n"
     "  2    der Lauf endete mit einem anderen Status (Laufzeitfehler)\n"
     "  3    Schrittgrenze erreicht (--max-steps)\n"
     "  4    das Programm wartet auf eine Eingabe, aber die Standardeingabe ist zu Ende\n"
@@ -81,10 +96,11 @@ volatile std::sig_atomic_t gInterrupted = 0;
 void OnInterrupt(int) { gInterrupted = 1; }
 
 // Output to a file descriptor, buffered so that a program writing many lines stays fast.
+// The first failing write is remembered (a full disk, a closed pipe); nothing more is
+// written after it.
 class TOut {
  public:
   explicit TOut(int fd) : FFd(fd) {}
-  ~TOut() { Flush(); }
   void Write(std::string_view s) {
     FBuffer.append(s);
     if (FBuffer.size() >= 1 << 16) Flush();
@@ -94,28 +110,56 @@ class TOut {
     FBuffer += '\n';
     if (FBuffer.size() >= 1 << 16) Flush();
   }
-  void Flush() {
+  bool Flush() {
     const char* p = FBuffer.data();
     size_t left = FBuffer.size();
-    while (left > 0) {
+    while (left > 0 && FError == 0) {
       ssize_t n = ::write(FFd, p, left);
       if (n < 0) {
         if (errno == EINTR) continue;
+        FError = errno;
         break;
       }
+      FWritten = true;
       p += n;
       left -= static_cast<size_t>(n);
     }
     FBuffer.clear();
+    return FError == 0;
   }
+  // Flushes and closes the descriptor; a delayed write error shows up here.
+  bool Close() {
+    Flush();
+    if (FWritten && FError == 0 && ::close(FFd) != 0 && errno != EINTR) FError = errno;
+    FWritten = false;
+    return FError == 0;
+  }
+  bool Failed() const { return FError != 0; }
+  int Error() const { return FError; }
 
  private:
   int FFd;
   std::string FBuffer;
+  int FError = 0;
+  bool FWritten = false;
 };
 
 TOut gOut(1);
 TOut gErr(2);
+
+// A message for the terminal: control bytes of the user's input, file names or source
+// show as \xNN instead of acting on the terminal.
+void Message(std::string_view text) { gErr.Line(EscapeControlBytes(text)); }
+
+std::string OutputErrorText(int error) {
+  return "Die Ausgabe konnte nicht geschrieben werden: " + FileErrorReason(error, true) + ".";
+}
+
+// Standard output failed; the command ends and Main reports it once.
+struct TOutputFailure {};
+
+const char kNoMemoryMessage[] =
+    "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.";
 
 struct TUsageError {
   std::string Message;
@@ -132,11 +176,40 @@ struct TOptions {
   bool Help = false;
 };
 
-int32_t NumberValue(const std::string& option, const std::string& text) {
+// True when the text has the form of an integer text (blanks, sign and digits, or "$"
+// and hexadecimal digits), whatever its size: such a value is out of range, not malformed.
+bool LooksLikeInteger(std::string_view t) {
+  size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  if (i < t.size() && t[i] == '$') {
+    if (++i == t.size()) return false;
+    for (; i < t.size(); ++i)
+      if (!std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
+    return true;
+  }
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i == t.size()) return false;
+  for (; i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return false;
+  return true;
+}
+
+// The value of an option, in low..high; rangeMessage when it is a number outside.
+int32_t RangeValue(const std::string& option, const std::string& text, int32_t low, int32_t high,
+                   const std::string& rangeMessage) {
   int32_t v = 0;
-  if (!TryStrToInt(text, v))
-    throw TUsageError{"Ungültiger Wert für " + option + ": " + ConversionErrorText(text)};
-  return v;
+  if (TryStrToInt(text, v)) {
+    if (v < low || v > high) throw TUsageError{rangeMessage};
+    return v;
+  }
+  if (LooksLikeInteger(text)) throw TUsageError{rangeMessage};
+  throw TUsageError{"Ungültiger Wert für " + option + ": " + ConversionErrorText(text)};
+}
+
+uint16_t MaskValue(const std::string& option, const std::string& text) {
+  return static_cast<uint16_t>(RangeValue(
+      option, text, 0, 65535,
+      "Die Maske für " + option + " muss zwischen 0 und 65535 ('$0000' bis '$FFFF') liegen."));
 }
 
 TOptions ParseArguments(int argc, char** argv) {
@@ -165,16 +238,15 @@ TOptions ParseArguments(int argc, char** argv) {
         hasInline = true;
       }
       if (name == "--mem-size") {
-        const int32_t v = NumberValue(name, value(name, inlineValue, hasInline));
-        if (v < kMinMemSize || v > kMaxMemSize)
-          throw TUsageError{"Die Speichergröße muss zwischen 256 und 4096 Bytes liegen."};
+        o.MemSizeValue = static_cast<uint16_t>(
+            RangeValue(name, value(name, inlineValue, hasInline), kMinMemSize, kMaxMemSize,
+                       "Die Speichergröße muss zwischen 256 und 4096 Bytes liegen."));
         o.HaveMemSize = true;
-        o.MemSizeValue = static_cast<uint16_t>(v);
       } else if (name == "--registers") {
-        o.RegistersValue = static_cast<uint16_t>(NumberValue(name, value(name, inlineValue, hasInline)));
+        o.RegistersValue = MaskValue(name, value(name, inlineValue, hasInline));
         o.HaveRegisters = true;
       } else if (name == "--stacks") {
-        o.StacksValue = static_cast<uint16_t>(NumberValue(name, value(name, inlineValue, hasInline)));
+        o.StacksValue = MaskValue(name, value(name, inlineValue, hasInline));
         o.HaveStacks = true;
       } else if (name == "--config") {
         o.ConfigFile = value(name, inlineValue, hasInline);
@@ -185,9 +257,9 @@ TOptions ParseArguments(int argc, char** argv) {
         o.ListingFile = value(name, inlineValue, hasInline);
         asmOnly.push_back(name);
       } else if (name == "--max-steps") {
-        const int32_t v = NumberValue(name, value(name, inlineValue, hasInline));
-        if (v < 0) throw TUsageError{"Die Schrittgrenze darf nicht negativ sein."};
-        o.MaxSteps = static_cast<uint64_t>(v);
+        o.MaxSteps = static_cast<uint64_t>(
+            RangeValue(name, value(name, inlineValue, hasInline), 0, INT32_MAX,
+                       "Die Schrittgrenze muss zwischen 0 und 2147483647 liegen."));
         o.HaveMaxSteps = true;
         runOnly.push_back(name);
       } else if (name == "--dump") {
@@ -238,9 +310,10 @@ class TCliShell : public TCPUFormShell {
  public:
   explicit TCliShell(TCPUForm& form) : FForm(form) {}
   void OutputLineAppended(const std::string& text) override { gOut.Line(text); }
-  void ShowMessage(const std::string& text) override { gErr.Line(text); }
+  void ShowMessage(const std::string& text) override { Message(text); }
+  // Ctrl+C, and an output nobody can receive any more, stop the run as the abort key does.
   void ProcessMessages() override {
-    if (gInterrupted && !FAborted) DeliverAbort();
+    if ((gInterrupted || gOut.Failed()) && !FAborted) DeliverAbort();
   }
   void DeliverAbort() {
     FAborted = true;
@@ -259,31 +332,61 @@ void TraceLine(void* context, TCPU& cpu) {
   gErr.Line(form.FormatProgramLine(cpu.Command));
 }
 
-// Reads standard input line by line; a read interrupted by Ctrl+C reports it.
+// Reads standard input line by line in linear time: the part of the buffer already
+// searched for a line end is not searched again. A line longer than kMaxInputLine is
+// handed out cut, marked too long, and the rest of it is skipped, so that an input without
+// line ends (such as /dev/zero) never holds more than a bounded buffer.
 class TLineReader {
  public:
+  static constexpr size_t kMaxInputLine = 1u << 20;
   enum TResult { Line, End, Interrupted };
-  TResult Next(std::string& line) {
+  TResult Next(std::string& line, bool& tooLong) {
+    tooLong = false;
     for (;;) {
       if (gInterrupted) return Interrupted;
-      const size_t lf = FBuffer.find('\n', FPos);
+      const size_t lf = FBuffer.find('\n', FScan);
       if (lf != std::string::npos) {
-        line.assign(FBuffer, FPos, lf - FPos);
-        FPos = lf + 1;
+        const size_t begin = FPos;
+        FPos = FScan = lf + 1;
+        if (FSkipping) {  // the end of an over-long line already handed out
+          FSkipping = false;
+          continue;
+        }
+        if (lf - begin > kMaxInputLine) {
+          tooLong = true;
+          line.assign(FBuffer, begin, kShownBytes);
+          return Line;
+        }
+        line.assign(FBuffer, begin, lf - begin);
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        return Line;
+      }
+      FScan = FBuffer.size();
+      if (FSkipping) {
+        FBuffer.clear();
+        FPos = FScan = 0;
+      } else if (FBuffer.size() - FPos > kMaxInputLine) {
+        tooLong = true;
+        line.assign(FBuffer, FPos, kShownBytes);
+        FSkipping = true;
+        FBuffer.clear();
+        FPos = FScan = 0;
         return Line;
       }
       if (FEof) {
         if (FPos < FBuffer.size()) {
           line.assign(FBuffer, FPos, std::string::npos);
-          FPos = FBuffer.size();
+          FPos = FScan = FBuffer.size();
           return Line;
         }
         return End;
       }
-      FBuffer.erase(0, FPos);
-      FPos = 0;
-      char buf[4096];
+      if (FPos > 0) {
+        FBuffer.erase(0, FPos);
+        FScan -= FPos;
+        FPos = 0;
+      }
+      char buf[65536];
       const ssize_t n = ::read(0, buf, sizeof buf);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -295,12 +398,38 @@ class TLineReader {
       }
     }
   }
+  // True until the first line has been handed out.
+  bool AtStart() const { return FFirst; }
+  void Started() { FFirst = false; }
 
  private:
+  static constexpr size_t kShownBytes = 40;  // of an over-long line, for its message
   std::string FBuffer;
-  size_t FPos = 0;
+  size_t FPos = 0;   // start of the next line
+  size_t FScan = 0;  // no line end before this position
   bool FEof = false;
+  bool FSkipping = false;
+  bool FFirst = true;
 };
+
+// An input line as the input window receives it: decoded as a file is (UTF-8 when valid,
+// else Windows-1252; a byte-order mark at the start of the input dropped). An over-long
+// line is shown cut, ending in "…", which no number does.
+std::string InputText(TLineReader& reader, const std::string& bytes, bool tooLong) {
+  std::string_view raw = bytes;
+  if (reader.AtStart() && raw.substr(0, 3) == kUtf8Bom) raw.remove_prefix(3);
+  reader.Started();
+  TextEncoding encoding;
+  std::string text = DecodeText(raw, encoding);
+  if (tooLong) {
+    // Cut on a character boundary.
+    size_t cut = text.size() < 32 ? text.size() : 32;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.erase(cut);
+    text += "…";
+  }
+  return text;
+}
 
 void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
@@ -384,27 +513,99 @@ std::vector<std::string> ReadSource(const std::string& path) {
   return AssemblerLines(DecodeText(bytes, encoding));
 }
 
-// A file written must never replace the source it was made from.
-void RefuseToReplace(const std::string& target, const std::string& source) {
-  std::error_code ec;
-  if (target == source || std::filesystem::equivalent(target, source, ec))
-    throw TFailure("Die Datei '" + target + "' ist der Quelltext selbst und wird nicht überschrieben.");
+// The name "-" for an output: standard output.
+bool IsStandardOutput(const std::string& path) { return path == "-"; }
+
+std::string OutputIdentity(const std::string& path) {
+  return IsStandardOutput(path) ? DescriptorIdentity(1) : FileIdentity(path);
 }
 
-void WriteOrFail(const std::string& path, std::string_view bytes) {
-  std::string error;
-  if (!WriteFileAtomic(path, bytes, error)) throw TFailure(error);
+// The files a command reads, each with the words that say what it is.
+struct TInput {
+  std::string Path;
+  const char* What;
+};
+
+// An output must never replace a file the command reads, and two outputs never name
+// the same file; files are compared by identity, so other names for them (links,
+// "./x", /dev/stdout) count as well.
+void CheckOutputs(const std::vector<TInput>& inputs,
+                  const std::vector<std::pair<const char*, std::string>>& outputs) {
+  for (const auto& [option, path] : outputs) {
+    const std::string id = OutputIdentity(path);
+    if (id.empty()) continue;  // leads nowhere: writing it will say why
+    for (const TInput& in : inputs)
+      if (path == in.Path || id == FileIdentity(in.Path))
+        throw TFailure("Die Datei '" + path + "' ist " + in.What +
+                       " und wird nicht überschrieben.");
+  }
+  for (size_t i = 0; i < outputs.size(); ++i)
+    for (size_t k = i + 1; k < outputs.size(); ++k) {
+      const std::string id = OutputIdentity(outputs[i].second);
+      if (!id.empty() && id == OutputIdentity(outputs[k].second))
+        throw TFailure(std::string("Die Optionen ") + outputs[i].first + " und " +
+                       outputs[k].first + " nennen dieselbe Datei '" + outputs[k].second + "'.");
+    }
 }
+
+// The outputs of one command: all are written first, then put in place together.
+class TOutputs {
+ public:
+  void Add(const std::string& path, std::string bytes) {
+    if (IsStandardOutput(path)) {
+      FToStdout += bytes;
+      return;
+    }
+    std::string error;
+    if (!FBatch.Add(path, bytes, error)) throw TFailure(error);
+  }
+  bool UsesStdout(const std::vector<std::string>& paths) const {
+    for (const std::string& p : paths)
+      if (IsStandardOutput(p)) return true;
+    return false;
+  }
+  void Commit() {
+    if (!FToStdout.empty()) {
+      gOut.Write(FToStdout);
+      if (!gOut.Flush()) {
+        FBatch.Discard();
+        throw TOutputFailure{};
+      }
+    }
+    std::string error;
+    if (!FBatch.Commit(error)) throw TFailure(error);
+  }
+
+ private:
+  TFileBatch FBatch;
+  std::string FToStdout;
+};
 
 void ApplySettings(const TOptions& o) {
   ResetSettings();
   const std::string config = o.ConfigFile.empty() ? kConfigFileName : o.ConfigFile;
-  if (!o.ConfigFile.empty() && ::access(config.c_str(), R_OK) != 0)
-    throw TFailure("Die Datei '" + config + "' konnte nicht geöffnet werden.");
+  if (!o.ConfigFile.empty()) {
+    // A file named on the command line must be there and readable, and be a file.
+    const int fd = ::open(config.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw TFailure(OpenErrorText(config, errno));
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (folder) throw TFailure(OpenErrorText(config, EISDIR));
+  }
   ReadConfig(config);
   if (o.HaveMemSize) MemSize = o.MemSizeValue;
   if (o.HaveRegisters) RegActivation = o.RegistersValue;
   if (o.HaveStacks) StackActivation = o.StacksValue;
+}
+
+// The files the command reads: the program and the configuration file.
+std::vector<TInput> Inputs(const TOptions& o, const char* programWhat) {
+  std::vector<TInput> inputs{{o.File, programWhat}};
+  const std::string config = o.ConfigFile.empty() ? kConfigFileName : o.ConfigFile;
+  if (!o.ConfigFile.empty() || ::access(config.c_str(), F_OK) == 0)
+    inputs.push_back({config, "die Konfigurationsdatei"});
+  return inputs;
 }
 
 // The machine and its window, as the program menu builds them.
@@ -436,39 +637,52 @@ bool AssembleAndLoad(TMachine& m, const std::string& source, TAssemblyResult& re
   if (!result.ok) {
     std::string message = result.message;
     if (!message.empty() && message[0] == ' ') message.erase(0, 1);
-    gErr.Line(message);
+    Message(message);
     return false;
   }
   base = ProgramBaseName(source);
   if (!LoadAssembledProgram(m.Form, base, result)) {
-    gErr.Line(std::string(kOverflowMessage).substr(1));
+    Message(std::string(kOverflowMessage).substr(1));
     return false;
   }
   return true;
 }
 
 int RunAsm(const TOptions& o) {
+  const std::string cod = o.CodFile.empty() ? WithCodExtension(o.File) : o.CodFile;
+  std::vector<std::pair<const char*, std::string>> outputs{{"-o", cod}};
+  if (!o.ListingFile.empty()) outputs.push_back({"-l", o.ListingFile});
+  CheckOutputs(Inputs(o, "der Quelltext selbst"), outputs);
+
   TMachine m;
   TAssemblyResult result;
   std::string base;
   if (!AssembleAndLoad(m, o.File, result, base)) return ExitFailed;
-  const std::string cod = o.CodFile.empty() ? WithCodExtension(o.File) : o.CodFile;
-  RefuseToReplace(cod, o.File);
-  if (!o.ListingFile.empty()) RefuseToReplace(o.ListingFile, o.File);
-  WriteOrFail(cod, JoinLinesCrLf(m.Cpu.CodLines()));
+  TOutputs out;
+  out.Add(cod, JoinLinesCrLf(m.Cpu.CodLines()));
   if (!o.ListingFile.empty()) {
     std::vector<std::string> listing;
     listing.reserve(result.listing.size());
     for (const std::string& line : result.listing) listing.push_back(Cp1252ToUtf8(line));
-    WriteOrFail(o.ListingFile, JoinLinesCrLf(listing));
+    out.Add(o.ListingFile, JoinLinesCrLf(listing));
   }
-  gOut.Line(AssembledMessage(base));
+  out.Commit();
+  // With an output on standard output the closing message must not mix into it.
+  if (out.UsesStdout({cod, o.ListingFile}))
+    Message(AssembledMessage(base));
+  else
+    gOut.Line(EscapeControlBytes(AssembledMessage(base)));
   return ExitOk;
 }
 
 int RunRun(const TOptions& o) {
+  const bool machineCode = EndsWithCod(o.File);
+  if (!o.DumpFile.empty())
+    CheckOutputs(Inputs(o, machineCode ? "das Programm selbst" : "der Quelltext selbst"),
+                 {{"--dump", o.DumpFile}});
+
   TMachine m;
-  if (EndsWithCod(o.File)) {
+  if (machineCode) {
     bool loaded = false;
     try {
       loaded = LoadMachineCodeFile(m.Form, o.File);
@@ -476,7 +690,7 @@ int RunRun(const TOptions& o) {
       throw TFailure(e.what());
     }
     if (!loaded) {
-      gErr.Line(m.Form.StatusLineText());
+      Message(m.Form.StatusLineText());
       return ExitFailed;
     }
   } else {
@@ -503,64 +717,91 @@ int RunRun(const TOptions& o) {
   int exitCode = -1;
   TLineReader input;
   std::string line;
+  const bool prompt = ::isatty(0) == 1;
   while (exitCode < 0) {
-    if (m.Cpu.StepLimitReached()) {
-      gErr.Line("Schrittgrenze erreicht");
+    if (gOut.Failed()) {
+      // The program's output cannot be delivered: the run was stopped for it.
+      throw TOutputFailure{};
+    } else if (m.Cpu.StepLimitReached()) {
+      Message("Schrittgrenze erreicht");
       exitCode = ExitStepLimit;
     } else if (m.Shell.Aborted()) {
-      gErr.Line(m.Form.StatusLineText());
+      Message(m.Form.StatusLineText());
       exitCode = ExitInterrupted;
     } else if (m.Cpu.Running && m.Cpu.AwaitingInput()) {
-      gOut.Flush();
+      if (!gOut.Flush()) continue;
+      if (prompt) gErr.Write("Eingabe (Zahl): ");
       gErr.Flush();
-      const TLineReader::TResult r = input.Next(line);
+      bool tooLong = false;
+      const TLineReader::TResult r = input.Next(line, tooLong);
       if (r == TLineReader::Interrupted) {
         m.Shell.DeliverAbort();
       } else if (r == TLineReader::End) {
-        gErr.Line("Programm wartet auf Eingabe");
+        if (prompt) gErr.Write("\n");
+        Message("Programm wartet auf Eingabe");
         exitCode = ExitAwaitsInput;
       } else {
         m.Form.SetFocus(TFocus::Eingabefenster);
-        m.Form.ConfirmInputLine(line);
+        m.Form.ConfirmInputLine(InputText(input, line, tooLong));
       }
     } else {
-      gErr.Line(m.Form.StatusLineText());
+      Message(m.Form.StatusLineText());
       exitCode = m.Form.LastStatus() == 6 ? ExitOk : ExitRunError;
     }
   }
-  if (!o.DumpFile.empty()) WriteOrFail(o.DumpFile, DumpJson(m.Form));
+  if (!gOut.Flush()) throw TOutputFailure{};
+  if (!o.DumpFile.empty()) {
+    TOutputs out;
+    out.Add(o.DumpFile, DumpJson(m.Form));
+    out.Commit();
+  }
   return exitCode;
 }
 
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // A closed pipe is reported like any other output failure instead of ending the
+  // program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+  int code = ExitFailed;
   TOptions o;
+  bool parsed = false;
   try {
     o = ParseArguments(argc, argv);
+    parsed = true;
   } catch (const TUsageError& e) {
-    gErr.Line(e.Message);
+    Message(e.Message);
     gErr.Write(kUsage);
-    gErr.Flush();
-    return ExitUsage;
+    code = ExitUsage;
   }
-  if (o.Help) {
+  if (parsed && o.Help) {
     gOut.Write(kHelp);
-    gOut.Flush();
-    return ExitOk;
+    code = ExitOk;
+  } else if (parsed) {
+    try {
+      ApplySettings(o);
+      code = o.Command == "asm" ? RunAsm(o) : RunRun(o);
+    } catch (const TFailure& f) {
+      Message(f.Message);
+      code = ExitFailed;
+    } catch (const TOutputFailure&) {
+      code = ExitFailed;
+    } catch (const std::bad_alloc&) {
+      Message(kNoMemoryMessage);
+      code = ExitFailed;
+    } catch (const std::length_error&) {
+      Message(kNoMemoryMessage);
+      code = ExitFailed;
+    } catch (const std::exception& e) {
+      Message(e.what());
+      code = ExitFailed;
+    }
   }
-  int code = ExitFailed;
-  try {
-    ApplySettings(o);
-    code = o.Command == "asm" ? RunAsm(o) : RunRun(o);
-  } catch (const TFailure& f) {
-    gErr.Line(f.Message);
-    code = ExitFailed;
-  } catch (const std::exception& e) {
-    gErr.Line(e.what());
+  if (!gOut.Close()) {
+    Message(OutputErrorText(gOut.Error()));
     code = ExitFailed;
   }
-  gOut.Flush();
   gErr.Flush();
   return code;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,17 +47,26 @@ class CliTest : public ::testing::Test {
   }
   bool Exists(const std::string& name) { return fs::exists(Dir / name); }
 
-  // Runs vorlux-cli in the test folder with the arguments (a shell word list) and input.
-  TResult Run(const std::string& args, const std::string& input = "") {
+  // Runs vorlux-cli in the test folder with the arguments (a shell word list) and input;
+  // standard output goes to stdoutTarget (a shell redirection target).
+  TResult Run(const std::string& args, const std::string& input = "",
+              const std::string& stdoutTarget = ".stdout") {
     Write(".stdin", input);
+    Write(".stdout", "");
     const std::string cmd = "cd '" + Dir.string() + "' && '" VORLUX_CLI "' " + args +
-                            " <.stdin >.stdout 2>.stderr";
+                            " <.stdin >" + stdoutTarget + " 2>.stderr";
     const int rc = std::system(cmd.c_str());
     TResult r;
     r.Exit = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     r.Out = Read(".stdout");
     r.Err = Read(".stderr");
     return r;
+  }
+  // Runs a shell script in the test folder, with the tool's path in $CLI; its exit code.
+  int Shell(const std::string& script) {
+    const std::string cmd = "cd '" + Dir.string() + "' && CLI='" VORLUX_CLI "' && " + script;
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
 };
 
@@ -77,8 +87,8 @@ TEST_F(CliTest, LearnerPrograms) {
       {"a line that does not convert", "run summe.ass", "abc\n12 \n\n5\n0\n", "5\n",
        "'abc' ist kein gültiger Integerwert\n'12 ' ist kein gültiger Integerwert\n"
        "'' ist kein gültiger Integerwert\n Status: Programm beendet\n", 0},
-      {"a CR inside a line belongs to it", "run summe.ass", "1\r2\n0\n", "0\n",
-       "'1\r2' ist kein gültiger Integerwert\n Status: Programm beendet\n", 0},
+      {"a CR inside a line belongs to it, shown as a control byte", "run summe.ass", "1\r2\n0\n",
+       "0\n", "'1\\x0D2' ist kein gültiger Integerwert\n Status: Programm beendet\n", 0},
       {"end of input while INI waits", "run summe.ass", "5\n", "", "Programm wartet auf Eingabe\n", 4},
       {"input wraps to 16 bits", "run summe.ass", "70000\n0\n", "4464\n", " Status: Programm beendet\n", 0},
       {"stack program", "run stack.ass --stacks 1", "1\n2\n3\n0\n", "3\n2\n1\n",
@@ -140,7 +150,7 @@ TEST_F(CliTest, AsmErrorsWriteNothing) {
   EXPECT_EQ(r.Exit, 1);
   EXPECT_FALSE(Exists("big.cod"));
   r = Run("asm missing.ass");
-  EXPECT_EQ(r.Err, "Die Datei 'missing.ass' konnte nicht geöffnet werden.\n");
+  EXPECT_EQ(r.Err, "Die Datei 'missing.ass' konnte nicht geöffnet werden: Datei nicht vorhanden.\n");
   EXPECT_EQ(r.Exit, 1);
   // A machine-code name that would replace the source is refused.
   r = Run("asm summe.ass -o summe.ass");
@@ -159,7 +169,7 @@ TEST_F(CliTest, MachineCodeFiles) {
   EXPECT_EQ(r.Exit, 1);
   fs::create_directories(Dir / "folder.cod");
   r = Run("run folder.cod");
-  EXPECT_EQ(r.Err, "Die Datei 'folder.cod' konnte nicht gelesen werden.\n");
+  EXPECT_EQ(r.Err, "Die Datei 'folder.cod' konnte nicht geöffnet werden: ist ein Ordner.\n");
   EXPECT_EQ(r.Exit, 1);
   Write("eoj.Cod", "0\r\n16\r\n10\r\n4\r\n");
   r = Run("run eoj.Cod --dump d.json");
@@ -212,6 +222,19 @@ TEST_F(CliTest, CommandLineErrors) {
       {"run summe.ass --mem-size 4097", "Die Speichergröße muss zwischen 256 und 4096 Bytes liegen.\n"},
       {"run summe.ass --registers x1",
        "Ungültiger Wert für --registers: 'x1' ist kein gültiger Integerwert\n"},
+      {"run summe.ass --registers 65536",
+       "Die Maske für --registers muss zwischen 0 und 65535 ('$0000' bis '$FFFF') liegen.\n"},
+      {"run summe.ass --registers '$10000'",
+       "Die Maske für --registers muss zwischen 0 und 65535 ('$0000' bis '$FFFF') liegen.\n"},
+      {"run summe.ass --stacks -1",
+       "Die Maske für --stacks muss zwischen 0 und 65535 ('$0000' bis '$FFFF') liegen.\n"},
+      {"run summe.ass --max-steps 2147483648",
+       "Die Schrittgrenze muss zwischen 0 und 2147483647 liegen.\n"},
+      {"run summe.ass --max-steps -1", "Die Schrittgrenze muss zwischen 0 und 2147483647 liegen.\n"},
+      {"run summe.ass --mem-size 99999999999",
+       "Die Speichergröße muss zwischen 256 und 4096 Bytes liegen.\n"},
+      {"run summe.ass --max-steps 1e3",
+       "Ungültiger Wert für --max-steps: '1e3' ist kein gültiger Integerwert\n"},
       {"asm summe.ass --trace", "Die Option --trace gilt nur für run.\n"},
       {"run summe.ass -o x.cod", "Die Option -o gilt nur für asm.\n"},
   };
@@ -224,6 +247,14 @@ TEST_F(CliTest, CommandLineErrors) {
   const TResult help = Run("--help");
   EXPECT_EQ(help.Exit, 0);
   EXPECT_NE(help.Out.find("Rückgabewerte"), std::string::npos);
+  // A hexadecimal value is shown as a shell takes it: quoted.
+  for (size_t at = help.Out.find("$FFFF"); at != std::string::npos; at = help.Out.find("$FFFF", at + 1))
+    EXPECT_EQ(help.Out[at - 1], '\'') << help.Out.substr(at - 20, 40);
+  // The exits that print only their own message instead of the status line are named.
+  EXPECT_NE(help.Out.find("allein \"Schrittgrenze erreicht\" bzw. \"Programm wartet auf Eingabe\""),
+            std::string::npos);
+  // Accepted: the whole mask range, in both notations.
+  EXPECT_EQ(Run("run summe.ass --registers 65535 --stacks '$FFFF'", "0\n").Exit, 0);
 }
 
 TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
@@ -244,8 +275,214 @@ TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
   fromFile = Run("run zaehler.ass --config other.cfg --registers 3");
   EXPECT_EQ(fromFile.Err, "Fehler in Zeile 5: Register 2 nicht aktiviert\n");
   const TResult missing = Run("run summe.ass --config nope.cfg");
-  EXPECT_EQ(missing.Err, "Die Datei 'nope.cfg' konnte nicht geöffnet werden.\n");
+  EXPECT_EQ(missing.Err, "Die Datei 'nope.cfg' konnte nicht geöffnet werden: Datei nicht vorhanden.\n");
   EXPECT_EQ(missing.Exit, 1);
+  fs::create_directories(Dir / "cfg");
+  const TResult folder = Run("run summe.ass --config cfg");
+  EXPECT_EQ(folder.Err, "Die Datei 'cfg' konnte nicht geöffnet werden: ist ein Ordner.\n");
+  EXPECT_EQ(folder.Exit, 1);
+}
+
+TEST_F(CliTest, OutputsNeverReplaceAnInput) {
+  Write("eoj.cod", "0\r\n0\r\n10\r\n4\r\n");
+  fs::create_symlink("summe.ass", Dir / "link.ass");
+  fs::create_hard_link(Dir / "summe.ass", Dir / "hard.ass");
+  vorlux::ResetSettings();
+  vorlux::WriteConfig((Dir / "Vorlux.Cfg").string());
+  const std::string source = Read("summe.ass"), cod = Read("eoj.cod"), cfg = Read("Vorlux.Cfg");
+  const std::pair<const char*, const char*> cases[] = {
+      {"run summe.ass --dump summe.ass", "Die Datei 'summe.ass' ist der Quelltext selbst"},
+      {"run summe.ass --dump link.ass", "Die Datei 'link.ass' ist der Quelltext selbst"},
+      {"run summe.ass --dump ./hard.ass", "Die Datei './hard.ass' ist der Quelltext selbst"},
+      {"run eoj.cod --dump ./eoj.cod", "Die Datei './eoj.cod' ist das Programm selbst"},
+      {"run summe.ass --dump Vorlux.Cfg", "Die Datei 'Vorlux.Cfg' ist die Konfigurationsdatei"},
+      {"asm summe.ass -l hard.ass", "Die Datei 'hard.ass' ist der Quelltext selbst"},
+      {"asm link.ass -o summe.ass", "Die Datei 'summe.ass' ist der Quelltext selbst"},
+      {"asm summe.ass -o x.cod -l ./x.cod", "Die Optionen -o und -l nennen dieselbe Datei './x.cod'"},
+      {"asm summe.ass -l summe.cod", "Die Optionen -o und -l nennen dieselbe Datei 'summe.cod'"},
+      {"asm summe.ass -o - -l -", "Die Optionen -o und -l nennen dieselbe Datei '-'"},
+  };
+  for (auto [args, message] : cases) {
+    const TResult r = Run(args, "0\n");
+    EXPECT_EQ(r.Exit, 1) << args;
+    EXPECT_EQ(r.Err.substr(0, std::string(message).size()), message) << args << ": " << r.Err;
+    EXPECT_EQ(r.Out, "") << args;
+  }
+  EXPECT_EQ(Read("summe.ass"), source);
+  EXPECT_EQ(Read("eoj.cod"), cod);
+  EXPECT_EQ(Read("Vorlux.Cfg"), cfg);
+  EXPECT_FALSE(Exists("x.cod"));
+  EXPECT_FALSE(Exists("summe.cod"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.ass"));
+  // Standard output appended to the source is an output into the source as well.
+  EXPECT_EQ(Run("run summe.ass --dump -", "0\n", ">summe.ass").Exit, 1);
+  EXPECT_EQ(Read("summe.ass"), source);
+}
+
+TEST_F(CliTest, OutputsGoWhereTheirPathLeads) {
+  // A link stays a link; its target gets the code.
+  fs::create_directories(Dir / "out");
+  fs::create_symlink("out/real.cod", Dir / "link.cod");
+  TResult r = Run("asm summe.ass -o link.cod");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.cod"));
+  EXPECT_EQ(Read("out/real.cod").substr(0, 6), "0\r\n0\r\n");
+  // Devices are written into, never replaced by a regular file.
+  r = Run("asm summe.ass -o /dev/null -l /dev/null");
+  EXPECT_EQ(r.Exit, 1);  // one file twice
+  r = Run("run summe.ass --dump /dev/null", "0\n");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // "-" and /dev/stdout: the standard output, after the program's own output.
+  r = Run("run summe.ass --dump -", "4\n0\n");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out.substr(0, 5), "4\n{\n ");
+  r = Run("run summe.ass --dump /dev/stdout", "4\n0\n");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out.substr(0, 5), "4\n{\n ");
+  EXPECT_NE(r.Out.find("\"output\": [4]"), std::string::npos);
+  // The code on standard output; the closing message then goes to standard error.
+  r = Run("asm summe.ass -o -");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out.substr(0, 10), "0\r\n0\r\n65\r\n");
+  EXPECT_EQ(r.Err, "summe.Ass ohne Fehler assembliert.\n");
+  EXPECT_FALSE(Exists("summe.cod"));
+  // A FIFO is written into.
+  ASSERT_EQ(::mkfifo((Dir / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(Shell("($CLI asm summe.ass -l fifo >/dev/null &) && cat fifo >fifo.txt"), 0);
+  EXPECT_NE(Read("fifo.txt").find("Assembler - Listing"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(Dir / "fifo"));
+}
+
+TEST_F(CliTest, NoOutputIsReplacedUnlessAllWereWritten) {
+  Write("summe.cod", "alt");
+  fs::create_directories(Dir / "summe.lst");
+  const std::pair<const char*, const char*> cases[] = {
+      {"asm summe.ass -l fehlt/summe.lst",
+       "Die Datei 'fehlt/summe.lst' konnte nicht geschrieben werden: Ordner nicht vorhanden.\n"},
+      {"asm summe.ass -l summe.lst",
+       "Die Datei 'summe.lst' konnte nicht geschrieben werden: ist ein Ordner.\n"},
+      {"asm summe.ass -l /dev/full",
+       "Die Datei '/dev/full' konnte nicht geschrieben werden: kein Speicherplatz mehr frei.\n"},
+      {"asm summe.ass -l -", "Die Ausgabe konnte nicht geschrieben werden: kein Speicherplatz mehr frei.\n"},
+  };
+  for (auto [args, message] : cases) {
+    const TResult r = Run(args, "", "/dev/full");
+    EXPECT_EQ(r.Exit, 1) << args;
+    EXPECT_EQ(r.Err, message) << args;
+    EXPECT_EQ(Read("summe.cod"), "alt") << args;
+  }
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Dir)) ++entries;
+  EXPECT_EQ(entries, 6u + 5u);  // examples, summe.cod, summe.lst, .stdin, .stdout, .stderr
+}
+
+TEST_F(CliTest, AFailingStandardOutputIsReported) {
+  const char kFull[] = "Die Ausgabe konnte nicht geschrieben werden: kein Speicherplatz mehr frei.\n";
+  TResult r = Run("--help", "", "/dev/full");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, kFull);
+  r = Run("asm summe.ass", "", "/dev/full");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, kFull);
+  r = Run("run summe.ass", "3\n0\n", "/dev/full");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, " Status: Programm beendet\n" + std::string(kFull));
+  // A program that writes forever into a pipe its reader has closed stops with the message.
+  Write("out.ass", "LOOP     OUTI  X\r\n         B     LOOP\r\nX        DC    '7'\r\n");
+  Shell("($CLI run out.ass 2>.stderr; echo $? >.rc) | head -n 1 >.stdout");
+  EXPECT_EQ(Read(".rc"), "1\n");
+  EXPECT_EQ(Read(".stdout"), "7\n");
+  EXPECT_EQ(Read(".stderr"), "Die Ausgabe konnte nicht geschrieben werden: "
+                             "der Empfänger hat die Verbindung geschlossen.\n");
+}
+
+TEST_F(CliTest, InputIsReadInLinearTimeWithABound) {
+  // A line of 3 MB, then valid lines: one conversion error, cut to a readable length.
+  TResult r = Run("run summe.ass", std::string(3u << 20, '1') + "\n7\n0\n");
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Out, "7\n");
+  EXPECT_EQ(r.Err, "'" + std::string(32, '1') + "…' ist kein gültiger Integerwert\n"
+                   " Status: Programm beendet\n");
+  // A line of exactly 1 MiB is still read as it stands.
+  r = Run("run summe.ass", std::string((1u << 20) - 1, ' ') + "5\n0\n");
+  EXPECT_EQ(r.Out, "5\n");
+  // Byte-order mark, control bytes and Windows-1252 in the input.
+  r = Run("run summe.ass", "\xEF\xBB\xBF" "5\n\x1B[2J\n\xE4\n0\n");
+  EXPECT_EQ(r.Out, "5\n");
+  EXPECT_EQ(r.Err, "'\\x1B[2J' ist kein gültiger Integerwert\n"
+                   "'ä' ist kein gültiger Integerwert\n"
+                   " Status: Programm beendet\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLUX_NO_MEMORY_LIMIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLUX_NO_MEMORY_LIMIT 1
+#endif
+#endif
+
+TEST_F(CliTest, MemoryStaysBoundedAndRunningOutIsReported) {
+#ifdef VORLUX_NO_MEMORY_LIMIT
+  GTEST_SKIP() << "a memory limit and the address sanitizer do not go together";
+#else
+  // 20,000 reservations of 4094 bytes: the overflow message within a small memory limit.
+  std::string ds;
+  for (int k = 0; k < 20000; ++k) ds += "         DS    2047F\r\n";
+  Write("ds.ass", ds);
+  EXPECT_EQ(Shell("ulimit -v 150000 && $CLI asm ds.ass --mem-size 4096 2>.stderr"), 1);
+  EXPECT_EQ(Read(".stderr"), "Speicherüberlauf - Ladevorgang wird abgebrochen!\n");
+  // An input without line ends stays within the limit.
+  Write("ones.txt", std::string(64u << 20, '1'));
+  EXPECT_EQ(Shell("ulimit -v 150000 && $CLI run summe.ass <ones.txt 2>.stderr"), 4);
+  EXPECT_EQ(Read(".stderr"), "'" + std::string(32, '1') + "…' ist kein gültiger Integerwert\n"
+                             "Programm wartet auf Eingabe\n");
+  // Where memory does run out, a German message instead of the bare exception.
+  Write("nl.ass", std::string(8u << 20, '\n'));
+  EXPECT_EQ(Shell("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
+  EXPECT_EQ(Read(".stderr"), "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
+#endif
+}
+
+TEST_F(CliTest, ByteOrderMarksAndControlBytes) {
+  Write("bom.ass", "\xEF\xBB\xBF         LA    1,6\r\n         EOJ\r\n");
+  TResult r = Run("asm bom.ass");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  Write("bom.cod", "\xEF\xBB\xBF" "0\r\n0\r\n10\r\n4\r\n");
+  r = Run("run bom.cod");
+  EXPECT_EQ(r.Err, " Status: Programm beendet\n");
+  // Escape sequences from a source or a file name are shown, not obeyed.
+  Write("esc.ass", "         \x1B[31m\r\n");
+  r = Run("asm esc.ass");
+  EXPECT_EQ(r.Err, "Fehler in Zeile 1: Unbekannter Befehl: \\x1B[31M\n");
+  r = Run("asm \"$(printf 'x\\033]0;y')\"");
+  EXPECT_EQ(r.Err, "Die Datei 'x\\x1B]0;y' konnte nicht geöffnet werden: Datei nicht vorhanden.\n");
+}
+
+TEST_F(CliTest, ATerminalIsPromptedForEachInput) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(slave.c_str(), O_RDWR);
+    ::dup2(fd, 0);
+    ::freopen((Dir / ".out").c_str(), "w", stdout);
+    ::freopen((Dir / ".err").c_str(), "w", stderr);
+    ::chdir(Dir.c_str());
+    ::execl(VORLUX_CLI, VORLUX_CLI, "run", "summe.ass", static_cast<char*>(nullptr));
+    ::_exit(99);
+  }
+  ASSERT_EQ(::write(master, "2\n3\n0\n", 6), 6);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(".out"), "5\n");
+  EXPECT_EQ(Read(".err"), "Eingabe (Zahl): Eingabe (Zahl): Eingabe (Zahl):  Status: Programm beendet\n");
 }
 
 TEST_F(CliTest, InterruptActsAsTheAbortKey) {

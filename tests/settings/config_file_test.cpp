@@ -392,7 +392,9 @@ TEST_F(ConfigFileTest, WriteFailureThrowsWithoutNamingThePassword) {
       FAIL() << "no ConfigError for " << p;
     } catch (const std::runtime_error& e) {
       const std::string message = e.what();
-      EXPECT_EQ(message, "Die Datei '" + p + "' konnte nicht geschrieben werden.");
+      // The message names the file and the reason.
+      EXPECT_EQ(message.rfind("Die Datei '" + p + "' konnte nicht geschrieben werden: ", 0), 0u)
+          << message;
       EXPECT_EQ(message.find("GeheimesWort"), std::string::npos);
     }
     EXPECT_EQ(SystemPassword, "GeheimesWort");
