@@ -3,8 +3,9 @@
 #   check_deb_in_chroot.sh PACKAGE.deb FOLDER [DISPLAY]
 # FOLDER keeps a pristine base system (base.tar, made once with debootstrap, which needs the
 # package debootstrap and a Debian mirror); each check unpacks it anew into FOLDER/root, so
-# every check starts from a fresh system. With DISPLAY (an X server of the host, e.g. Xvfb
-# :5) the desktop program is started in the chroot on that display for ten seconds.
+# every check starts from a fresh system. With DISPLAY (an X server of the host with a
+# window manager, e.g. Xvfb :5 and openbox) the desktop program is started in the chroot as
+# a user in his home folder, photographed, and closed with Alt+F4 (with xdotool).
 # Needs root. Not part of the test suite: it downloads the package's dependencies.
 set -euo pipefail
 
@@ -72,7 +73,7 @@ if [ -x "$root/usr/bin/vorlux" ]; then
   ls "$root"/usr/share/applications/de.vorlux.Vorlux.desktop > /dev/null
   if [ -n "$display" ]; then
     bind /tmp/.X11-unix /tmp/.X11-unix
-    in_chroot su schueler -c "cd && DISPLAY=$display timeout 10 vorlux" &
+    in_chroot su schueler -c "cd && DISPLAY=$display timeout 30 vorlux" &
     started=$!
     sleep 7
     if command -v import > /dev/null; then
@@ -80,10 +81,22 @@ if [ -x "$root/usr/bin/vorlux" ]; then
       echo "screenshot: $folder/vorlux-in-chroot.png"
     fi
     status=0
-    wait "$started" || status=$?
-    # 124: still running after ten seconds, as it should be.
-    [ "$status" = 124 ] || { echo "FAIL: vorlux ended with $status" >&2; exit 1; }
-    echo "vorlux ran for ten seconds on $display; its home folder now holds:"
+    if command -v xdotool > /dev/null; then
+      # Closed as a user closes it (Alt+F4 through the window manager): it ends by itself
+      # and writes its history into the working directory, the home folder.
+      window=$(DISPLAY=$display xdotool search --name '^Vorlux' | head -1)
+      DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4
+      wait "$started" || status=$?
+      [ "$status" = 0 ] || { echo "FAIL: vorlux ended with $status" >&2; exit 1; }
+      [ -f "$root/home/schueler/history.lst" ] ||
+        { echo "FAIL: no history.lst in the home folder" >&2; exit 1; }
+      echo "vorlux ran on $display and ended when closed; its home folder now holds:"
+    else
+      wait "$started" || status=$?
+      # 124: still running after thirty seconds, as it should be.
+      [ "$status" = 124 ] || { echo "FAIL: vorlux ended with $status" >&2; exit 1; }
+      echo "vorlux ran for thirty seconds on $display; its home folder now holds:"
+    fi
     ls -A "$root/home/schueler"
   fi
 else
