@@ -160,10 +160,11 @@ TSearchOptions TFindReplaceDialog::Options() const {
 void TFindReplaceDialog::Present() {
   if (!FPlaced && parentWidget()) {
     // The first time near the upper right corner of the main window, so that the dialog
-    // covers little of the text it searches.
+    // covers little of the text it searches; the replace dialog below the find dialog.
     adjustSize();
     const QRect frame = parentWidget()->window()->frameGeometry();
-    move(std::max(frame.left(), frame.right() - width() - 40), frame.top() + 110);
+    move(std::max(frame.left(), frame.right() - width() - 40),
+         frame.top() + (ReplaceEdit ? 300 : 110));
     FPlaced = true;
   }
   show();
