@@ -1,0 +1,130 @@
+#include "workbench/qt/help_window.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// The pages live in a static library: their resources must be registered by hand, from
+// outside any namespace.
+static void InitHelpResources() { Q_INIT_RESOURCE(hilfe); }
+
+namespace vorlux::gui {
+
+const char* const THelpWindow::kCaption = "Vorlux - Hilfe";
+const char* const THelpWindow::kContentsPage = "qrc:/hilfe/inhalt.html";
+
+namespace {
+
+constexpr int kPreferredWidth = 800;
+constexpr int kPreferredHeight = 700;
+
+QPointer<THelpWindow> gHelpWindow;
+
+}  // namespace
+
+THelpWindow::THelpWindow(QWidget* mainWindow) : QWidget(nullptr, Qt::Window) {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setObjectName(QStringLiteral("HelpWindow"));
+  // Closing the main window ends the program even while the help is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  // The main window closes its top-level companions when it closes.
+  setProperty("vorluxTopLevel", true);
+
+  FContentsButton = new QPushButton(QStringLiteral("&Inhalt"), this);
+  FContentsButton->setObjectName(QStringLiteral("ContentsButton"));
+  FContentsButton->setToolTip(QStringLiteral("Zur Inhaltsseite der Hilfe"));
+  FBackButton = new QPushButton(QString::fromUtf8("&Zurück"), this);
+  FBackButton->setObjectName(QStringLiteral("BackButton"));
+  FBackButton->setToolTip(QString::fromUtf8("Zur vorher gezeigten Seite (Alt+Pfeil links)"));
+  FForwardButton = new QPushButton(QString::fromUtf8("&Vorwärts"), this);
+  FForwardButton->setObjectName(QStringLiteral("ForwardButton"));
+  FForwardButton->setToolTip(QString::fromUtf8("Wieder vorwärts (Alt+Pfeil rechts)"));
+  for (QPushButton* b : {FContentsButton, FBackButton, FForwardButton}) b->setAutoDefault(false);
+  FBackButton->setEnabled(false);
+  FForwardButton->setEnabled(false);
+
+  FBrowser = new QTextBrowser(this);
+  FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+  FBrowser->setOpenExternalLinks(false);
+  FBrowser->setOpenLinks(true);
+  FBrowser->setFrameShape(QFrame::NoFrame);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(6, 6, 6, 6);
+  buttons->addWidget(FContentsButton);
+  buttons->addWidget(FBackButton);
+  buttons->addWidget(FForwardButton);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addLayout(buttons);
+  layout->addWidget(FBrowser, 1);
+
+  connect(FContentsButton, &QPushButton::clicked, this, &THelpWindow::ShowContents);
+  connect(FBackButton, &QPushButton::clicked, FBrowser, &QTextBrowser::backward);
+  connect(FForwardButton, &QPushButton::clicked, FBrowser, &QTextBrowser::forward);
+  connect(FBrowser, &QTextBrowser::backwardAvailable, FBackButton, &QPushButton::setEnabled);
+  connect(FBrowser, &QTextBrowser::forwardAvailable, FForwardButton, &QPushButton::setEnabled);
+
+  PlaceOnScreen(mainWindow);
+}
+
+void THelpWindow::PlaceOnScreen(QWidget* mainWindow) {
+  QScreen* screen = mainWindow != nullptr ? mainWindow->screen() : nullptr;
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    resize(kPreferredWidth, kPreferredHeight);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  // Room for the window frame, and on a small screen a strip of the main window stays
+  // visible beside the help.
+  const int width = std::min(kPreferredWidth, area.width() * 4 / 5);
+  const int height = std::min(kPreferredHeight, area.height() - 70);
+  resize(width, height);
+  const int left = area.right() - width - 24;
+  const int top = area.top() + std::max(0, (area.height() - height - 30) / 2);
+  move(std::max(area.left(), left), top);
+}
+
+void THelpWindow::ShowContents() {
+  const QUrl contents(QString::fromUtf8(kContentsPage));
+  if (FBrowser->source() != contents) FBrowser->setSource(contents);
+  FBrowser->verticalScrollBar()->setValue(0);
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ShowHelpContents(QWidget* mainWindow) {
+  if (gHelpWindow.isNull()) {
+    InitHelpResources();
+    gHelpWindow = new THelpWindow(mainWindow);
+    if (mainWindow != nullptr)
+      QObject::connect(mainWindow, &QObject::destroyed, [] { delete gHelpWindow.data(); });
+  }
+  THelpWindow* window = gHelpWindow.data();
+  window->ShowContents();
+  if (window->isMinimized()) window->showNormal();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+THelpWindow* HelpWindow() { return gHelpWindow.data(); }
+
+}  // namespace vorlux::gui
