@@ -12,14 +12,10 @@ namespace vorlux::gui {
 
 namespace {
 
-// Boxes 0 to 3 in the first column, 4 to 7 in the second, and so on.
-QGridLayout* BoxGrid(const std::array<QCheckBox*, 16>& boxes) {
-  auto* grid = new QGridLayout;
-  grid->setContentsMargins(12, 0, 0, 0);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(1);
-  for (int k = 0; k < 16; ++k) grid->addWidget(boxes[static_cast<size_t>(k)], k % 4, k / 4);
-  return grid;
+// Boxes 0 to 3 in the first column, 4 to 7 in the second, and so on, from `row` on; both
+// groups share one grid, so their columns line up.
+void AddBoxes(QGridLayout* grid, int row, const std::array<QCheckBox*, 16>& boxes) {
+  for (int k = 0; k < 16; ++k) grid->addWidget(boxes[static_cast<size_t>(k)], row + k % 4, k / 4);
 }
 
 }  // namespace
@@ -54,11 +50,16 @@ TOptForm1::TOptForm1(TSettingsHost& host)
   passwordRow->addStretch();
   layout->addLayout(passwordRow);
   layout->addSpacing(4);
-  layout->addWidget(Label1);
-  layout->addLayout(BoxGrid(CheckBoxReg));
-  layout->addSpacing(4);
-  layout->addWidget(Label2);
-  layout->addLayout(BoxGrid(CheckBoxStack));
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(1);
+  grid->addWidget(Label1, 0, 0, 1, 4);
+  AddBoxes(grid, 1, CheckBoxReg);
+  grid->setRowMinimumHeight(5, 6);
+  grid->addWidget(Label2, 6, 0, 1, 4);
+  AddBoxes(grid, 7, CheckBoxStack);
+  for (int column = 0; column < 4; ++column) grid->setColumnStretch(column, 1);
+  layout->addLayout(grid);
   layout->addStretch();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -25,6 +25,7 @@ TOptForm2::TOptForm2(TSettingsHost& host)
   SizeBar->setRange(kMinMemSize, kMaxMemSize);
   SizeBar->setSingleStep(2);
   SizeBar->setPageStep(2);
+  SizeBar->setFixedHeight(20);
   SizeBar->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it; arrows, page keys, Home, End
   OkBtn = MakeOkButton("OkBtn");
   OkBtn->setDefault(true);  // Return anywhere but on the cancel button
@@ -33,7 +34,7 @@ TOptForm2::TOptForm2(TSettingsHost& host)
   // A thin frame around the bar shows where the keyboard is.
   barFrame_ = new QFrame(this);
   barFrame_->setFrameShape(QFrame::Box);
-  barFrame_->setLineWidth(1);
+  barFrame_->setLineWidth(2);
   auto* frameLayout = new QHBoxLayout(barFrame_);
   frameLayout->setContentsMargins(2, 2, 2, 2);
   frameLayout->addWidget(SizeBar);
@@ -104,7 +105,7 @@ bool TOptForm2::eventFilter(QObject* watched, QEvent* event) {
   if (watched == SizeBar && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     QPalette framePalette = barFrame_->palette();
     framePalette.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn
-                                                    ? palette().color(QPalette::Highlight)
+                                                    ? QColor(0, 0, 128)
                                                     : palette().color(QPalette::Window));
     barFrame_->setPalette(framePalette);
   }

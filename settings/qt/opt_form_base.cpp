@@ -69,6 +69,9 @@ TOptFormBase::TOptFormBase(TSettingsHost& host, const char* name, const char* ca
   }
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(kOptFormRed, kOptFormGreen, kOptFormBlue));
+  // Disabled controls in the grey of the labels, still readable on the background.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
   setPalette(pal);
   setAutoFillBackground(true);
   focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
