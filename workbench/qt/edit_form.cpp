@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -40,6 +41,11 @@ QLabel* Panel(QWidget* parent, int width, int fontPixels, const QString& text) {
   return label;
 }
 
+bool IsModifierKey(int key) {
+  return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
 // The editor's text with one '\n' per line break, as the file's lines are kept.
 QString PlainText(const QPlainTextEdit& edit) {
   QString text = edit.document()->toRawText();
@@ -76,6 +82,7 @@ bool TMemo::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (FMain.IsMenuShortcut(QKeySequence(key->keyCombination()))) {
+      FShortcutKeysDown = true;
       e->ignore();
       return true;
     }
@@ -84,8 +91,10 @@ bool TMemo::event(QEvent* e) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* e) {
+  if (!IsModifierKey(e->key())) FShortcutKeysDown = false;
   // A menu shortcut that comes here belongs to a disabled entry: it does nothing.
   if (FMain.IsMenuShortcut(QKeySequence(e->keyCombination()))) {
+    FShortcutKeysDown = true;
     e->accept();
     return;
   }
@@ -101,6 +110,12 @@ void TMemo::keyPressEvent(QKeyEvent* e) {
 
 void TMemo::keyReleaseEvent(QKeyEvent* e) {
   QPlainTextEdit::keyReleaseEvent(e);
+  // Releasing the keys of a menu command (Ctrl+A) keeps what the command showed.
+  if (FShortcutKeysDown) {
+    if (e->modifiers() == Qt::NoModifier || (IsModifierKey(e->key()) && QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier))
+      FShortcutKeysDown = false;
+    return;
+  }
   if (!e->isAutoRepeat()) emit KeyReleased();
 }
 

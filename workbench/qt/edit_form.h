@@ -38,6 +38,8 @@ class TMemo : public QPlainTextEdit {
 
  private:
   TMainForm& FMain;
+  // The keys of a menu shortcut went to the menu; their release is not typing.
+  bool FShortcutKeysDown = false;
 };
 
 class TEditform : public QMdiSubWindow, public TAssemblerEditor {

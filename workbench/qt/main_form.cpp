@@ -113,8 +113,13 @@ TMainForm::TMainForm(bool showLogo)
 }
 
 TMainForm::~TMainForm() {
-  // FormDestroy: no more menu updates and hint reports.
+  // FormDestroy: no more menu updates and hint reports. The child windows go first,
+  // while the main window they report to still exists.
   disconnect(FMdiArea, nullptr, this, nullptr);
+  for (QMdiSubWindow* child : ChildWindows()) {
+    disconnect(child, nullptr, this, nullptr);
+    delete child;
+  }
   SetHintReceiver({});
   if (gMainForm == this) gMainForm = nullptr;
 }

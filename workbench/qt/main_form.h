@@ -60,6 +60,9 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // The machine window's close query, and whether a program is loaded in its machine.
   bool CPUFormCanClose() const;
   bool CPUFormLoaded() const;
+  // A run-mode loop of the machine is handing control to the event loop: commands that
+  // would reset, load or replace the machine's program wait until it has ended.
+  bool RunLoopBusy() const;
   // The listing window of that caption (the last one, exact case), created when there is
   // none, emptied.
   TEditform* OpenListingWindow(const QString& caption);

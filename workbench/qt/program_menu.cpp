@@ -123,9 +123,12 @@ void TEditform::AssembleAndLoad() {
   FMain.UpdateMenuItems();
 }
 
+bool TMainForm::RunLoopBusy() const { return FCPUForm && CPUForm()->RunLoopActive(); }
+
 void TMainForm::AssemblyItemClick() {
   TEditform* editor = ActiveEditor();
-  if (!editor) return;
+  // While a run-mode loop is in progress its machine and memory stay as they are.
+  if (!editor || RunLoopBusy()) return;
   editor->AssembleAndLoad();
   // A copy of the source, whatever the assembly gave.
   std::string error;
@@ -136,15 +139,15 @@ void TMainForm::AssemblyItemClick() {
 }
 
 void TMainForm::StartItemClick() {
-  if (FCPUForm) StartProgram(CPUForm()->Model());
+  if (FCPUForm && !RunLoopBusy()) StartProgram(CPUForm()->Model());
 }
 
 void TMainForm::ResetItemClick() {
-  if (FCPUForm) CPUForm()->Model().ResetRun();
+  if (FCPUForm && !RunLoopBusy()) CPUForm()->Model().ResetRun();
 }
 
 void TMainForm::LoadItemClick() {
-  if (!FCPUForm) return;
+  if (!FCPUForm || RunLoopBusy()) return;
   const QString path = RunFileDialog(false, QStringLiteral("Öffnen"),
                                      {QStringLiteral("Programmcode (*.cod)")}, QString());
   if (path.isEmpty()) return;

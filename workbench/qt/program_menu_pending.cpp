@@ -7,6 +7,7 @@ namespace vorlux::gui {
 TCPUForm* TMainForm::CPUForm() const { return nullptr; }
 bool TMainForm::CPUFormCanClose() const { return true; }
 bool TMainForm::CPUFormLoaded() const { return false; }
+bool TMainForm::RunLoopBusy() const { return false; }
 void TMainForm::CPUFormClosed() {}
 void TMainForm::ReportProgress(int percent) {
   if (TEditform* editor = ActiveEditor()) editor->SetProgress(percent);

@@ -235,16 +235,16 @@ TEST_F(MainFormTest, MenuStateFollowsTheActiveWindow) {
 }
 
 TEST_F(MainFormTest, EditorLetsTheMenuShortcutsThrough) {
-  gui::TEditform* editor = NewEditor(QStringLiteral("abc"));
+  gui::TEditform* editor = NewEditor(QStringLiteral("abc\ndef"));
   editor->Memo1()->setFocus();
   QSignalSpy assemble(main->Item(QStringLiteral("AssemblyItem")), &QAction::triggered);
   QTest::keyClick(editor->Memo1(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(assemble.count(), 1);
-  EXPECT_FALSE(editor->Memo1()->textCursor().hasSelection());  // no select-all
+  EXPECT_NE(editor->Memo1()->textCursor().selectedText().toStdString(), "abc\u2029def");  // no select-all
   // Ctrl+D with "Löschen" disabled (nothing selected) deletes nothing.
   editor->Memo1()->moveCursor(QTextCursor::Start);
   QTest::keyClick(editor->Memo1(), Qt::Key_D, Qt::ControlModifier);
-  EXPECT_EQ(editor->Memo1()->toPlainText().toStdString(), "abc");
+  EXPECT_EQ(editor->Memo1()->toPlainText().toStdString(), "abc\ndef");
   // With a selection Ctrl+D is the menu's delete.
   editor->Memo1()->selectAll();
   main->UpdateMenuItems();

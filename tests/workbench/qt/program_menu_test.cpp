@@ -1,0 +1,225 @@
+// The learner's road in the desktop program: type, assemble and load, run with input and
+// output, machine-code files, the clear commands.
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <sys/stat.h>
+
+#include "machine_window/qt/cpu_form_widget.h"
+#include "settings/settings.h"
+#include "tests/workbench/qt/main_form_fixture.h"
+
+namespace vorlux::test {
+namespace {
+
+const char* const kSumProgram[] = {
+    "* Summe der eingegebenen Zahlen",
+    "         START 0",
+    "         LA    1,0",
+    "LOOP     INI   ZAHL",
+    "         LDA   0,ZAHL",
+    "         CMP   0,'0'",
+    "         BE    FERTIG",
+    "         ADDR  1,0",
+    "         B     LOOP",
+    "FERTIG   STA   1,SUMME",
+    "         OUTI  SUMME",
+    "         EOJ",
+    "ZAHL     DS    F",
+    "SUMME    DS    F",
+    "         END",
+};
+
+class ProgramMenuTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    ResetSettings();
+  }
+  void TearDown() override {
+    ResetSettings();
+    MainFormTest::TearDown();
+  }
+  // Types the lines into a new editor, as a learner does.
+  gui::TEditform* TypeProgram(const std::vector<std::string>& lines) {
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    gui::TEditform* editor = main->ActiveEditor();
+    for (const std::string& line : lines) {
+      QTest::keyClicks(editor->Memo1(), QString::fromStdString(line));
+      QTest::keyClick(editor->Memo1(), Qt::Key_Return);
+    }
+    return editor;
+  }
+  std::vector<std::string> SumLines() const { return {std::begin(kSumProgram), std::end(kSumProgram)}; }
+  void Assemble(gui::TEditform* editor) { QTest::keyClick(editor->Memo1(), Qt::Key_A, Qt::ControlModifier); }
+  gui::TEditform* Listing(const char* caption) const {
+    for (QMdiSubWindow* child : main->ChildWindows())
+      if (child->windowTitle() == QLatin1String(caption)) return qobject_cast<gui::TEditform*>(child);
+    return nullptr;
+  }
+  int ListingCount() const {
+    int n = 0;
+    for (QMdiSubWindow* child : main->ChildWindows()) n += child->windowTitle().endsWith(QLatin1String(".LST"));
+    return n;
+  }
+  // Brings the machine window up and makes it the active child window.
+  gui::TCPUForm* ShowMachine() {
+    QTest::keyClick(main.get(), Qt::Key_M, Qt::ControlModifier);
+    return main->CPUForm();
+  }
+  void TypeInput(gui::TCPUForm* form, const char* number) {
+    QTest::keyClicks(form->Eingabefenster(), QString::fromLatin1(number));
+    QTest::keyClick(form->Eingabefenster(), Qt::Key_Return);
+  }
+  std::vector<std::string> OutputLines(gui::TCPUForm* form) const {
+    std::vector<std::string> lines;
+    for (const TListLine& line : form->Model().Output().Lines) lines.push_back(line.Text);
+    return lines;
+  }
+};
+
+TEST_F(ProgramMenuTest, AssembleOpensTheMachineMinimizedAndLeavesTheListing) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  Assemble(editor);
+  gui::TCPUForm* form = main->CPUForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isMinimized());
+  EXPECT_EQ(main->ActiveEditor(), editor);  // the editor stays in front
+  EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: NONAME1.COD");
+  EXPECT_EQ(form->Model().LastStatus(), 1);
+  EXPECT_EQ(form->Cpu().ProgName, "NONAME1.Cod");
+  EXPECT_EQ(editor->Gauge()->value(), 100);
+  EXPECT_EQ(editor->MsgBText().toStdString(), " NONAME1.Ass ohne Fehler assembliert.");  // kept after the keys' release
+  gui::TEditform* listing = Listing("NONAME1.LST");
+  ASSERT_NE(listing, nullptr);
+  EXPECT_TRUE(listing->isMinimized());
+  EXPECT_TRUE(listing->Memo1()->isReadOnly());
+  EXPECT_TRUE(listing->Memo1()->tabChangesFocus());
+  EXPECT_TRUE(listing->Memo1()->toPlainText().startsWith(QStringLiteral("Vorlux 1.5 Cross-Reference-Liste")));
+  EXPECT_EQ(listing->Memo1()->textCursor().position(), 0);
+  std::string crash;
+  for (const char* line : kSumProgram) crash += std::string(line) + "\r\n";
+  EXPECT_EQ(ReadAll("Crash.ass"), crash);
+
+  Assemble(editor);  // a second time: the same listing window, holding only the new listing
+  EXPECT_EQ(ListingCount(), 1);
+  EXPECT_EQ(Listing("NONAME1.LST"), listing);
+  EXPECT_EQ(listing->Memo1()->toPlainText().count(QStringLiteral("Cross-Reference-Liste")), 1);
+}
+
+TEST_F(ProgramMenuTest, AnErrorSelectsItsLineAndChangesNothingElse) {
+  std::vector<std::string> lines = SumLines();
+  lines[6] = "         XYZ   FERTIG";  // line 7
+  gui::TEditform* editor = TypeProgram(lines);
+  Assemble(editor);
+  EXPECT_TRUE(editor->MsgBText().startsWith(QStringLiteral(" Fehler in Zeile 7")))
+      << editor->MsgBText().toStdString();
+  EXPECT_EQ(editor->Memo1()->textCursor().selectedText().toStdString(), lines[6]);
+  EXPECT_TRUE(editor->Gauge()->isVisible());
+  EXPECT_EQ(ListingCount(), 0);
+  EXPECT_FALSE(main->CPUForm()->Cpu().Loaded);
+  EXPECT_EQ(main->CPUForm()->Model().Caption(), " Modellrechner");
+  EXPECT_FALSE(ReadAll("Crash.ass").empty());  // written in every case
+}
+
+TEST_F(ProgramMenuTest, AnImageLargerThanTheMemoryIsNotLoaded) {
+  MemSize = 256;
+  gui::TEditform* editor = TypeProgram({"         START 0", "FELD     DS    100F", "FELD2    DS    100F", "         EOJ", "         END"});
+  Assemble(editor);
+  EXPECT_EQ(editor->MsgBText().toStdString(), "  Speicherüberlauf - Ladevorgang wird abgebrochen!");
+  EXPECT_EQ(ListingCount(), 0);
+  EXPECT_FALSE(main->CPUForm()->Cpu().Loaded);
+}
+
+TEST_F(ProgramMenuTest, RunsTheSumWithTypedInputInRunMode) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  ASSERT_FALSE(form->isMinimized());
+  EXPECT_TRUE(Enabled("StartItem"));
+  EXPECT_FALSE(Enabled("AssemblyItem"));
+  QTest::mouseClick(form->RunModeButton(), Qt::LeftButton);
+  QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(form->Cpu().Running);
+  TypeInput(form, "5");
+  TypeInput(form, "7");
+  TypeInput(form, "0");
+  EXPECT_FALSE(form->Cpu().Running);
+  EXPECT_EQ(OutputLines(form), std::vector<std::string>{"12"});
+  EXPECT_EQ(form->Model().StatusLineText(), " Status: Programm beendet");
+
+  main->MoniOutputClearItemClick();
+  EXPECT_TRUE(OutputLines(form).empty());
+  QTest::keyClicks(form->Eingabefenster(), QStringLiteral("99"));
+  main->MoniInputClearItemClick();
+  EXPECT_TRUE(form->Eingabefenster()->toPlainText().isEmpty());
+}
+
+TEST_F(ProgramMenuTest, MachineCodeFilesLoadAndSave) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  // An unnamed program always goes to the dialog, preset with its bare name.
+  QString preset;
+  Answer([&](QDialog& d) {
+    auto& fd = static_cast<QFileDialog&>(d);
+    preset = fd.selectedFiles().value(0);
+    fd.selectFile(QDir(WorkDir()).filePath(QStringLiteral("summe.cod")));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  Trigger("SaveItem");
+  EXPECT_TRUE(preset.endsWith(QStringLiteral("NONAME1.Cod")));
+  const std::string code = ReadAll(WorkPath("summe.cod"));
+  EXPECT_FALSE(code.empty());
+  EXPECT_EQ(form->Cpu().ProgName, WorkPath("summe.cod"));
+  EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: NONAME1.COD");  // saving keeps it
+  // Save writes to the same name now; a read-only file warns and asks for a new name.
+  Trigger("SaveItem");
+  ::chmod(WorkPath("summe.cod").c_str(), 0444);
+  QString warning;
+  AnswerButton(QMessageBox::Ok, &warning);
+  AnswerCancel();
+  Trigger("SaveItem");
+  EXPECT_EQ(warning.toStdString(), "summe.cod is read only.");
+
+  // Loading it again: reset, caption with the bare name, status 1.
+  form->Model().ClearOutputWindow();
+  AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("summe.cod")));
+  Trigger("LoadItem");
+  EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
+  EXPECT_EQ(form->Model().LastStatus(), 1);
+  EXPECT_TRUE(Enabled("StartItem"));
+
+  // A file that is not machine code: its status, nothing else.
+  WriteAll(WorkPath("kaputt.cod"), "kein Code\r\n");
+  AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("kaputt.cod")));
+  Trigger("LoadItem");
+  EXPECT_NE(form->Model().LastStatus(), 1);
+  EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
+}
+
+TEST_F(ProgramMenuTest, MoniButtonTogglesAndChecks) {
+  QAction* moni = main->Item(QStringLiteral("MoniItem"));
+  main->MoniBtnClick();
+  ASSERT_NE(main->CPUForm(), nullptr);
+  EXPECT_FALSE(main->CPUForm()->isMinimized());
+  EXPECT_TRUE(moni->isChecked());
+  EXPECT_TRUE(Enabled("LoadItem"));
+  EXPECT_FALSE(Enabled("StartItem"));  // no program loaded
+  main->MoniBtnClick();
+  EXPECT_TRUE(main->CPUForm()->isMinimized());
+  EXPECT_FALSE(moni->isChecked());
+  main->MoniBtnClick();
+  EXPECT_FALSE(main->CPUForm()->isMinimized());
+  EXPECT_TRUE(moni->isChecked());
+  EXPECT_TRUE(Enabled("LoadItem"));
+  // With the machine window open, New counts it.
+  main->FileNewItemClick();
+  EXPECT_EQ(main->ActiveEditor()->windowTitle().toStdString(), "NONAME2.ASS");
+  EXPECT_FALSE(Enabled("LoadItem"));
+  EXPECT_TRUE(Enabled("AssemblyItem"));
+}
+
+}  // namespace
+}  // namespace vorlux::test
