@@ -68,17 +68,17 @@ char UpCaseLetter(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Part k (0, 1, 2) of an entry.
+// Part 1 (the line) or 2 (the address) of an entry: the texts after the name.
 std::string_view EntryPart(std::string_view entry, int k) {
-  size_t begin = 0;
-  for (int j = 0; j < k; ++j) {
-    size_t sep = entry.find('\0', begin);
-    if (sep == std::string_view::npos) return {};
-    begin = sep + 1;
-  }
-  size_t end = entry.find('\0', begin);
-  if (end == std::string_view::npos) end = entry.size();
-  return entry.substr(begin, end - begin);
+  const size_t nameEnd = EntryNameEnd(entry);
+  if (nameEnd >= entry.size()) return {};
+  const size_t lineBegin = nameEnd + 1;
+  const size_t lineEnd = entry.find('\0', lineBegin);
+  if (k == 1)
+    return lineEnd == std::string_view::npos ? entry.substr(lineBegin)
+                                             : entry.substr(lineBegin, lineEnd - lineBegin);
+  if (lineEnd == std::string_view::npos) return {};
+  return entry.substr(lineEnd + 1);
 }
 
 }  // namespace

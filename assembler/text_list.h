@@ -14,10 +14,19 @@ namespace vorlux {
 // Longest name part that the readers of an entry hand out.
 constexpr size_t kEntryNameLength = 40;
 
-// The name part of an entry: the text before the first character 0, cut to 40 characters.
+// An entry is name, character 0, line, character 0, address. The line and the address
+// never hold a character 0 but a name taken from the source may, so the parts are found
+// from the end: the name is the text before the second-last character 0.
+inline size_t EntryNameEnd(std::string_view entry) {
+  const size_t last = entry.rfind('\0');
+  if (last == std::string_view::npos || last == 0) return last == 0 ? 0 : entry.size();
+  const size_t before = entry.rfind('\0', last - 1);
+  return before == std::string_view::npos ? last : before;
+}
+
+// The name part of an entry, cut to 40 characters.
 inline std::string_view EntryNamePart(std::string_view entry) {
-  size_t end = entry.find('\0');
-  if (end == std::string_view::npos) end = entry.size();
+  size_t end = EntryNameEnd(entry);
   if (end > kEntryNameLength) end = kEntryNameLength;
   return entry.substr(0, end);
 }
