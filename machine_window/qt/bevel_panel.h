@@ -1,0 +1,40 @@
+// A panel with an outer and an inner bevel, a background colour and an optional caption:
+// the areas of the machine window, its register and stack displays and its status line.
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "machine_window/qt/cpu_form_design.h"
+
+namespace vorlux::gui {
+
+class TBevelPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  TBevelPanel(design::TBevel outer, design::TBevel inner, int bevelWidth, design::TAlign align,
+              QWidget* parent);
+
+  // The caption; a text equal to the one shown changes nothing.
+  void SetText(const std::string& utf8);
+  void SetText(const QString& text);
+  QString Text() const { return FText; }
+  void SetColour(const QColor& colour);
+  QColor Colour() const { return FColour; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  design::TBevel FOuter;
+  design::TBevel FInner;
+  int FBevelWidth;
+  design::TAlign FAlign;
+  std::string FUtf8;  // what SetText(std::string) last got, to skip repeated conversions
+  QString FText;
+  QColor FColour;
+};
+
+}  // namespace vorlux::gui

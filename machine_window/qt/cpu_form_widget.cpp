@@ -1,0 +1,600 @@
+#include "machine_window/qt/cpu_form_widget.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/qt/dialogs.h"
+#include "common/text_util.h"
+#include "machine_window/qt/bevel_panel.h"
+#include "machine_window/qt/cpu_form_design.h"
+#include "machine_window/qt/input_text.h"
+#include "machine_window/qt/line_list_view.h"
+
+namespace vorlux::gui {
+
+namespace {
+
+// A run-mode loop looks at the clock every this many instructions and processes pending
+// events when kSliceMs have passed: Escape, mode clicks and timer ticks still act between
+// two instructions, and the loop runs nearly as fast as the machine alone.
+constexpr int kRunMessageBatch = 4096;
+constexpr qint64 kSliceMs = 4;
+
+QFont DesignFont(design::TFont which, int percent) {
+  const design::TFontSpec& spec = design::FontSpec(which);
+  QFont font(QString::fromLatin1(spec.Family));
+  font.setStyleHint(which == design::TFont::Courier11 ? QFont::TypeWriter : QFont::SansSerif);
+  font.setPixelSize(std::max(1, ScaledLength(spec.PixelHeight, percent)));
+  return font;
+}
+
+QColor ModelColour(vorlux::TColour colour) {
+  const int32_t rgb = ColourRGB(colour);
+  return rgb < 0 ? design::ButtonFace() : QColor(QRgb(static_cast<uint32_t>(rgb)));
+}
+
+void SetLabelColour(QLabel& label, const QColor& colour) {
+  if (label.palette().color(QPalette::WindowText) == colour) return;
+  QPalette pal = label.palette();
+  pal.setColor(QPalette::WindowText, colour);
+  label.setPalette(pal);
+}
+
+// The character a key types, as the window's 8-bit code page has it; 0 for a key that
+// types none (arrows, function keys, modifiers).
+char KeyChar(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return '\r';
+    case Qt::Key_Backspace: return '\b';
+    case Qt::Key_Tab: return '\t';
+    default: break;
+  }
+  const QString text = event.text();
+  if (text.isEmpty()) return 0;
+  const int units = text.at(0).isHighSurrogate() ? 2 : 1;
+  const std::string bytes = Utf8ToCp1252(text.left(units).toStdString());
+  return bytes.empty() ? 0 : bytes[0];
+}
+
+}  // namespace
+
+TCPUForm::TCPUForm(TCPUFormHost& host, uint16_t regActivation, uint16_t stackActivation,
+                   const uint16_t& memSize, const TScreenSizes& sizes)
+    : QMdiSubWindow(nullptr), FHost(host), FCpu(std::make_unique<TCPU>(host.Abbruch(), memSize)) {
+  FCpu->InitSystem(regActivation, stackActivation);
+  QMdiArea* area = host.MdiArea();
+  QScreen* screen = area ? area->screen() : QGuiApplication::primaryScreen();
+  const int screenWidth =
+      sizes.ScreenWidth > 0 ? sizes.ScreenWidth : (screen ? screen->size().width() : 640);
+  // FormCreate: timer, scale, status 0, CPUWindowOpen.
+  FModel = std::make_unique<vorlux::TCPUForm>(*FCpu, host.CPUWindowOpen(), screenWidth);
+
+  setObjectName(QStringLiteral("CPUForm"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setProperty("hint", QString::fromLatin1(design::kHint));
+
+  FClient = new QWidget;
+  FClient->setObjectName(QStringLiteral("CPUFormClient"));
+  setWidget(FClient);
+  if (area) area->addSubWindow(this);
+  // The frame around the client area (title bar and borders) does not scale; it is known
+  // once the window sits in the frame.
+  const QMargins frame = contentsMargins();
+  TClientArea clientArea;
+  clientArea.Width = sizes.ClientWidth > 0 ? sizes.ClientWidth : (area ? area->viewport()->width() : 0);
+  clientArea.Height = sizes.ClientHeight > 0 ? sizes.ClientHeight : (area ? area->viewport()->height() : 0);
+  clientArea.FrameWidth = frame.left() + frame.right();
+  clientArea.FrameHeight = frame.top() + frame.bottom();
+  FModel->FitScaleToClientArea(clientArea);
+
+  BuildWidgets();
+  FModel->SetShell(this);
+  FModel->SetMessageBatch(FModel->RunModeSelected() ? kRunMessageBatch : 1);
+
+  const QSize outer(FClient->width() + clientArea.FrameWidth, FClient->height() + clientArea.FrameHeight);
+  setFixedSize(outer);
+  if (area) {
+    QWidget* main = area->window();
+    int menuHeight = 0;
+    if (auto* mw = qobject_cast<QMainWindow*>(main); mw && mw->menuWidget())
+      menuHeight = mw->menuWidget()->height();
+    const TWindowPlacement place =
+        PlaceCPUWindowInArea(main->frameGeometry().width(), main->height() - menuHeight,
+                             outer.width(), outer.height(), FClient->height(), clientArea);
+    move(place.Left, place.Top);
+  }
+
+  connect(this, &QMdiSubWindow::windowStateChanged, this, [this] { FHost.UpdateMenuItems(); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
+  if (QMenu* menu = systemMenu()) connect(menu, &QMenu::aboutToShow, this, [this] { HideSizeEntry(); });
+  FSlice.start();
+  // Startup sync: nothing depends on an earlier notification.
+  RenderAll();
+}
+
+TCPUForm::~TCPUForm() {
+  // The widgets read the model's lists; they go while the model still exists.
+  disconnect(qApp, nullptr, this, nullptr);
+  FTimer1->stop();
+  FModel->SetShell(nullptr);
+  QWidget* client = widget();
+  setWidget(nullptr);
+  delete client;
+}
+
+// --- Building ----------------------------------------------------------------------------
+
+void TCPUForm::BuildWidgets() {
+  const int percent = ScalePercent();
+  const auto S = [percent](int length) { return ScaledLength(length, percent); };
+  FClient->setFixedSize(S(design::kClientWidth), S(design::kClientHeight));
+  FClient->setAutoFillBackground(true);
+  QPalette pal = FClient->palette();
+  pal.setColor(QPalette::Window, QColor(design::kTeal));
+  FClient->setPalette(pal);
+
+  const int lineHeight = S(design::kLineHeight);
+  for (size_t n = 0; n < design::kItemCount; ++n) {
+    const design::TItem& item = design::kItems[n];
+    QWidget* parent = *item.Parent ? FClient->findChild<QWidget*>(QLatin1String(item.Parent)) : FClient;
+    Q_ASSERT(parent);
+    const QString name = QLatin1String(item.Name);
+    QWidget* w = nullptr;
+    switch (item.Kind) {
+      case design::TKind::Area:
+      case design::TKind::Display:
+      case design::TKind::StatusLine: {
+        auto* panel = new TBevelPanel(item.Outer, item.Inner, item.BevelWidth, item.Align, parent);
+        panel->SetColour(design::Colour(item.Colour));
+        if (item.Text) panel->SetText(QString::fromUtf8(item.Text));
+        if (item.Kind == design::TKind::StatusLine) FMeldungszeile = panel;
+        w = panel;
+        break;
+      }
+      case design::TKind::Label: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setMargin(0);
+        label->setIndent(0);
+        if (item.Text) label->setText(QString::fromUtf8(item.Text));
+        w = label;
+        break;
+      }
+      case design::TKind::ListBox: {
+        const bool output = name == QLatin1String("Ausgabefenster");
+        const bool prog = name == QLatin1String("ProgSpeicher");
+        const TLineList& list =
+            output ? FModel->Output() : FModel->View(prog ? vorlux::ProgSpeicher : vorlux::DatenSpeicher);
+        // The program view: multiple without range selection; the data view and the
+        // output window: multiple with range selection.
+        auto* view = new TLineListView(list, lineHeight,
+                                       prog ? QAbstractItemView::MultiSelection
+                                            : QAbstractItemView::ExtendedSelection,
+                                       parent);
+        if (output) {
+          FAusgabefenster = view;
+          view->SetScrollPastEnd(true);
+          view->OnSelect = [this](int line, bool selected) { FModel->SelectOutputLine(line, selected); };
+          view->OnScroll = [this](int top) { FModel->ScrollOutput(top); };
+          view->OnVisibleLines = [this](int count) { FModel->SetOutputVisibleLineCount(count); };
+        } else {
+          const TView v = prog ? vorlux::ProgSpeicher : vorlux::DatenSpeicher;
+          (prog ? FProgSpeicher : FDatenSpeicher) = view;
+          view->OnSelect = [this, v](int line, bool selected) { FModel->SelectViewLine(v, line, selected); };
+          view->OnScroll = [this, v](int top) { FModel->ScrollView(v, top); };
+          view->OnVisibleLines = [this, v](int count) { FModel->SetVisibleLineCount(v, count); };
+        }
+        w = view;
+        break;
+      }
+      case design::TKind::Memo: {
+        auto* memo = new QPlainTextEdit(parent);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo->setTabChangesFocus(true);
+        QPalette mp = memo->palette();
+        mp.setColor(QPalette::Base, Qt::white);
+        mp.setColor(QPalette::Text, Qt::black);
+        memo->setPalette(mp);
+        FEingabefenster = memo;
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { PushInputToModel(); });
+        connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this] { PushInputToModel(); });
+        w = memo;
+        break;
+      }
+      case design::TKind::Radio: {
+        auto* radio = new QRadioButton(parent);
+        radio->setFocusPolicy(Qt::StrongFocus);
+        const TRunMode mode = name == QLatin1String("RunMode")    ? TRunMode::Run
+                              : name == QLatin1String("Slowmode") ? TRunMode::Slow
+                                                                  : TRunMode::Step;
+        (mode == TRunMode::Run ? FRunMode : mode == TRunMode::Slow ? FSlowmode : FStepmode) = radio;
+        connect(radio, &QRadioButton::toggled, this,
+                [this, mode](bool checked) { ModeButtonToggled(mode, checked); });
+        w = radio;
+        break;
+      }
+      case design::TKind::ScrollBar: {
+        auto* bar = new QScrollBar(Qt::Horizontal, parent);
+        bar->setRange(1, 100);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        bar->setInvertedControls(false);  // the right arrow key moves towards "100"
+        // The bar shows its start position without telling the model: the timer keeps
+        // its interval until the bar is moved.
+        bar->setValue(FModel->ModebarPosition());
+        bar->setFocusPolicy(Qt::StrongFocus);
+        FModebar = bar;
+        connect(bar, &QScrollBar::valueChanged, this, [this](int position) {
+          if (FSyncing) return;
+          FModel->ModeBarChange(position);
+          FlushPaints();
+        });
+        w = bar;
+        break;
+      }
+    }
+    w->setObjectName(name);
+    if (item.Font != design::TFont::None) w->setFont(DesignFont(item.Font, percent));
+    if (item.Width > 0 && item.Height > 0) {
+      w->setGeometry(S(item.Left), S(item.Top), S(item.Width), S(item.Height));
+    } else {
+      w->move(S(item.Left), S(item.Top));
+      w->adjustSize();
+    }
+  }
+
+  for (int i = 0; i < kRegisterCount; ++i) {
+    const TDisplay& d = FModel->RegisterDisplay(i);
+    FRegisterPanels[i] = FClient->findChild<TBevelPanel*>(QString::fromStdString(d.PanelName));
+    FRegisterLabels[i] = FClient->findChild<QLabel*>(QString::fromStdString(d.LabelName));
+    Q_ASSERT(FRegisterPanels[i] && FRegisterLabels[i]);
+  }
+  for (int j = 0; j < kStackCount; ++j) {
+    const TDisplay& d = FModel->StackDisplay(j);
+    FStackPanels[j] = FClient->findChild<TBevelPanel*>(QString::fromStdString(d.PanelName));
+    FStackLabels[j] = FClient->findChild<QLabel*>(QString::fromStdString(d.LabelName));
+    Q_ASSERT(FStackPanels[j] && FStackLabels[j]);
+  }
+
+  FTimer1 = new QTimer(this);
+  FTimer1->setObjectName(QStringLiteral("Timer1"));
+  FTimer1->setTimerType(Qt::PreciseTimer);
+  connect(FTimer1, &QTimer::timeout, this, [this] {
+    FModel->Timer1Timer();
+    FlushPaints();
+  });
+
+  // Key preview: every control that can take the keyboard focus, and the window itself,
+  // show their keys to the window first.
+  installEventFilter(this);
+  for (QWidget* child : FClient->findChildren<QWidget*>())
+    if (child->focusPolicy() != Qt::NoFocus) child->installEventFilter(this);
+}
+
+void TCPUForm::RenderAll() {
+  RepaintCaption();
+  RepaintStatus();
+  for (int i = 0; i < kRegisterCount; ++i) RepaintRegister(i);
+  for (int j = 0; j < kStackCount; ++j) RepaintStack(j);
+  RepaintView(vorlux::ProgSpeicher);
+  RepaintView(vorlux::DatenSpeicher);
+  RepaintInput();
+  RepaintOutput();
+  ModeChanged(FModel->SelectedMode());
+  TimerChanged(FModel->TimerEnabled(), FModel->TimerInterval());
+  FSyncing = true;
+  FModebar->setValue(FModel->ModebarPosition());
+  FSyncing = false;
+}
+
+void TCPUForm::FormInit() {
+  FModel->FormInit();
+  RenderAll();
+}
+
+// --- Public operations -------------------------------------------------------------------
+
+void TCPUForm::ShowNormalAndActivate() {
+  showNormal();
+  if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+}
+
+bool TCPUForm::RunLoopActive() const { return FCpu->InRunLoop(); }
+
+QWidget* TCPUForm::Component(const char* name) const {
+  return FClient->findChild<QWidget*>(QLatin1String(name));
+}
+
+TBevelPanel* TCPUForm::Display(const char* name) const {
+  return FClient->findChild<TBevelPanel*>(QLatin1String(name));
+}
+
+QLabel* TCPUForm::Label(const char* name) const { return FClient->findChild<QLabel*>(QLatin1String(name)); }
+
+QString TCPUForm::StatusText() const { return FMeldungszeile->Text(); }
+
+// --- Events ------------------------------------------------------------------------------
+
+void TCPUForm::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FModel->FormCloseQuery(canClose);
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  if (!FClosed) {
+    FClosed = true;
+    FTimer1->stop();
+    TCloseAction action = TCloseAction::Free;
+    FModel->FormClose(action);
+  }
+  QMdiSubWindow::closeEvent(event);
+}
+
+bool TCPUForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || event == FForwardedKey)
+    return QMdiSubWindow::eventFilter(watched, event);
+  const char key = KeyChar(*static_cast<QKeyEvent*>(event));
+  if (key == 0) return QMdiSubWindow::eventFilter(watched, event);
+  bool swallow = false;
+  KeyTyped(watched, key, swallow);
+  if (swallow) return true;
+  if (watched == this) return false;
+  // The control gets the key now, unchanged. Delivered from here, a key the control does
+  // not take travels on to the window without being seen a second time.
+  QEvent* const outer = FForwardedKey;
+  FForwardedKey = event;
+  QCoreApplication::sendEvent(watched, event);
+  FForwardedKey = outer;
+  event->accept();  // delivered: the frame must not hand it to the parents once more
+  return true;
+}
+
+void TCPUForm::KeyTyped(QObject* watched, char key, bool& swallow) {
+  // The key goes to the control that has the focus: the model learns where that is.
+  if (watched != this) FocusMoved(static_cast<QWidget*>(watched));
+  char formKey = key;
+  FModel->FormKeyPress(formKey);
+  if (watched == FEingabefenster && key == '\r') {
+    PushInputToModel();
+    char enter = '\r';
+    FModel->EingabeFensterKeyPress(enter);
+    swallow = enter == 0;
+  }
+  FlushPaints();
+}
+
+void TCPUForm::FocusMoved(QWidget* now) {
+  if (FSyncing) return;
+  const TFocus focus = now == FEingabefenster   ? TFocus::Eingabefenster
+                       : now == FDatenSpeicher ? TFocus::DatenSpeicher
+                                               : TFocus::Other;
+  FSyncing = true;
+  FModel->SetFocus(focus);
+  FSyncing = false;
+}
+
+void TCPUForm::ModeButtonToggled(TRunMode mode, bool checked) {
+  if (FSyncing || !checked) return;
+  switch (mode) {
+    case TRunMode::Run: FModel->RunModeClick(); break;
+    case TRunMode::Slow: FModel->SlowModeClick(); break;
+    case TRunMode::Step: FModel->StepModeClick(); break;
+  }
+  FlushPaints();
+}
+
+void TCPUForm::PushInputToModel() {
+  if (FSyncing) return;
+  const QTextCursor cursor = FEingabefenster->textCursor();
+  const int position = cursor.hasSelection() ? cursor.selectionStart() : cursor.position();
+  const TModelInput in = ToModelInput(FEingabefenster->toPlainText(), position);
+  FModel->SetInputText(in.Text, in.Caret);
+}
+
+void TCPUForm::HideSizeEntry() {
+  // A fixed border: no size entry, and no maximize entry.
+  const QString size = QCoreApplication::translate("QMdiSubWindow", "&Size");
+  const QString maximize = QCoreApplication::translate("QMdiSubWindow", "Ma&ximize");
+  for (QAction* action : systemMenu()->actions())
+    if (action->text() == size || action->text() == maximize) action->setVisible(false);
+}
+
+// --- Painting ----------------------------------------------------------------------------
+
+bool TCPUForm::FastRun() const { return FModel->RunModeSelected() && FCpu->InRunLoop(); }
+
+void TCPUForm::Paint(QWidget* widget) {
+  if (FastRun()) {
+    widget->update();
+    return;
+  }
+  FDirty += QRect(widget->mapTo(FClient, QPoint(0, 0)), widget->size());
+  if (!FFlushPosted) {
+    // Changes made from outside the window's own handlers are painted with the next pass
+    // through the event loop.
+    FFlushPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          FFlushPosted = false;
+          FlushPaints();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void TCPUForm::FlushPaints() {
+  if (FDirty.isEmpty()) return;
+  const QRegion dirty = FDirty;
+  FDirty = QRegion();
+  if (FClient->isVisible()) FClient->repaint(dirty);
+}
+
+// --- What the model shows ----------------------------------------------------------------
+
+void TCPUForm::RepaintRegister(int index) {
+  if (index < 0 || index >= kRegisterCount) return;
+  const TDisplay& d = FModel->RegisterDisplay(index);
+  TBevelPanel& panel = *FRegisterPanels[index];
+  panel.SetText(d.PanelText);
+  panel.SetColour(ModelColour(d.PanelColour));
+  QLabel& label = *FRegisterLabels[index];
+  const QString labelText = QString::fromStdString(d.LabelText);
+  if (label.text() != labelText) {
+    label.setText(labelText);
+    label.adjustSize();
+  }
+  SetLabelColour(label, ModelColour(d.LabelColour));
+  Paint(&panel);
+  Paint(&label);
+}
+
+void TCPUForm::RepaintStack(int j) {
+  if (j < 0 || j >= kStackCount) return;
+  const TDisplay& d = FModel->StackDisplay(j);
+  TBevelPanel& panel = *FStackPanels[j];
+  panel.SetText(d.PanelText);
+  panel.SetColour(ModelColour(d.PanelColour));
+  QLabel& label = *FStackLabels[j];
+  const QString labelText = QString::fromStdString(d.LabelText);
+  if (label.text() != labelText) {
+    label.setText(labelText);
+    label.adjustSize();
+  }
+  SetLabelColour(label, ModelColour(d.LabelColour));
+  Paint(&panel);
+  Paint(&label);
+}
+
+TLineListView* TCPUForm::ViewWidget(TView view) const {
+  return view == vorlux::ProgSpeicher ? FProgSpeicher : FDatenSpeicher;
+}
+
+void TCPUForm::RepaintViewLine(TView view, int line) {
+  TLineListView* w = ViewWidget(view);
+  w->LineChanged(line);
+  Paint(w);
+}
+
+void TCPUForm::RepaintView(TView view) {
+  TLineListView* w = ViewWidget(view);
+  w->Rebuild();
+  Paint(w);
+}
+
+void TCPUForm::RepaintViewSelection(TView view) {
+  TLineListView* w = ViewWidget(view);
+  w->PushSelection();
+  Paint(w);
+}
+
+void TCPUForm::RepaintStatus() {
+  // The status line waits for the normal course of painting.
+  FMeldungszeile->SetText(FModel->StatusLineText());
+}
+
+void TCPUForm::RepaintCaption() { setWindowTitle(QString::fromStdString(FModel->Caption())); }
+
+void TCPUForm::RepaintInput() {
+  const TControlInput out = ToControlInput(FModel->InputText(), FModel->InputCaret());
+  FSyncing = true;
+  if (FEingabefenster->toPlainText() != out.Text) FEingabefenster->setPlainText(out.Text);
+  QTextCursor cursor = FEingabefenster->textCursor();
+  if (cursor.position() != out.Position || cursor.hasSelection()) {
+    cursor.setPosition(out.Position);
+    FEingabefenster->setTextCursor(cursor);
+  }
+  FSyncing = false;
+  Paint(FEingabefenster);
+}
+
+void TCPUForm::RepaintOutput() {
+  FAusgabefenster->Rebuild();
+  Paint(FAusgabefenster);
+}
+
+void TCPUForm::OutputLineAppended(const std::string&) {
+  if (FastRun()) {
+    // Outputs of a run in run mode reach the list with the next pass through the event
+    // loop, all at once.
+    if (!FOutputSyncPosted) {
+      FOutputSyncPosted = true;
+      QMetaObject::invokeMethod(this, [this] { SyncOutput(); }, Qt::QueuedConnection);
+    }
+    return;
+  }
+  SyncOutput();
+}
+
+void TCPUForm::SyncOutput() {
+  FOutputSyncPosted = false;
+  FAusgabefenster->LinesAppended();
+  Paint(FAusgabefenster);
+}
+
+void TCPUForm::TimerChanged(bool enabled, int interval) {
+  if (!enabled) {
+    FTimer1->stop();
+    return;
+  }
+  if (!FTimer1->isActive() || FTimer1->interval() != interval) FTimer1->start(std::max(1, interval));
+}
+
+void TCPUForm::FocusChanged(TFocus focus) {
+  if (FSyncing) return;
+  FSyncing = true;
+  if (focus == TFocus::Eingabefenster) FEingabefenster->setFocus(Qt::OtherFocusReason);
+  if (focus == TFocus::DatenSpeicher) FDatenSpeicher->setFocus(Qt::OtherFocusReason);
+  FSyncing = false;
+}
+
+void TCPUForm::ModeChanged(TRunMode mode) {
+  FSyncing = true;
+  QRadioButton* button = mode == TRunMode::Run ? FRunMode : mode == TRunMode::Slow ? FSlowmode : FStepmode;
+  if (!button->isChecked()) button->setChecked(true);
+  FSyncing = false;
+  FModel->SetMessageBatch(mode == TRunMode::Run ? kRunMessageBatch : 1);
+}
+
+void TCPUForm::ShowMessage(const std::string& text) {
+  ShowErrorBox(MessageParent(this), QString::fromStdString(text));
+}
+
+void TCPUForm::ReportProgress(int percent) { FHost.ReportProgress(percent); }
+
+void TCPUForm::ProcessMessages() {
+  // Slow and step mode: the loop returns to the event loop after this instruction; what
+  // it changed is shown now.
+  if (!FModel->RunModeSelected()) {
+    FlushPaints();
+    return;
+  }
+  if (FSlice.elapsed() < kSliceMs) return;
+  ++FEventPasses;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  FSlice.restart();
+}
+
+void TCPUForm::FormClosed() { FHost.CPUFormClosed(); }
+
+}  // namespace vorlux::gui
