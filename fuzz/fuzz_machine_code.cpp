@@ -1,0 +1,96 @@
+// The machine-code reader: any bytes as a .cod file, loaded from a file as the program
+// menu's load command does and from memory, which must agree; a loaded program is then
+// run in all three modes, and written back, which must load as the same program.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "common/text_file.h"
+#include "fuzz_support.h"
+#include "workbench/workflow.h"
+
+using namespace vorlux;
+
+namespace {
+
+// The bytes as a file with a name, without touching the disk.
+class TMemoryFile {
+ public:
+  explicit TMemoryFile(std::string_view bytes) : FFd(::memfd_create("cod", 0)) {
+    VORLUX_FUZZ_CHECK(FFd >= 0);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(FFd, bytes.data() + done, bytes.size() - done);
+      VORLUX_FUZZ_CHECK(n > 0);
+      done += static_cast<size_t>(n);
+    }
+  }
+  ~TMemoryFile() { ::close(FFd); }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(FFd); }
+
+ private:
+  int FFd;
+};
+
+struct TLoaded {
+  bool Ok;
+  int Status;
+  int16_t Start, End;
+  uint8_t Memory[kMemoryCapacity];
+};
+
+TLoaded Snapshot(const fuzz::TBareMachine& m, bool ok) {
+  TLoaded s{ok, m.Window.LastStatus, m.Cpu.ProgStartAdr, m.Cpu.ProgEndAdr, {}};
+  std::memcpy(s.Memory, m.Cpu.Memory, sizeof s.Memory);
+  return s;
+}
+
+bool Same(const TLoaded& a, const TLoaded& b) {
+  return a.Ok == b.Ok && a.Status == b.Status && a.Start == b.Start && a.End == b.End &&
+         std::memcmp(a.Memory, b.Memory, sizeof a.Memory) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::ChooseSettings(size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  fuzz::TBareMachine fromText;
+  bool textOk = false;
+  fromText.Cpu.LoadProgText("x.cod", bytes, textOk);
+
+  fuzz::TBareMachine fromFile;
+  const TMemoryFile file(bytes);
+  bool ok = false;
+  try {
+    fromFile.Cpu.LoadProgFile(file.Path(), ok);
+  } catch (const EFileError&) {
+    VORLUX_FUZZ_CHECK(false);  // a file in memory can always be read
+  }
+  VORLUX_FUZZ_CHECK(Same(Snapshot(fromFile, ok), Snapshot(fromText, textOk)));
+  if (!ok) {
+    VORLUX_FUZZ_CHECK(fromFile.Window.LastStatus == 20 || fromFile.Window.LastStatus == 21);
+    return 0;
+  }
+
+  // What a loaded program writes back loads as the same program.
+  TCPU& cpu = fromFile.Cpu;
+  const std::string written = JoinLinesCrLf(cpu.CodLines());
+  fuzz::TBareMachine back;
+  bool backOk = false;
+  back.Cpu.LoadProgText("y.cod", written, backOk);
+  VORLUX_FUZZ_CHECK(backOk);
+  VORLUX_FUZZ_CHECK(back.Cpu.ProgStartAdr == cpu.ProgStartAdr && back.Cpu.ProgEndAdr == cpu.ProgEndAdr);
+  VORLUX_FUZZ_CHECK(JoinLinesCrLf(back.Cpu.CodLines()) == written);
+  if (!fuzz::RunsThroughTheWindow(size)) return 0;
+
+  // The program menu's load command and the start command, on the window model.
+  fuzz::TMachine m;
+  VORLUX_FUZZ_CHECK(LoadMachineCodeFile(m.Form, file.Path()));
+  fuzz::RunInAllModes(m);
+  return 0;
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang (AddressSanitizer and UndefinedBehaviorSanitizer
+# on every library) and runs each of them for SECONDS, all at the same time:
+#   fuzz/run.sh [SECONDS]        (default 60; the test command uses 20)
+# Environment: VORLUX_FUZZ_BUILD  build folder (default build-fuzz beside this folder)
+#
+# The corpora grow in BUILD/corpus/HARNESS; they start from the example programs
+# (examples/*.ass), their machine code and a few configuration files. A finding (crash,
+# sanitizer report, leak, timeout, a property that does not hold) is kept as
+# BUILD/findings/HARNESS-...; run the harness on that file to see it again:
+#   BUILD/fuzz/HARNESS BUILD/findings/HARNESS-crash-...
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+seconds=${1:-60}
+build=${VORLUX_FUZZ_BUILD:-$root/build-fuzz}
+case "$seconds" in
+  '' | *[!0-9]*) echo "Aufruf: $0 [SEKUNDEN]" >&2; exit 64 ;;
+esac
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORLUX_FUZZ=ON -DVORLUX_GUI=OFF -DVORLUX_BUILD_TESTS=OFF -DVORLUX_BUILD_BENCH=OFF \
+  -DVORLUX_PARTS="assembler;settings;machine_window;workbench" > "$build.configure.log" 2>&1 ||
+  { cat "$build.configure.log" >&2; exit 1; }
+rm -f "$build.configure.log"
+cmake --build "$build" --target fuzz_all -j "$(nproc 2>/dev/null || echo 2)"
+
+harnesses=$(sed -n 's/^set(VORLUX_FUZZ_HARNESSES \(.*\))$/\1/p' "$here/CMakeLists.txt")
+mkdir -p "$build/findings" "$build/logs"
+for h in $harnesses; do mkdir -p "$build/corpus/$h" "$build/seeds/$h"; done
+cp "$root"/examples/*.ass "$build/seeds/fuzz_assembler/"
+"$build/fuzz/make_seeds" "$build/seeds/fuzz_machine_code" "$build/seeds/fuzz_config" \
+  "$root"/examples/*.ass
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+echo "== Fuzzing: $(echo $harnesses | wc -w) Harnesses je $seconds s"
+pids=()
+for h in $harnesses; do
+  "$build/fuzz/$h" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -dict="$here/mnemonics.dict" -artifact_prefix="$build/findings/$h-" -print_final_stats=1 \
+    "$build/corpus/$h" "$build/seeds/$h" > "$build/logs/$h.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+i=0
+for h in $harnesses; do
+  if wait "${pids[$i]}"; then result="kein Fund"; else result="FUND"; failed=1; fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$h.log" | tail -1)
+  corpus=$(find "$build/corpus/$h" -type f | wc -l)
+  printf '%-20s %12s Ausführungen, Korpus %5d Eingaben: %s\n' "$h" "${runs:-?}" "$corpus" "$result"
+  if [ "$result" = FUND ]; then
+    grep -E "ERROR|runtime error|verletzt|Test unit written" "$build/logs/$h.log" | head -20 >&2 || true
+    echo "   Protokoll: $build/logs/$h.log" >&2
+  fi
+  i=$((i + 1))
+done
+exit $failed
