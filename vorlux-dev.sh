@@ -2,14 +2,14 @@
 # Installs what is missing (Debian 12, as root), builds and then starts the program or
 # runs every test:
 #   ./vorlux-dev.sh start   build and start the desktop program
-#   ./vorlux-dev.sh test    build and run all tests (release build and sanitizer build)
+#   ./vorlux-dev.sh test    build and run all tests (release build, sanitizer build, fuzzing)
 #   ./vorlux-dev.sh package [cmake options]   build the Debian package in build-deb/
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config
   qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
-  dpkg-dev desktop-file-utils appstream poppler-utils)
+  dpkg-dev desktop-file-utils appstream poppler-utils clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -45,6 +45,7 @@ case "${1:-}" in
     build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUX_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs")
+    fuzz/run.sh 20  # each fuzz harness briefly; fuzz/run.sh 600 for a long run
     ;;
   package)
     install_missing
