@@ -80,6 +80,7 @@ TOptForm1::TOptForm1(TSettingsHost& host)
   for (int index = 0; index < TRegisterDialogModel::kBoxCount; ++index) {
     QCheckBox* box = BoxAt(index);
     box->installEventFilter(this);
+    MarkFocus(box);
     connect(box, &QCheckBox::toggled, this, [this, index](bool checked) {
       if (!refreshing_ && !IsClosed()) model_.SetBox(index, checked);
     });

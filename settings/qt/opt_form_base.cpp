@@ -193,9 +193,29 @@ bool TOptFormBase::IsReturnKey(const QEvent* event) {
 
 void TOptFormBase::MoveFocus(QWidget* to) {
   movingFocus_ = true;
-  to->setFocus(Qt::OtherFocusReason);
+  // As a keyboard move, so that the control shows its focus frame.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  to->setFocus(Qt::TabFocusReason);
   movingFocus_ = false;
   lastFocus_ = to;  // also while the dialog is not the active window
+}
+
+void TOptFormBase::MarkFocus(QWidget* control) {
+  control->setProperty("focusMark", true);
+  QPalette pal = control->palette();
+  pal.setColor(QPalette::Window, QColor(255, 255, 232));
+  control->setPalette(pal);
+  control->installEventFilter(this);
+}
+
+bool TOptFormBase::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+      watched->property("focusMark").toBool()) {
+    auto* control = static_cast<QWidget*>(watched);
+    control->setAutoFillBackground(event->type() == QEvent::FocusIn);
+    control->update();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TOptFormBase::FocusChanged(QWidget* now) {

@@ -64,11 +64,14 @@ class TOptFormBase : public QDialog {
   virtual void FocusMoved(QWidget* from, QWidget* to) = 0;
   // Moves the focus for the model.
   void MoveFocus(QWidget* to);
+  // The control gets a light background while it has the focus, to be seen from afar.
+  void MarkFocus(QWidget* control);
   // Escape, the cancel button.
   virtual void Cancel() = 0;
   // Closing, however it happens: the dialog clears its password fields here.
   virtual void FormClose() {}
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
