@@ -262,7 +262,8 @@ std::string IdentityOf(const struct stat& st) {
 
 }  // namespace
 
-bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::string& error) {
+bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::string& error,
+                     const std::string& backup) {
   const TTarget t = ResolveTarget(path);
   if (t.Error != 0 && !(t.Kind == TTarget::Direct && t.Error == ENOENT)) {
     error = WriteErrorText(path, t.Error);
@@ -300,6 +301,7 @@ bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::strin
     return false;
   }
   e.Temp = name.data();
+  if (t.Exists) e.Backup = backup;
   // Keep the permissions (and, where allowed, the owner) of a file being replaced; new
   // files get the usual ones.
   mode_t mode;
@@ -349,6 +351,14 @@ bool TFileBatch::Commit(std::string& error) {
   }
   for (TEntry& e : FEntries) {
     if (e.Temp.empty() || !ok) continue;
+    if (!e.Backup.empty() && FileIdentity(e.Backup) != FileIdentity(e.Target)) {
+      // A second name for the old file, so that the target never goes missing; where
+      // links are not possible the old file moves. Without a backup at all (no room for
+      // it, say) the old file is still replaced: the new content matters more.
+      ::unlink(e.Backup.c_str());
+      if (::link(e.Target.c_str(), e.Backup.c_str()) != 0)
+        ::rename(e.Target.c_str(), e.Backup.c_str());
+    }
     if (::rename(e.Temp.c_str(), e.Target.c_str()) != 0) {
       error = WriteErrorText(e.Path, errno);
       ok = false;

@@ -59,8 +59,11 @@ class TFileBatch {
   TFileBatch& operator=(const TFileBatch&) = delete;
   ~TFileBatch() { Discard(); }
 
-  // False with a German message in error when the output cannot be prepared.
-  bool Add(const std::string& path, std::string_view bytes, std::string& error);
+  // False with a German message in error when the output cannot be prepared. With a
+  // backup name, Commit keeps the file being replaced under that name (an older file of
+  // that name goes); a direct output and a new file have nothing to keep.
+  bool Add(const std::string& path, std::string_view bytes, std::string& error,
+           const std::string& backup = std::string());
   // Writes the direct outputs, then renames every temporary file onto its target. False
   // with a message when one fails; the temporary files left are removed.
   bool Commit(std::string& error);
@@ -72,6 +75,7 @@ class TFileBatch {
     std::string Path;    // as given, for messages
     std::string Target;  // the file to replace (links followed)
     std::string Temp;    // the temporary file, empty for a direct output
+    std::string Backup;  // where Commit moves the replaced file, empty for none
     int Fd = -1;         // a direct output, opened by Add
     std::string Bytes;   // what a direct output receives at Commit
   };

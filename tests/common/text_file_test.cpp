@@ -144,6 +144,25 @@ TEST_F(WriterTest, ABatchReplacesNothingUntilEveryOutputIsWritten) {
   EXPECT_EQ(Entries(), 2u);
 }
 
+TEST_F(WriterTest, TheReplacedFileCanBeKeptAsBackup) {
+  Put("prog.ass", "alt");
+  Put("prog.bak", "uralt");
+  TFileBatch batch;
+  std::string err;
+  ASSERT_TRUE(batch.Add(P("prog.ass"), "neu", err, P("prog.bak"))) << err;
+  ASSERT_TRUE(batch.Add(P("neu.ass"), "erstmals", err, P("neu.bak"))) << err;
+  ASSERT_TRUE(batch.Commit(err)) << err;
+  EXPECT_EQ(Get("prog.ass"), "neu");
+  EXPECT_EQ(Get("prog.bak"), "alt");
+  EXPECT_EQ(Get("neu.ass"), "erstmals");
+  EXPECT_FALSE(fs::exists(Dir / "neu.bak"));
+  // A file that is its own backup name is simply replaced.
+  ASSERT_TRUE(batch.Add(P("prog.bak"), "neuer", err, P("prog.bak"))) << err;
+  ASSERT_TRUE(batch.Commit(err)) << err;
+  EXPECT_EQ(Get("prog.bak"), "neuer");
+  EXPECT_EQ(Entries(), 3u);
+}
+
 TEST_F(WriterTest, ReplacingKeepsThePermissions) {
   Put("run.cod", "alt");
   fs::permissions(Dir / "run.cod", fs::perms::owner_read | fs::perms::owner_write |
