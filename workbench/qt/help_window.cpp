@@ -103,8 +103,13 @@ void THelpWindow::ShowContents() {
 }
 
 void THelpWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
     close();
+    return;
+  }
+  // F1 ("Inhalt") in the help window itself.
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F1) {
+    ShowContents();
     return;
   }
   QWidget::keyPressEvent(event);

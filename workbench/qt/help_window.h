@@ -20,7 +20,8 @@ class THelpWindow : public QWidget {
   // the main window has closed. Sized for the screen of mainWindow (may be null).
   explicit THelpWindow(QWidget* mainWindow);
 
-  // Shows the contents page (the way back stays in the history).
+  // Shows the contents page (the way back stays in the history); also F1 in the window.
+  // Escape closes the window.
   void ShowContents();
 
   QTextBrowser* Browser() const { return FBrowser; }
