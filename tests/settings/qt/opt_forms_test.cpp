@@ -345,13 +345,17 @@ TEST_F(OptFormsTest, OtherWindowsAndEscapeDoNotCheck) {
     SCOPED_TRACE(registerDialog ? "register dialog" : "password dialog");
     QPointer<QDialog> form;
     QLineEdit* field;
-    QPushButton* ok;
+    QPushButton* button;
     if (registerDialog) {
       auto* f = gui::ShowRegisterDialog(host);
-      form = f, field = f->Eingabewort, ok = f->OkBtn;
+      form = f;
+      field = f->Eingabewort;
+      button = f->OkBtn;
     } else {
       auto* f = gui::ShowPasswordDialog(host);
-      form = f, field = f->Passwort1, ok = f->OKBtn;
+      form = f;
+      field = f->Passwort1;
+      button = f->OKBtn;
     }
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     QTest::keyClicks(field, "falsch");
@@ -370,7 +374,7 @@ TEST_F(OptFormsTest, OtherWindowsAndEscapeDoNotCheck) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host.main));
     ExpectMessageAfterClose(kMsgWrongPassword, form);
     form->activateWindow();
-    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
     Settle();
     EXPECT_TRUE(form.isNull());
     seen.clear();
@@ -379,17 +383,21 @@ TEST_F(OptFormsTest, OtherWindowsAndEscapeDoNotCheck) {
     for (bool escape : {true, false}) {
       if (registerDialog) {
         auto* f = gui::ShowRegisterDialog(host);
-        form = f, field = f->Eingabewort, ok = f->AbbruchBtn;
+        form = f;
+        field = f->Eingabewort;
+        button = f->AbbruchBtn;
       } else {
         auto* f = gui::ShowPasswordDialog(host);
-        form = f, field = f->Passwort1, ok = f->CancelBtn;
+        form = f;
+        field = f->Passwort1;
+        button = f->CancelBtn;
       }
       ASSERT_TRUE(QTest::qWaitForWindowActive(form));
       QTest::keyClicks(field, "falsch");
       if (escape)
         QTest::keyClick(field, Qt::Key_Escape);
       else
-        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
       Settle();
       EXPECT_TRUE(form.isNull());
       EXPECT_TRUE(seen.empty());
