@@ -86,14 +86,18 @@ void THelpWindow::PlaceOnScreen(QWidget* mainWindow) {
     return;
   }
   const QRect area = screen->availableGeometry();
-  // Room for the window frame, and on a small screen a strip of the main window stays
-  // visible beside the help.
-  const int width = std::min(kPreferredWidth, area.width() * 4 / 5);
-  const int height = std::min(kPreferredHeight, area.height() - 70);
+  // On the right of the screen, below the main window's menu and tool bar where there is
+  // room; on a small screen smaller, so that the menus and a strip of the editor stay in
+  // sight beside the help. The frame is allowed for.
+  constexpr int kFrame = 30;
+  constexpr int kBelowToolBar = 64;
+  const int width = std::min(kPreferredWidth, area.width() * 7 / 10);
+  const int height = std::min(kPreferredHeight, area.height() * 85 / 100);
   resize(width, height);
-  const int left = area.right() - width - 24;
-  const int top = area.top() + std::max(0, (area.height() - height - 30) / 2);
-  move(std::max(area.left(), left), top);
+  const int centred = (area.height() - height - kFrame) / 2;
+  const int top = std::max(0, std::min(std::max(centred, kBelowToolBar), area.height() - height - kFrame));
+  const int left = std::max(0, area.width() - width - 16);
+  move(area.left() + left, area.top() + top);
 }
 
 void THelpWindow::ShowContents() {
