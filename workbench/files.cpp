@@ -1,11 +1,6 @@
 #include "workbench/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "common/text_file.h"
 
 namespace vorlux {
 
@@ -36,69 +31,9 @@ std::string WithDefaultExtension(std::string_view path) {
   return p;
 }
 
-namespace {
-std::string Reason(int err) {
-  switch (err) {
-    case ENOSPC: return "kein Speicherplatz";
-    case ENOENT: return "Ordner nicht vorhanden";
-    case EACCES:
-    case EPERM: return "keine Berechtigung";
-    case EISDIR: return "ist ein Ordner";
-    case EROFS: return "schreibgeschützter Datenträger";
-    default: return std::strerror(err);
-  }
-}
-
-bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
-}  // namespace
-
 bool SaveWithBackup(const std::string& path, std::string_view bytes, std::string& error) {
-  auto fail = [&](int err) {
-    error = "Die Datei '" + path + "' konnte nicht geschrieben werden: " + Reason(err) + ".";
-    return false;
-  };
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return fail(err);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return fail(err);
-  }
-  // Keep the mode of the file being replaced; a new file gets the usual mode.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
-    ::chmod(temp.c_str(), old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
-  }
-  if (Exists(path)) {
-    const std::string backup = BackupName(path);
-    ::unlink(backup.c_str());
-    ::rename(path.c_str(), backup.c_str());  // no backup possible: the old file is replaced
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    const std::string backup = BackupName(path);
-    if (!Exists(path)) ::rename(backup.c_str(), path.c_str());
-    return fail(err);
-  }
-  return true;
+  TFileBatch batch;
+  return batch.Add(path, bytes, error, BackupName(path)) && batch.Commit(error);
 }
 
 THistoryRead ParseHistory(std::string_view bytes) {

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "workbench/qt/hints.h"
@@ -139,6 +140,16 @@ void TMainForm::CreateMenus() {
   m = AddMenu(bar, "HelpMenu", "&Hilfe", "Hilfethemen");
   AddItem(m, "Inhalt1", "Inhalt", nullptr, QKeySequence(Qt::Key_F1), &TMainForm::Inhalt1Click);
   AddItem(m, "HelpAboutItem", "&Info", "Informationen zum Programm", none, &TMainForm::HelpAboutItemClick);
+
+  // A menu opened by the keyboard highlights its first entry without a hover: its hint too.
+  for (QAction* menuAction : bar->actions()) {
+    QMenu* menu = menuAction->menu();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      QTimer::singleShot(0, menu, [this, menu] {
+        if (QAction* active = menu->activeAction()) ShowStatusHint(active->statusTip());
+      });
+    });
+  }
 }
 
 void TMainForm::CreateToolBar(QWidget* panel) {

@@ -75,6 +75,15 @@ TEST_F(FilesTest, EncodingIsKeptAndWidenedOnlyWhenNeeded) {
   EXPECT_NE(editor->MsgBText().indexOf(QStringLiteral("UTF-8")), -1);
 }
 
+TEST_F(FilesTest, AByteOrderMarkIsKeptOnSave) {
+  WriteAll(WorkPath("BOM.ASS"), "\xEF\xBB\xBFLDA 1\r\n");
+  gui::TEditform* editor = Open("BOM.ASS");
+  EXPECT_EQ(Text(editor), "LDA 1");
+  editor->Memo1()->appendPlainText(QStringLiteral("EOJ"));
+  ASSERT_TRUE(main->FileSaveItemClick());
+  EXPECT_EQ(ReadAll(WorkPath("BOM.ASS")), "\xEF\xBB\xBFLDA 1\r\nEOJ\r\n");
+}
+
 TEST_F(FilesTest, AFileThatCannotBeReadLeavesNoWindow) {
   QString error;
   WriteAll(WorkPath("BIN.ASS"), std::string("\x7F" "ELF\0\0", 6));
