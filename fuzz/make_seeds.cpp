@@ -1,6 +1,7 @@
 // Makes the seed corpora the harnesses start from: the machine code of every example
-// program (as "vorlux-cli asm" writes it) and configuration files for a few settings.
-//   make_seeds CODE-FOLDER CONFIG-FOLDER EXAMPLE.ass...
+// program (as "vorlux-cli asm" writes it), configuration files for a few settings and
+// history files, each into the folder named after its harness.
+//   make_seeds SEED-FOLDER EXAMPLE.ass...
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,17 +13,21 @@
 #include "settings/config_file.h"
 #include "settings/settings.h"
 #include "workbench/workflow.h"
+#ifdef VORLUX_HISTORY_HEADER
+#include VORLUX_HISTORY_HEADER
+#endif
 
 using namespace vorlux;
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "Aufruf: make_seeds COD-ORDNER CFG-ORDNER BEISPIEL.ass...\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "Aufruf: make_seeds SEED-ORDNER BEISPIEL.ass...\n");
     return 64;
   }
-  const std::string codFolder = argv[1], cfgFolder = argv[2];
+  const std::string seeds = argv[1];
+  const std::string codFolder = seeds + "/fuzz_machine_code", cfgFolder = seeds + "/fuzz_config";
   std::string error;
-  for (int k = 3; k < argc; ++k) {
+  for (int k = 2; k < argc; ++k) {
     std::string bytes;
     if (!ReadFileBytes(argv[k], bytes, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
@@ -59,5 +64,19 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+#ifdef VORLUX_HISTORY_HEADER
+  const std::vector<std::string> histories[] = {
+      {"/home/schueler/summe.ass"},
+      {"C:\\KURS\\TEST.ASS", "/tmp/Größe.ass", "NONAME1.ASS", std::string(300, 'x')},
+  };
+  int n = 0;
+  for (const auto& paths : histories) {
+    const std::string path = seeds + "/fuzz_history/" + std::to_string(++n) + ".lst";
+    if (!WriteFileAtomic(path, HistoryFileBytes(paths), error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+#endif
   return 0;
 }

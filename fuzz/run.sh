@@ -5,7 +5,7 @@
 # Environment: VORLUX_FUZZ_BUILD  build folder (default build-fuzz beside this folder)
 #
 # The corpora grow in BUILD/corpus/HARNESS; they start from the example programs
-# (examples/*.ass), their machine code and a few configuration files. A finding (crash,
+# (examples/*.ass), their machine code, a few configuration and history files. A finding (crash,
 # sanitizer report, leak, timeout, a property that does not hold) is kept as
 # BUILD/findings/HARNESS-...; run the harness on that file to see it again:
 #   BUILD/fuzz/HARNESS BUILD/findings/HARNESS-crash-...
@@ -25,12 +25,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 rm -f "$build.configure.log"
 cmake --build "$build" --target fuzz_all -j "$(nproc 2>/dev/null || echo 2)"
 
-harnesses=$(sed -n 's/^set(VORLUX_FUZZ_HARNESSES \(.*\))$/\1/p' "$here/CMakeLists.txt")
+harnesses=$(cat "$build/fuzz/harnesses.txt")
 mkdir -p "$build/findings" "$build/logs"
 for h in $harnesses; do mkdir -p "$build/corpus/$h" "$build/seeds/$h"; done
 cp "$root"/examples/*.ass "$build/seeds/fuzz_assembler/"
-"$build/fuzz/make_seeds" "$build/seeds/fuzz_machine_code" "$build/seeds/fuzz_config" \
-  "$root"/examples/*.ass
+"$build/fuzz/make_seeds" "$build/seeds" "$root"/examples/*.ass
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
