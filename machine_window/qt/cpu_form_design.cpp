@@ -19,11 +19,11 @@ const char* const kHint = "Modellrechner";
 const TFontSpec& FontSpec(TFont font) {
   // The design's fonts; where a face is missing the platform's nearest match stands in.
   static const TFontSpec kFonts[] = {
-      {"", 0},                // None: the parent's
-      {"Arial", 11},          // displays, labels (8 point)
-      {"Arial", 9},           // the status line
-      {"Courier New", 11},    // lists, headings, the input window
-      {"MS Sans Serif", 11},  // the mode controls
+      {"", "", 0},                               // None: the parent's
+      {"Arial", "Liberation Sans", 11},          // displays, labels (8 point)
+      {"Arial", "Liberation Sans", 9},           // the status line
+      {"Courier New", "Liberation Mono", 11},    // lists, headings, the input window
+      {"MS Sans Serif", "Liberation Sans", 11},  // the mode controls
   };
   return kFonts[static_cast<int>(font)];
 }

@@ -30,7 +30,8 @@ enum class TAlign : uint8_t { Left, Centre };
 
 struct TFontSpec {
   const char* Family;
-  int PixelHeight;  // at design size
+  const char* Fallback;  // a face of the same metrics where the design's face is missing
+  int PixelHeight;       // at design size
 };
 const TFontSpec& FontSpec(TFont font);
 

@@ -35,7 +35,8 @@ constexpr qint64 kSliceMs = 4;
 
 QFont DesignFont(design::TFont which, int percent) {
   const design::TFontSpec& spec = design::FontSpec(which);
-  QFont font(QString::fromLatin1(spec.Family));
+  QFont font;
+  font.setFamilies({QString::fromLatin1(spec.Family), QString::fromLatin1(spec.Fallback)});
   font.setStyleHint(which == design::TFont::Courier11 ? QFont::TypeWriter : QFont::SansSerif);
   font.setPixelSize(std::max(1, ScaledLength(spec.PixelHeight, percent)));
   return font;
@@ -223,6 +224,11 @@ void TCPUForm::BuildWidgets() {
       case design::TKind::Radio: {
         auto* radio = new QRadioButton(parent);
         radio->setFocusPolicy(Qt::StrongFocus);
+        // The round button grows with the window like everything else.
+        const int indicator = S(13);
+        radio->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }"
+                                            "QRadioButton { spacing: 0px; }")
+                                 .arg(indicator));
         const TRunMode mode = name == QLatin1String("RunMode")    ? TRunMode::Run
                               : name == QLatin1String("Slowmode") ? TRunMode::Slow
                                                                   : TRunMode::Step;
@@ -278,10 +284,8 @@ void TCPUForm::BuildWidgets() {
   FTimer1 = new QTimer(this);
   FTimer1->setObjectName(QStringLiteral("Timer1"));
   FTimer1->setTimerType(Qt::PreciseTimer);
-  connect(FTimer1, &QTimer::timeout, this, [this] {
-    FModel->Timer1Timer();
-    FlushPaints();
-  });
+  FTimer1->setSingleShot(true);
+  connect(FTimer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
 
   // Key preview: every control that can take the keyboard focus, and the window itself,
   // show their keys to the window first.
@@ -316,6 +320,8 @@ void TCPUForm::FormInit() {
 void TCPUForm::ShowNormalAndActivate() {
   showNormal();
   if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+  // Active and in normal size now: the program menu's entries follow at once.
+  FHost.UpdateMenuItems();
 }
 
 bool TCPUForm::RunLoopActive() const { return FCpu->InRunLoop(); }
@@ -555,9 +561,35 @@ void TCPUForm::SyncOutput() {
 void TCPUForm::TimerChanged(bool enabled, int interval) {
   if (!enabled) {
     FTimer1->stop();
+    FTimerOn = false;
     return;
   }
-  if (!FTimer1->isActive() || FTimer1->interval() != interval) FTimer1->start(std::max(1, interval));
+  interval = std::max(1, interval);
+  if (FTimerOn && interval == FTimerInterval) return;
+  // Switched on, or a new interval: the first tick one interval from now.
+  FTimerOn = true;
+  FTimerInterval = interval;
+  ++FTimerStarts;
+  FTimerClock.start();
+  FNextTickNs = static_cast<qint64>(interval) * 1000000;
+  FTimer1->start(interval);
+}
+
+void TCPUForm::Timer1Tick() {
+  const unsigned starts = FTimerStarts;
+  FModel->Timer1Timer();
+  FlushPaints();
+  if (!FTimerOn || starts != FTimerStarts) return;  // stopped, or started afresh meanwhile
+  // The ticks keep their interval on average: the next one is due one interval after the
+  // time this one was due, not after this one has been handled (the platform's timer
+  // would add each tick's lateness and its handling to the interval).
+  const qint64 interval = static_cast<qint64>(FTimerInterval) * 1000000;
+  const qint64 now = FTimerClock.nsecsElapsed();
+  FNextTickNs += interval;
+  // A tick already due comes at once; far behind, the schedule starts afresh instead of
+  // catching up with a burst of ticks.
+  if (FNextTickNs + interval < now) FNextTickNs = now;
+  FTimer1->start(static_cast<int>(std::max<qint64>(0, FNextTickNs - now) / 1000000));
 }
 
 void TCPUForm::FocusChanged(TFocus focus) {

@@ -70,6 +70,10 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   QRadioButton* StepModeButton() const { return FStepmode; }
   QScrollBar* Modebar() const { return FModebar; }
   QTimer* Timer1() const { return FTimer1; }
+  // Whether Timer1 runs, and its interval in ms (the timer object itself is restarted for
+  // every tick, so that the ticks keep the interval on average).
+  bool Timer1Active() const { return FTimerOn; }
+  int Timer1Interval() const { return FTimerInterval; }
   QString StatusText() const;
   // How often the run loop really processed events (for the benchmark).
   long EventPasses() const { return FEventPasses; }
@@ -113,6 +117,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void ModeButtonToggled(TRunMode mode, bool checked);
   void KeyTyped(QObject* watched, char key, bool& swallow);
   void HideSizeEntry();
+  void Timer1Tick();
 
   TCPUFormHost& FHost;
   // The machine outlives the window model, which refers to it.
@@ -142,6 +147,11 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   bool FFlushPosted = false;
   bool FOutputSyncPosted = false;
   QElapsedTimer FSlice;       // since the run loop last processed events
+  bool FTimerOn = false;
+  int FTimerInterval = 0;
+  unsigned FTimerStarts = 0;
+  QElapsedTimer FTimerClock;  // since Timer1 was switched on
+  qint64 FNextTickNs = 0;     // when the next tick is due on that clock
   long FEventPasses = 0;
 };
 

@@ -91,7 +91,7 @@ TEST_F(CPUFormGuiTest, OpensWithCaptionStatusAndTheDefaultActivation) {
   EXPECT_EQ(f.StatusText(), QString(" Status: Rechner im Leerlauf"));
   EXPECT_EQ(f.property("hint").toString(), QString("Modellrechner"));
   EXPECT_TRUE(f.SlowModeButton()->isChecked());
-  EXPECT_FALSE(f.Timer1()->isActive());
+  EXPECT_FALSE(f.Timer1Active());
   EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(f.widget()->palette().color(QPalette::Window), QColor(0, 128, 128));
@@ -308,23 +308,23 @@ TEST_F(CPUFormGuiTest, SlowModeRunsOneInstructionPerTick) {
   f.Modebar()->setValue(100);  // 1 ms
   Host->Start();
   EXPECT_EQ(f.StatusText(), QString(" Status: Programmausführung verzögert (Abbruch mit ESC)"));
-  EXPECT_TRUE(f.Timer1()->isActive());
-  EXPECT_EQ(f.Timer1()->interval(), 1);
+  EXPECT_TRUE(f.Timer1Active());
+  EXPECT_EQ(f.Timer1Interval(), 1);
   EXPECT_EQ(PanelText("Reg1"), QString("6"));  // the first instruction, shown at once
   QTRY_COMPARE(f.StatusText(), QString(" Status: Programm beendet"));
   EXPECT_EQ(PanelText("Reg1"), QString("12"));
   EXPECT_EQ(PanelText("Befehlsreg"), QString("6"));
   EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{2});
-  QTRY_VERIFY(!f.Timer1()->isActive());  // the tick after the end stops it
+  QTRY_VERIFY(!f.Timer1Active());  // the tick after the end stops it
   // Slower: the timer follows the bar while it runs.
   Load(kThreeSteps);
   f.Modebar()->setValue(1);
   Host->Start();
-  EXPECT_EQ(f.Timer1()->interval(), 4951);
+  EXPECT_EQ(f.Timer1Interval(), 4951);
   QTest::qWait(30);
   EXPECT_EQ(PanelText("Befehlsreg"), QString("0"));
   f.Modebar()->setValue(100);
-  EXPECT_EQ(f.Timer1()->interval(), 1);
+  EXPECT_EQ(f.Timer1Interval(), 1);
   QTRY_COMPARE(f.StatusText(), QString(" Status: Programm beendet"));
 }
 
