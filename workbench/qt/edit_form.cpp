@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -110,16 +109,16 @@ void TMemo::keyPressEvent(QKeyEvent* e) {
 
 void TMemo::keyReleaseEvent(QKeyEvent* e) {
   QPlainTextEdit::keyReleaseEvent(e);
-  // Releasing the keys of a menu command (Ctrl+A) keeps what the command showed.
-  if (FShortcutKeysDown) {
-    if (e->modifiers() == Qt::NoModifier || (IsModifierKey(e->key()) && QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier))
-      FShortcutKeysDown = false;
-    return;
-  }
+  // Releasing the keys of a menu command (Ctrl+A, in whatever order) keeps what the
+  // command showed, until the next key is pressed.
+  if (FShortcutKeysDown) return;
   if (!e->isAutoRepeat()) emit KeyReleased();
 }
 
-void TMemo::mousePressEvent(QMouseEvent* e) { QPlainTextEdit::mousePressEvent(e); }
+void TMemo::mousePressEvent(QMouseEvent* e) {
+  FShortcutKeysDown = false;
+  QPlainTextEdit::mousePressEvent(e);
+}
 
 void TMemo::mouseReleaseEvent(QMouseEvent* e) {
   QPlainTextEdit::mouseReleaseEvent(e);
