@@ -48,7 +48,8 @@ void ShowPlainMessage(QWidget* parent, const QString& text) {
 }
 
 void ShowBareMessage(QWidget* parent, const QString& text) {
-  RunBox(parent, QString(), QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+  // A blank, not an empty text: X11 would put the application's name into an empty title.
+  RunBox(parent, QStringLiteral(" "), QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void ShowWarning(QWidget* parent, const QString& text) {

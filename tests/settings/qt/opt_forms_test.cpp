@@ -107,7 +107,7 @@ class OptFormsTest : public test::GuiTest {
       EXPECT_TRUE(message);
       if (!message) return static_cast<int>(QMessageBox::Ok);
       EXPECT_EQ(message->text().toStdString(), text);
-      EXPECT_TRUE(message->windowTitle().isEmpty());
+      EXPECT_TRUE(message->windowTitle().trimmed().isEmpty());
       EXPECT_EQ(message->icon(), QMessageBox::NoIcon);
       EXPECT_EQ(message->buttons().size(), 1);
       EXPECT_EQ(message->parentWidget(), &host.main);
