@@ -34,6 +34,7 @@ void SetUpApplication(QApplication& app) {
   // The application title names the task-bar button and plain messages; it is not set as
   // display name, which X11 would append to every window title.
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  QGuiApplication::setDesktopFileName(QStringLiteral("de.vorlux.Vorlux"));
   static QTranslator qtbase;
   if (qtbase.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(&qtbase);
