@@ -66,7 +66,10 @@ class CPUFormGuiTest : public GuiTest {
     std::sort(rows.begin(), rows.end());
     return rows;
   }
-  void Click(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 8)); }
+  void Click(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
+  }
   void Type(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
   // Typed characters, also those outside ASCII.
   static void TypeText(QWidget* w, const QString& text) {
@@ -400,6 +403,70 @@ TEST_F(CPUFormGuiTest, EscapeEndsAnEndlessRunInRunModeAndTheWindowStaysMeanwhile
   EXPECT_FALSE(f.Cpu().Running);
   EXPECT_GT(f.EventPasses(), 0);
   EXPECT_TRUE(Host->Form);
+}
+
+// Counts the paints of one widget.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+  int Paints = 0;
+};
+
+TEST_F(CPUFormGuiTest, StepsArePaintedAtOnceAndARunModeLoopPaintsNothingOnTheWay) {
+  gui::TCPUForm& f = Open();
+  QApplication::processEvents();
+  TPaintCounter counter(f.Display("Befehlsreg"));
+  Load(kThreeSteps);
+  Click(f.StepModeButton());
+  Host->Start();
+  const int afterStart = counter.Paints;
+  Type(f.ProgSpeicher(), Qt::Key_Space);  // no pass through the event loop in between
+  EXPECT_GT(counter.Paints, afterStart);
+  Type(f.ProgSpeicher(), Qt::Key_Space);  // EOJ: the run has ended
+  ASSERT_FALSE(f.Cpu().Running);
+
+  Load(kEndless);
+  Click(f.RunModeButton());
+  ASSERT_TRUE(f.Model().RunModeSelected());
+  QApplication::processEvents();
+  const int beforeRun = counter.Paints;
+  int duringRun = -1;
+  QTimer::singleShot(80, &f, [&] {
+    duringRun = counter.Paints - beforeRun;
+    QTest::keyClick(f.ProgSpeicher(), Qt::Key_Escape);
+  });
+  Host->Start();
+  EXPECT_EQ(duringRun, 0);
+  QApplication::processEvents();
+  EXPECT_GT(counter.Paints, beforeRun);  // shown once the run has ended
+}
+
+TEST_F(CPUFormGuiTest, WhileARunModeLoopHandsOutControlNothingClosesTheWindow) {
+  gui::TCPUForm& f = Open();
+  Load(kEndless);
+  Click(f.RunModeButton());
+  bool stillThere = false;
+  QTimer::singleShot(50, &f, [&] {
+    // The settings' close request and exit both ask the window to close.
+    Host->MdiArea()->closeAllSubWindows();
+    f.close();
+    stillThere = Host->Form && f.isVisible() && f.RunLoopActive();
+    // Choosing slow mode carries the run on in slow mode: the loop returns.
+    Click(f.SlowModeButton());
+  });
+  Host->Start();
+  EXPECT_TRUE(stillThere);
+  EXPECT_FALSE(f.RunLoopActive());
+  EXPECT_TRUE(f.Cpu().Running);
+  EXPECT_TRUE(f.Timer1Active());
+  EXPECT_EQ(f.StatusText(), QString(" Status: Programmausführung verzögert (Abbruch mit ESC)"));
+  Type(f.ProgSpeicher(), Qt::Key_Escape);
+  Host->MdiArea()->closeAllSubWindows();
+  QTRY_VERIFY(!Host->Form);
 }
 
 TEST_F(CPUFormGuiTest, OutputsAppearInTheOutputWindowInEveryMode) {
