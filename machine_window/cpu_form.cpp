@@ -119,12 +119,12 @@ int ScaledLength(int designLength, int percent) {
 }
 
 int CappedScaleFactorPercent(int screenWidth, const TClientArea& area) {
-  const int specified = ScaleFactorPercent(screenWidth);
+  const int screenFactor = ScaleFactorPercent(screenWidth);
   const auto fits = [&area](int percent) {
     return ScaledLength(kDesignClientWidth, percent) + area.FrameWidth <= area.Width &&
            ScaledLength(kDesignClientHeight, percent) + area.FrameHeight <= area.Height;
   };
-  int percent = specified;
+  int percent = screenFactor;
   while (percent > 100 && !fits(percent)) --percent;
   return percent;
 }

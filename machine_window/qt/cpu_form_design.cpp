@@ -16,9 +16,9 @@ using A = TAlign;
 
 const char* const kHint = "Modellrechner";
 
-const TFontSpec& FontSpec(TFont font) {
+const TFontFace& FontFace(TFont font) {
   // The design's fonts; where a face is missing the platform's nearest match stands in.
-  static const TFontSpec kFonts[] = {
+  static const TFontFace kFonts[] = {
       {"", "", 0},                               // None: the parent's
       {"Arial", "Liberation Sans", 11},          // displays, labels (8 point)
       {"Arial", "Liberation Sans", 9},           // the status line

@@ -28,12 +28,12 @@ enum class TColour : uint8_t { Teal, ButtonFace, White };
 
 enum class TAlign : uint8_t { Left, Centre };
 
-struct TFontSpec {
+struct TFontFace {
   const char* Family;
   const char* Fallback;  // a face of the same metrics where the design's face is missing
   int PixelHeight;       // at design size
 };
-const TFontSpec& FontSpec(TFont font);
+const TFontFace& FontFace(TFont font);
 
 struct TItem {
   const char* Name;    // the component's name (also its Qt object name)

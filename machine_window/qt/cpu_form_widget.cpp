@@ -34,11 +34,11 @@ constexpr int kRunMessageBatch = 4096;
 constexpr qint64 kSliceMs = 4;
 
 QFont DesignFont(design::TFont which, int percent) {
-  const design::TFontSpec& spec = design::FontSpec(which);
+  const design::TFontFace& face = design::FontFace(which);
   QFont font;
-  font.setFamilies({QString::fromLatin1(spec.Family), QString::fromLatin1(spec.Fallback)});
+  font.setFamilies({QString::fromLatin1(face.Family), QString::fromLatin1(face.Fallback)});
   font.setStyleHint(which == design::TFont::Courier11 ? QFont::TypeWriter : QFont::SansSerif);
-  font.setPixelSize(std::max(1, ScaledLength(spec.PixelHeight, percent)));
+  font.setPixelSize(std::max(1, ScaledLength(face.PixelHeight, percent)));
   return font;
 }
 
@@ -133,6 +133,8 @@ TCPUForm::TCPUForm(TCPUFormHost& host, uint16_t regActivation, uint16_t stackAct
 TCPUForm::~TCPUForm() {
   // The widgets read the model's lists; they go while the model still exists.
   disconnect(qApp, nullptr, this, nullptr);
+  // The frame's own destruction still changes the window's state.
+  disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
   FTimer1->stop();
   FModel->SetShell(nullptr);
   QWidget* client = widget();

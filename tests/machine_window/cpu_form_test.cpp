@@ -193,7 +193,7 @@ TEST(CPUFormScale, CappedFactorFitsTheClientArea) {
     int Percent;
   } cases[] = {
       {1920, {1904, 1000, 10, 30}, 261},  // 968 + 30 fits 1000; at 262, 972 + 30 does not
-      {1920, {1920, 1200, 0, 0}, 300},    // fits as specified
+      {1920, {1920, 1200, 0, 0}, 300},    // fits at the screen's factor
       {1920, {1785, 1113, 0, 0}, 300},    // exactly 595 × 3 and 371 × 3
       {1920, {1784, 1113, 0, 0}, 299},    // one pixel short in width
       {1024, {800, 550, 8, 28}, 133},     // width decides: 791 + 8; at 134, 797 + 8
