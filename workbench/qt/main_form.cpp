@@ -33,13 +33,8 @@
 #include "workbench/qt/icons.h"
 #include "workbench/qt/printing.h"
 #include "workbench/qt/start_logo.h"
-#if __has_include("workbench/qt/search_dialogs.h")
-#include "workbench/qt/search_dialogs.h"
-#define VORLUX_HAVE_SEARCH 1
-#endif
-#ifdef HAVE_VORLUX_HELP_QT
 #include "workbench/qt/help_window.h"
-#endif
+#include "workbench/qt/search_dialogs.h"
 
 namespace vorlux::gui {
 
@@ -87,12 +82,10 @@ TMainForm::TMainForm(bool showLogo)
   CreateMenus();
   CreateToolBar(speedPanel);
   CreateStatusBar();
-#ifdef VORLUX_HAVE_SEARCH
   FSearch = new TSearchDialogs(this, [this]() -> QPlainTextEdit* {
     TEditform* editor = ActiveEditor();
     return editor ? editor->Memo1() : nullptr;
   });
-#endif
 
   // FormCreate: an error in a step ends in the error box and skips the remaining steps.
   try {
@@ -540,29 +533,15 @@ void TMainForm::HelpAboutItemClick() {
   FStartlogo->show();
 }
 
-void TMainForm::Inhalt1Click() {
-#ifdef HAVE_VORLUX_HELP_QT
-  ShowHelpContents(this);
-#endif
-}
+void TMainForm::Inhalt1Click() { ShowHelpContents(this); }
 
 // --- Search and options ------------------------------------------------------------------
 
 void TMainForm::SearchItemClick() {
-#ifdef VORLUX_HAVE_SEARCH
   FSearch->SearchItemClick();
-#endif
   if (QAction* replace = Item(QStringLiteral("ReplaceItem"))) replace->setEnabled(true);
 }
-void TMainForm::SearchMoreItemClick() {
-#ifdef VORLUX_HAVE_SEARCH
-  FSearch->SearchMoreItemClick();
-#endif
-}
-void TMainForm::ReplaceItemClick() {
-#ifdef VORLUX_HAVE_SEARCH
-  FSearch->ReplaceItemClick();
-#endif
-}
+void TMainForm::SearchMoreItemClick() { FSearch->SearchMoreItemClick(); }
+void TMainForm::ReplaceItemClick() { FSearch->ReplaceItemClick(); }
 
 }  // namespace vorlux::gui
