@@ -88,6 +88,8 @@ const uint16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+}  // namespace
+
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -115,7 +117,10 @@ int Cp1252FromCodePoint(uint32_t cp) {
   return -1;
 }
 
-}  // namespace
+uint32_t Cp1252CodePoint(unsigned char c) {
+  if (c >= 0x80 && c < 0xA0 && kHigh1252[c - 0x80] != 0) return kHigh1252[c - 0x80];
+  return c;
+}
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;

@@ -1,5 +1,6 @@
 // Small text helpers shared across the subsystems.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // U+0080..U+009F) and bytes that are not part of well-formed UTF-8 become \xNN, so an
 // escape sequence in a user's input or file name is shown, never obeyed.
 std::string EscapeControlBytes(std::string_view text);
+
+// The code point of a Windows-1252 byte (an unassigned byte stands for the C1 control of
+// the same value), and back: the byte of a code point, -1 when Windows-1252 has none.
+uint32_t Cp1252CodePoint(unsigned char c);
+int Cp1252FromCodePoint(uint32_t cp);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, uint32_t cp);
 
 // Upper case of one Windows-1252 character (the 8-bit code page the texts are handled in).
 char UpCaseCp1252(char c);

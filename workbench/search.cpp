@@ -12,17 +12,8 @@ namespace {
 constexpr TSearchChar kCR = 13;
 constexpr TSearchChar kLF = 10;
 
-// Unicode code points of the Windows-1252 codes 0x80..0x9F; 0 where the code is
-// unassigned (such a code stands for the C1 control of the same value).
-const uint16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 uint32_t CodePointOf(TSearchChar c) {
-  if (c >= kForeignChar) return c - kForeignChar;
-  if (c >= 0x80 && c < 0xA0 && kHigh1252[c - 0x80] != 0) return kHigh1252[c - 0x80];
-  return c;
+  return c >= kForeignChar ? c - kForeignChar : Cp1252CodePoint(static_cast<unsigned char>(c));
 }
 
 // The routine's character for a code point that is not a line break. A carriage return
@@ -30,11 +21,8 @@ uint32_t CodePointOf(TSearchChar c) {
 // hit never splits a line break.
 TSearchChar FromCodePoint(uint32_t cp) {
   if (cp == kCR) return kForeignChar + cp;
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return cp;
-  if (cp < 0xA0) return kHigh1252[cp - 0x80] == 0 ? cp : kForeignChar + cp;
-  for (uint32_t k = 0; k < 32; ++k)
-    if (kHigh1252[k] == cp) return 0x80 + k;
-  return kForeignChar + cp;
+  const int c = Cp1252FromCodePoint(cp);
+  return c < 0 ? kForeignChar + cp : static_cast<TSearchChar>(c);
 }
 
 bool IsLineBreak(uint32_t cp) { return cp == 0x0A || cp == 0x2029; }
@@ -101,23 +89,6 @@ void AppendUtf16(std::u16string& out, uint32_t cp) {
   }
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // A search prepared once: the translation table and the translated pattern.
 struct TPrepared {
