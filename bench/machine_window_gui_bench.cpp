@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "bench_support.h"
@@ -70,7 +71,9 @@ void LoadBytes(TCPU& cpu, const std::vector<uint8_t>& bytes) {
 double MachineAlone(uint64_t& instructions) {
   bool abbruch = false;
   uint16_t memSize = kMemSize;
-  TCPU cpu(abbruch, memSize);
+  // On the heap, as the window keeps its machine.
+  auto machine = std::make_unique<TCPU>(abbruch, memSize);
+  TCPU& cpu = *machine;
   cpu.InitSystem(0xFFFF, 0xFFFF);
   TNullCPUWindow window;
   window.SelectMode(TRunMode::Run);
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
   TCPU& cpu = form->Cpu();
   vorlux::TCPUForm& model = form->Model();
 
-  // Run mode through the window against the machine alone, in turns; the better of two
+  // Run mode through the window against the machine alone, in turns; the best of three
   // runs each, so that a busy moment of the computer does not decide the ratio.
   bench::LoadCountingLoop(cpu, kOuterRounds);
   model.RefreshMemoryViews();
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
   double alone = 0, gui = 0;
   uint64_t before = 0;
   QElapsedTimer t;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
     uint64_t aloneSteps = 0;
     const double aloneRate = MachineAlone(aloneSteps);
     alone = std::max(alone, aloneRate);

@@ -32,6 +32,8 @@ namespace {
 // two instructions, and the loop runs nearly as fast as the machine alone.
 constexpr int kRunMessageBatch = 4096;
 constexpr qint64 kSliceMs = 4;
+// How late Timer1's ticks may fall behind their schedule and still be caught up.
+constexpr qint64 kTimerCatchUpNs = 20 * 1000000;
 
 QFont DesignFont(design::TFont which, int percent) {
   const design::TFontFace& face = design::FontFace(which);
@@ -588,9 +590,10 @@ void TCPUForm::Timer1Tick() {
   const qint64 interval = static_cast<qint64>(FTimerInterval) * 1000000;
   const qint64 now = FTimerClock.nsecsElapsed();
   FNextTickNs += interval;
-  // A tick already due comes at once; far behind, the schedule starts afresh instead of
-  // catching up with a burst of ticks.
-  if (FNextTickNs + interval < now) FNextTickNs = now;
+  // Ticks already due come at once, as long as they are only a little late (the computer
+  // was busy for a moment); far behind, the schedule starts afresh instead of catching up
+  // with a burst of ticks.
+  if (now - FNextTickNs > std::max(interval, kTimerCatchUpNs)) FNextTickNs = now;
   FTimer1->start(static_cast<int>(std::max<qint64>(0, FNextTickNs - now) / 1000000));
 }
 
