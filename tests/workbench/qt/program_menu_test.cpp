@@ -197,6 +197,14 @@ TEST_F(ProgramMenuTest, MachineCodeFilesLoadAndSave) {
   Trigger("LoadItem");
   EXPECT_NE(form->Model().LastStatus(), 1);
   EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
+
+  // A file that cannot be read: the failure ends in the error box, the program goes on.
+  QString error;
+  AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("fehlt.cod")));
+  AnswerButton(QMessageBox::Ok, &error);
+  Trigger("LoadItem");
+  EXPECT_NE(error.indexOf(QStringLiteral("fehlt.cod")), -1) << error.toStdString();
+  EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
 }
 
 TEST_F(ProgramMenuTest, MoniButtonTogglesAndChecks) {
