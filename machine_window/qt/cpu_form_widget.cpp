@@ -462,13 +462,9 @@ void TCPUForm::FlushPaints() {
 
 // --- What the model shows ----------------------------------------------------------------
 
-void TCPUForm::RepaintRegister(int index) {
-  if (index < 0 || index >= kRegisterCount) return;
-  const TDisplay& d = FModel->RegisterDisplay(index);
-  TBevelPanel& panel = *FRegisterPanels[index];
+void TCPUForm::RenderDisplay(const TDisplay& d, TBevelPanel& panel, QLabel& label) {
   panel.SetText(d.PanelText);
   panel.SetColour(ModelColour(d.PanelColour));
-  QLabel& label = *FRegisterLabels[index];
   const QString labelText = QString::fromStdString(d.LabelText);
   if (label.text() != labelText) {
     label.setText(labelText);
@@ -479,21 +475,14 @@ void TCPUForm::RepaintRegister(int index) {
   Paint(&label);
 }
 
+void TCPUForm::RepaintRegister(int index) {
+  if (index < 0 || index >= kRegisterCount) return;
+  RenderDisplay(FModel->RegisterDisplay(index), *FRegisterPanels[index], *FRegisterLabels[index]);
+}
+
 void TCPUForm::RepaintStack(int j) {
   if (j < 0 || j >= kStackCount) return;
-  const TDisplay& d = FModel->StackDisplay(j);
-  TBevelPanel& panel = *FStackPanels[j];
-  panel.SetText(d.PanelText);
-  panel.SetColour(ModelColour(d.PanelColour));
-  QLabel& label = *FStackLabels[j];
-  const QString labelText = QString::fromStdString(d.LabelText);
-  if (label.text() != labelText) {
-    label.setText(labelText);
-    label.adjustSize();
-  }
-  SetLabelColour(label, ModelColour(d.LabelColour));
-  Paint(&panel);
-  Paint(&label);
+  RenderDisplay(FModel->StackDisplay(j), *FStackPanels[j], *FStackLabels[j]);
 }
 
 TLineListView* TCPUForm::ViewWidget(TView view) const {

@@ -85,6 +85,8 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
  private:
   // --- TCPUFormShell -------------------------------------------------------------------
   void RepaintRegister(int index) override;
+  // One register or stack display: its panel and label as the model has them.
+  void RenderDisplay(const TDisplay& display, TBevelPanel& panel, QLabel& label);
   void RepaintStack(int j) override;
   void RepaintViewLine(TView view, int line) override;
   void RepaintView(TView view) override;
