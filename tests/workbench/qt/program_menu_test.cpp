@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <sys/stat.h>
 
 #include "machine_window/qt/cpu_form_widget.h"
@@ -205,6 +206,24 @@ TEST_F(ProgramMenuTest, MachineCodeFilesLoadAndSave) {
   Trigger("LoadItem");
   EXPECT_NE(error.indexOf(QStringLiteral("fehlt.cod")), -1) << error.toStdString();
   EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
+}
+
+TEST_F(ProgramMenuTest, TheModeIsChosenWithTheKeyboard) {
+  gui::TCPUForm* form = ShowMachine();
+  // Tab walks from the input window to the mode buttons; the arrows go through all three.
+  QWidget* focus = form->Eingabefenster();
+  focus->setFocus();
+  while (focus && !qobject_cast<QRadioButton*>(focus) && focus != form->Modebar()) {
+    QTest::keyClick(focus, Qt::Key_Tab);
+    focus = QApplication::focusWidget();
+  }
+  ASSERT_NE(qobject_cast<QRadioButton*>(focus), nullptr);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_TRUE(form->RunModeButton()->isChecked());
+  EXPECT_EQ(form->Model().SelectedMode(), TRunMode::Run);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_TRUE(form->StepModeButton()->isChecked());
+  EXPECT_EQ(form->Model().SelectedMode(), TRunMode::Step);
 }
 
 TEST_F(ProgramMenuTest, MoniButtonTogglesAndChecks) {
