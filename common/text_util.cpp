@@ -122,6 +122,10 @@ uint32_t Cp1252CodePoint(unsigned char c) {
   return c;
 }
 
+bool FitsCp1252(std::string_view utf8) {
+  return IsValidUtf8(utf8) && Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8;
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);

@@ -24,6 +24,9 @@ bool IsValidUtf8(std::string_view bytes);
 // Windows-1252 bytes to UTF-8 and back. Characters that Windows-1252 cannot hold become '?'.
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view utf8);
+// True when the UTF-8 text is well-formed and Windows-1252 holds every one of its
+// characters (so it goes there and back unchanged; a "?" typed stays a "?").
+bool FitsCp1252(std::string_view utf8);
 
 // A text as a terminal may show it: control characters (C0, DEL and the C1 range
 // U+0080..U+009F) and bytes that are not part of well-formed UTF-8 become \xNN, so an

@@ -6,11 +6,7 @@
 
 namespace vorlux {
 
-bool IsPasswordText(std::string_view utf8) {
-  // Windows-1252 and these code points correspond one to one, so a text survives the way
-  // there and back exactly when every character has its place (a "?" typed stays a "?").
-  return IsValidUtf8(utf8) && Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8;
-}
+bool IsPasswordText(std::string_view utf8) { return FitsCp1252(utf8); }
 
 bool PasswordMatches(std::string_view typedUtf8) {
   return IsPasswordText(typedUtf8) && Utf8ToCp1252(typedUtf8) == SystemPassword;

@@ -198,15 +198,21 @@ bool TEditform::LoadFile(std::string& error) {
   return true;
 }
 
+std::string TEditform::EncodedText(TextEncoding& used) const {
+  const std::string text = JoinLinesCrLf(SplitLines(Text()));
+  used = FEncoding == TextEncoding::Windows1252 && !FitsCp1252(text) ? TextEncoding::Utf8 : FEncoding;
+  return EncodeText(text, used);
+}
+
 std::string TEditform::TextBytesForSave() {
-  const std::string text = PlainText(*FMemo1).toStdString();
-  const std::string bytes = JoinLinesCrLf(SplitLines(text));
-  if (FEncoding == TextEncoding::Windows1252 && Cp1252ToUtf8(Utf8ToCp1252(bytes)) != bytes) {
-    FEncoding = TextEncoding::Utf8;
+  TextEncoding used = FEncoding;
+  std::string bytes = EncodedText(used);
+  if (used != FEncoding) {
+    FEncoding = used;
     ShowMsg(QStringLiteral(
         "Der Text enthält Zeichen, die Windows-1252 nicht kennt: gespeichert als UTF-8."));
   }
-  return EncodeText(bytes, FEncoding);
+  return bytes;
 }
 
 std::string TEditform::Text() const { return PlainText(*FMemo1).toStdString(); }

@@ -58,8 +58,11 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   void SetEncoding(TextEncoding encoding) { FEncoding = encoding; }
   // Loads the file into the text control. False, with a German message, when it cannot be read.
   bool LoadFile(std::string& error);
-  // The bytes to save: the text with CR LF in the window's encoding. A text read as
-  // Windows-1252 that no longer fits it is saved as UTF-8 (and the message panel says so).
+  // The text with CR LF in the window's encoding, or in UTF-8 when the window's encoding
+  // is Windows-1252 and no longer holds it; used tells which.
+  std::string EncodedText(TextEncoding& used) const;
+  // The bytes to save: EncodedText; a text that had to become UTF-8 stays UTF-8 from now
+  // on, and the message panel says so.
   std::string TextBytesForSave();
   // The text with one '\n' per line break (UTF-8), and its lines.
   std::string Text() const;

@@ -132,9 +132,8 @@ void TMainForm::AssemblyItemClick() {
   editor->AssembleAndLoad();
   // A copy of the source, whatever the assembly gave.
   std::string error;
-  const std::string text = editor->Text();
-  const TextEncoding encoding = Cp1252ToUtf8(Utf8ToCp1252(text)) == text ? editor->Encoding() : TextEncoding::Utf8;
-  if (!WriteFileAtomic(kCrashFile, EncodeText(JoinLinesCrLf(SplitLines(text)), encoding), error))
+  TextEncoding used;
+  if (!WriteFileAtomic(kCrashFile, editor->EncodedText(used), error))
     ShowErrorBox(this, QString::fromStdString(error));
 }
 
