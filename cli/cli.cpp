@@ -609,19 +609,9 @@ std::vector<TInput> Inputs(const TOptions& o, const char* programWhat) {
 }
 
 // The machine and its window, as the program menu builds them.
-struct TMachine {
-  struct TInitialisedCpu : TCPU {
-    explicit TInitialisedCpu(bool& abbruch) : TCPU(abbruch, vorlux::MemSize) {
-      InitSystem(RegActivation, StackActivation);
-    }
-  };
-  bool Abbruch = false;
-  bool CPUWindowOpen = false;
-  TInitialisedCpu Cpu{Abbruch};
-  TCPUForm Form{Cpu, CPUWindowOpen};
+struct TMachine : TMenuMachine {
   TCliShell Shell{Form};
   TMachine() {
-    Form.FormInit();
     Form.SetShell(&Shell);
     // Ctrl+C is looked for every 1024 instructions.
     Form.SetMessageBatch(1024);

@@ -10,6 +10,7 @@
 #include "machine/cpu.h"
 #include "machine_window/cpu_form.h"
 #include "settings/settings.h"
+#include "workbench/workflow.h"
 
 namespace vorlux::fuzz {
 
@@ -43,30 +44,14 @@ inline bool RunsThroughTheWindow(size_t selector) { return (selector / 8) % 4 ==
 
 // A machine without a window model: for assembling and loading alone.
 struct TBareMachine {
-  struct TInitialisedCpu : TCPU {
-    explicit TInitialisedCpu(bool& abbruch) : TCPU(abbruch, vorlux::MemSize) {
-      InitSystem(RegActivation, StackActivation);
-    }
-  };
   bool Abbruch = false;
   TNullCPUWindow Window;
-  TInitialisedCpu Cpu{Abbruch};
+  TSettingsCpu Cpu{Abbruch};
   TBareMachine() { Cpu.SetWindow(&Window); }
 };
 
 // The machine and its window, as the program menu builds them (without a renderer).
-struct TMachine {
-  struct TInitialisedCpu : TCPU {
-    explicit TInitialisedCpu(bool& abbruch) : TCPU(abbruch, vorlux::MemSize) {
-      InitSystem(RegActivation, StackActivation);
-    }
-  };
-  bool Abbruch = false;
-  bool CPUWindowOpen = false;
-  TInitialisedCpu Cpu{Abbruch};
-  TCPUForm Form{Cpu, CPUWindowOpen};
-  TMachine() { Form.FormInit(); }
-};
+using TMachine = TMenuMachine;
 
 // Runs the loaded program once in each of the three modes, each run bounded: run mode by
 // a step limit, slow mode by timer ticks, step mode by space-bar presses. INI gets its

@@ -2,6 +2,7 @@
 
 #include "common/text_util.h"
 #include "machine/cpu.h"
+#include "settings/settings.h"
 
 namespace vorlux {
 
@@ -51,6 +52,10 @@ bool LoadMachineCodeFile(TCPUForm& form, const std::string& path) {
   form.ShowProgramName(BareName(path));
   form.ShowStatus(1);
   return true;
+}
+
+TSettingsCpu::TSettingsCpu(bool& abbruch) : TCPU(abbruch, vorlux::MemSize) {
+  InitSystem(RegActivation, StackActivation);
 }
 
 void StartProgram(TCPUForm& form) {

@@ -36,6 +36,23 @@ bool LoadAssembledProgram(TCPUForm& form, const std::string& base, const TAssemb
 // failed (its status is on the status line). Throws EFileError when the file cannot be read.
 bool LoadMachineCodeFile(TCPUForm& form, const std::string& path);
 
+// A model computer set up as the program menu sets it up: the memory size of MemSize,
+// InitSystem with the activation words of the settings.
+class TSettingsCpu : public TCPU {
+ public:
+  explicit TSettingsCpu(bool& abbruch);
+};
+
+// The model computer and its window model as the program menu builds them, FormInit
+// done, no renderer attached (a tool attaches its own shell).
+struct TMenuMachine {
+  TMenuMachine() { Form.FormInit(); }
+  bool Abbruch = false;
+  bool CPUWindowOpen = false;
+  TSettingsCpu Cpu{Abbruch};
+  TCPUForm Form{Cpu, CPUWindowOpen};
+};
+
 // The program menu's start command: clears the abort flag, then starts the run.
 void StartProgram(TCPUForm& form);
 
