@@ -53,9 +53,6 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   const QString& FileName() const { return FFileName; }
   // Sets FileName and the caption (its bare name).
   void SetFileName(const QString& fileName);
-  // The encoding the text was read in; saving writes it back that way.
-  TextEncoding Encoding() const { return FEncoding; }
-  void SetEncoding(TextEncoding encoding) { FEncoding = encoding; }
   // Loads the file into the text control. False, with a German message, when it cannot be read.
   bool LoadFile(std::string& error);
   // The text with CR LF in the window's encoding, or in UTF-8 when the window's encoding
