@@ -108,7 +108,7 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   QProgressBar* FGauge = nullptr;
   QLabel* FMsgB = nullptr;
   QString FFileName;
-  TextEncoding FEncoding = TextEncoding::Utf8;
+  TextEncoding FEncoding = TextEncoding::Utf8;  // as read; a save writes it back that way
   bool FCloseAgreed = false;
 };
 
