@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void BM_RunModeThroughTheWindow(benchmark::State& state) {
   uint16_t memSize = 1024;
   TCPU cpu(abbruch, memSize);
   cpu.InitSystem(0xFFFF, 0xFFFF);
-  TCPUForm form(cpu, open);
+  TCPUFormModel form(cpu, open);
   TCountingShell shell;
   form.SetShell(&shell);
   form.FormInit();
@@ -54,7 +54,7 @@ void BM_SlowModeTick(benchmark::State& state) {
   uint16_t memSize = 1024;
   TCPU cpu(abbruch, memSize);
   cpu.InitSystem(0xFFFF, 0xFFFF);
-  TCPUForm form(cpu, open);
+  TCPUFormModel form(cpu, open);
   form.FormInit();
   // 0: LA 2,2   4: ADDR 1,2   6: B 4 (endless)
   const uint8_t program[] = {0x41, 0x20, 0x00, 0x02, 0x1A, 0x12, 0x47, 0xF0, 0x00, 0x04};
@@ -77,7 +77,7 @@ void BM_LoadFullMemory(benchmark::State& state) {
   uint16_t memSize = 4096;
   TCPU cpu(abbruch, memSize);
   cpu.InitSystem(0xFFFF, 0xFFFF);
-  TCPUForm form(cpu, open);
+  TCPUFormModel form(cpu, open);
   form.FormInit();
   // Alternating four-byte and two-byte instructions over the whole memory.
   for (int a = 0; a + 6 <= 4094; a += 6) {

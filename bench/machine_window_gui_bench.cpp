@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   form->showNormal();
   QApplication::processEvents();
   TCPU& cpu = form->Cpu();
-  vorlux::TCPUForm& model = form->Model();
+  vorlux::TCPUFormModel& model = form->Model();
 
   // Run mode through the window against the machine alone, in turns; the best of three
   // runs each, so that a busy moment of the computer does not decide the ratio.

@@ -20,7 +20,7 @@
 #include "common/text_util.h"
 #include "machine/cpu.h"
 #include "machine/status.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
 #include "workbench/workflow.h"
@@ -308,7 +308,7 @@ bool EndsWithCod(const std::string& path) {
 // messages to standard error, and Ctrl+C acts as the abort key between two instructions.
 class TCliShell : public TCPUFormShell {
  public:
-  explicit TCliShell(TCPUForm& form) : FForm(form) {}
+  explicit TCliShell(TCPUFormModel& form) : FForm(form) {}
   void OutputLineAppended(const std::string& text) override { gOut.Line(text); }
   void ShowMessage(const std::string& text) override { Message(text); }
   // Ctrl+C, and an output nobody can receive any more, stop the run as the abort key does.
@@ -323,12 +323,12 @@ class TCliShell : public TCPUFormShell {
   bool Aborted() const { return FAborted; }
 
  private:
-  TCPUForm& FForm;
+  TCPUFormModel& FForm;
   bool FAborted = false;
 };
 
 void TraceLine(void* context, TCPU& cpu) {
-  const TCPUForm& form = *static_cast<TCPUForm*>(context);
+  const TCPUFormModel& form = *static_cast<TCPUFormModel*>(context);
   gErr.Line(form.FormatProgramLine(cpu.Command));
 }
 
@@ -454,7 +454,7 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-std::string DumpJson(const TCPUForm& form) {
+std::string DumpJson(const TCPUFormModel& form) {
   TCPU& cpu = form.Cpu();
   std::string j = "{\n";
   const int status = form.LastStatus();

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "machine/cpu.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 #include "settings/settings.h"
 #include "workbench/workflow.h"
 
@@ -61,7 +61,7 @@ inline void RunInAllModes(TMachine& m) {
   constexpr int kInputsPerRun = 24;
   constexpr int kSteps = 5000;  // run mode
   constexpr int kTicks = 200;   // slow and step mode: each one refreshes the views
-  TCPUForm& form = m.Form;
+  TCPUFormModel& form = m.Form;
   TCPU& cpu = m.Cpu;
   for (int mode = 0; mode < 3; ++mode) {
     form.ResetRun();

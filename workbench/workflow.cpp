@@ -29,7 +29,8 @@ std::vector<std::string> AssemblerLines(std::string_view utf8Text) {
   return lines;
 }
 
-bool LoadAssembledProgram(TCPUForm& form, const std::string& base, const TAssemblyResult& result) {
+bool LoadAssembledProgram(TCPUFormModel& form, const std::string& base,
+                          const TAssemblyResult& result) {
   TCPU& cpu = form.Cpu();
   bool ok = false;
   cpu.LoadProg(base + ".Cod", result.image, ok);
@@ -44,7 +45,7 @@ bool LoadAssembledProgram(TCPUForm& form, const std::string& base, const TAssemb
   return true;
 }
 
-bool LoadMachineCodeFile(TCPUForm& form, const std::string& path) {
+bool LoadMachineCodeFile(TCPUFormModel& form, const std::string& path) {
   bool ok = false;
   form.Cpu().LoadProgFile(path, ok);
   if (!ok) return false;
@@ -58,7 +59,7 @@ TSettingsCpu::TSettingsCpu(bool& abbruch) : TCPU(abbruch, vorlux::MemSize) {
   InitSystem(RegActivation, StackActivation);
 }
 
-void StartProgram(TCPUForm& form) {
+void StartProgram(TCPUFormModel& form) {
   form.Cpu().Abbruch() = false;
   form.StartRun();
 }

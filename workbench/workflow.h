@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assembler/assemble.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 
 namespace vorlux {
 
@@ -29,12 +29,13 @@ std::vector<std::string> AssemblerLines(std::string_view utf8Text);
 // Loads an assembled image into the machine (name base + ".Cod") and, when it fits,
 // brings the window up to date: reset, memory views rebuilt, the start address shown in
 // both views, caption base + ".COD", status 1. False when the image does not fit.
-bool LoadAssembledProgram(TCPUForm& form, const std::string& base, const TAssemblyResult& result);
+bool LoadAssembledProgram(TCPUFormModel& form, const std::string& base,
+                          const TAssemblyResult& result);
 
 // The program menu's load command: loads a machine-code file and, on success, resets the
 // run, shows the file's bare name in the caption and posts status 1. False when the load
 // failed (its status is on the status line). Throws EFileError when the file cannot be read.
-bool LoadMachineCodeFile(TCPUForm& form, const std::string& path);
+bool LoadMachineCodeFile(TCPUFormModel& form, const std::string& path);
 
 // A model computer set up as the program menu sets it up: the memory size of MemSize,
 // InitSystem with the activation words of the settings.
@@ -50,10 +51,10 @@ struct TMenuMachine {
   bool Abbruch = false;
   bool CPUWindowOpen = false;
   TSettingsCpu Cpu{Abbruch};
-  TCPUForm Form{Cpu, CPUWindowOpen};
+  TCPUFormModel Form{Cpu, CPUWindowOpen};
 };
 
 // The program menu's start command: clears the abort flag, then starts the run.
-void StartProgram(TCPUForm& form);
+void StartProgram(TCPUFormModel& form);
 
 }  // namespace vorlux

@@ -85,7 +85,7 @@ TCPUForm::TCPUForm(TCPUFormHost& host, uint16_t regActivation, uint16_t stackAct
   const int screenWidth =
       sizes.ScreenWidth > 0 ? sizes.ScreenWidth : (screen ? screen->size().width() : 640);
   // FormCreate: timer, scale, status 0, CPUWindowOpen.
-  FModel = std::make_unique<vorlux::TCPUForm>(*FCpu, host.CPUWindowOpen(), screenWidth);
+  FModel = std::make_unique<vorlux::TCPUFormModel>(*FCpu, host.CPUWindowOpen(), screenWidth);
 
   setObjectName(QStringLiteral("CPUForm"));
   setAttribute(Qt::WA_DeleteOnClose);

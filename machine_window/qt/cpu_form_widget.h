@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "machine/cpu.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 #include "machine_window/qt/cpu_form_host.h"
 
 class QLabel;
@@ -42,8 +42,8 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
            const uint16_t& memSize, const TScreenSizes& sizes = TScreenSizes());
   ~TCPUForm() override;
 
-  vorlux::TCPUForm& Model() { return *FModel; }
-  const vorlux::TCPUForm& Model() const { return *FModel; }
+  vorlux::TCPUFormModel& Model() { return *FModel; }
+  const vorlux::TCPUFormModel& Model() const { return *FModel; }
   TCPU& Cpu() { return *FCpu; }
 
   // The model's FormInit, then the whole window rendered from the model.
@@ -124,7 +124,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   TCPUFormHost& FHost;
   // The machine outlives the window model, which refers to it.
   std::unique_ptr<TCPU> FCpu;
-  std::unique_ptr<vorlux::TCPUForm> FModel;
+  std::unique_ptr<vorlux::TCPUFormModel> FModel;
 
   QWidget* FClient = nullptr;
   TBevelPanel* FRegisterPanels[kRegisterCount] = {};

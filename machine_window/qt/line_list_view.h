@@ -8,7 +8,7 @@
 #include <QListView>
 #include <functional>
 
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 
 namespace vorlux::gui {
 

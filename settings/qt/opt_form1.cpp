@@ -21,7 +21,7 @@ void AddBoxes(QGridLayout* grid, int row, const std::array<QCheckBox*, 16>& boxe
 }  // namespace
 
 TOptForm1::TOptForm1(TSettingsHost& host)
-    : TOptFormShell(host, "OptForm1", "Register- und Stackeinstellungen", /*onTop=*/false),
+    : TOptForm(host, "OptForm1", "Register- und Stackeinstellungen", /*onTop=*/false),
       model_(*this) {
   Label3 = MakeLabel("Label3", "Passwort eingeben:");
   Eingabewort = MakePasswordField("Eingabewort");
@@ -136,7 +136,7 @@ bool TOptForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return TOptFormShell::eventFilter(watched, event);
+  return TOptForm::eventFilter(watched, event);
 }
 
 void TOptForm1::FormClose() { Eingabewort->clear(); }

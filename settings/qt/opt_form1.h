@@ -9,7 +9,7 @@ class QCheckBox;
 
 namespace vorlux::gui {
 
-class TOptForm1 : public TOptFormShell<TRegisterDialogModel::TShell> {
+class TOptForm1 : public TOptForm<TRegisterDialogModel::TShell> {
   Q_OBJECT
 
  public:

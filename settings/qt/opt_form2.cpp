@@ -15,7 +15,7 @@
 namespace vorlux::gui {
 
 TOptForm2::TOptForm2(TSettingsHost& host)
-    : TOptFormShell(host, "OptForm2", "Hauptspeichereinstellungen", /*onTop=*/true), model_(*this) {
+    : TOptForm(host, "OptForm2", "Hauptspeichereinstellungen", /*onTop=*/true), model_(*this) {
   Label1 = MakeLabel("Label1", "Größe des Hauptspeichers:");
   SizeEdit = new QLineEdit(this);
   SizeEdit->setObjectName(QStringLiteral("SizeEdit"));
@@ -109,7 +109,7 @@ bool TOptForm2::eventFilter(QObject* watched, QEvent* event) {
                                                     : palette().color(QPalette::Window));
     barFrame_->setPalette(framePalette);
   }
-  return TOptFormShell::eventFilter(watched, event);
+  return TOptForm::eventFilter(watched, event);
 }
 
 }  // namespace vorlux::gui

@@ -7,7 +7,7 @@ class QScrollBar;
 
 namespace vorlux::gui {
 
-class TOptForm2 : public TOptFormShell<TMemoryDialogModel::TShell> {
+class TOptForm2 : public TOptForm<TMemoryDialogModel::TShell> {
   Q_OBJECT
 
  public:

@@ -9,7 +9,7 @@
 namespace vorlux::gui {
 
 TOptForm3::TOptForm3(TSettingsHost& host)
-    : TOptFormShell(host, "OptForm3", "Passwort-Dialog", /*onTop=*/true), model_(*this) {
+    : TOptForm(host, "OptForm3", "Passwort-Dialog", /*onTop=*/true), model_(*this) {
   Label1 = MakeLabel("Label1", "Altes Passwort eingeben:");
   Passwort1 = MakePasswordField("Passwort1");
   Label2 = MakeLabel("Label2", "Neues Passwort eingeben:");
@@ -97,7 +97,7 @@ bool TOptForm3::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return TOptFormShell::eventFilter(watched, event);
+  return TOptForm::eventFilter(watched, event);
 }
 
 void TOptForm3::FormClose() {

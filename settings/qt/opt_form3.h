@@ -5,7 +5,7 @@
 
 namespace vorlux::gui {
 
-class TOptForm3 : public TOptFormShell<TPasswordDialogModel::TShell> {
+class TOptForm3 : public TOptForm<TPasswordDialogModel::TShell> {
   Q_OBJECT
 
  public:

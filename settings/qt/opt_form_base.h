@@ -89,9 +89,10 @@ class TOptFormBase : public QDialog {
   QMetaObject::Connection mainGone_;
 };
 
-// The model's shell on top of the common part: the dialogs implement only what is theirs.
+// A settings dialog on screen as its model's shell: the common part of the shell is here,
+// the dialogs implement only what is theirs.
 template <class Shell>
-class TOptFormShell : public TOptFormBase, public Shell {
+class TOptForm : public TOptFormBase, public Shell {
  public:
   using TOptFormBase::TOptFormBase;
   void ShowPrompt(const std::string& prompt) override { PromptBoth(prompt); }

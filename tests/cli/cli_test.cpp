@@ -47,8 +47,8 @@ class CliTest : public ::testing::Test {
   }
   bool Exists(const std::string& name) { return fs::exists(Dir / name); }
 
-  // Runs vorlux-cli in the test folder with the arguments (a shell word list) and input;
-  // standard output goes to stdoutTarget (a shell redirection target).
+  // Runs vorlux-cli in the test folder through /bin/sh with the arguments (words as sh
+  // splits them) and input; standard output goes to stdoutTarget (an sh redirection target).
   TResult Run(const std::string& args, const std::string& input = "",
               const std::string& stdoutTarget = ".stdout") {
     Write(".stdin", input);
@@ -62,8 +62,8 @@ class CliTest : public ::testing::Test {
     r.Err = Read(".stderr");
     return r;
   }
-  // Runs a shell script in the test folder, with the tool's path in $CLI; its exit code.
-  int Shell(const std::string& script) {
+  // Runs an sh script in the test folder, with the tool's path in $CLI; its exit code.
+  int RunScript(const std::string& script) {
     const std::string cmd = "cd '" + Dir.string() + "' && CLI='" VORLUX_CLI "' && " + script;
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -349,7 +349,7 @@ TEST_F(CliTest, OutputsGoWhereTheirPathLeads) {
   EXPECT_FALSE(Exists("summe.cod"));
   // A FIFO is written into.
   ASSERT_EQ(::mkfifo((Dir / "fifo").c_str(), 0600), 0);
-  EXPECT_EQ(Shell("($CLI asm summe.ass -l fifo >/dev/null &) && cat fifo >fifo.txt"), 0);
+  EXPECT_EQ(RunScript("($CLI asm summe.ass -l fifo >/dev/null &) && cat fifo >fifo.txt"), 0);
   EXPECT_NE(Read("fifo.txt").find("Assembler - Listing"), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(Dir / "fifo"));
 }
@@ -390,7 +390,7 @@ TEST_F(CliTest, AFailingStandardOutputIsReported) {
   EXPECT_EQ(r.Err, " Status: Programm beendet\n" + std::string(kFull));
   // A program that writes forever into a pipe its reader has closed stops with the message.
   Write("out.ass", "LOOP     OUTI  X\r\n         B     LOOP\r\nX        DC    '7'\r\n");
-  Shell("($CLI run out.ass 2>.stderr; echo $? >.rc) | head -n 1 >.stdout");
+  RunScript("($CLI run out.ass 2>.stderr; echo $? >.rc) | head -n 1 >.stdout");
   EXPECT_EQ(Read(".rc"), "1\n");
   EXPECT_EQ(Read(".stdout"), "7\n");
   EXPECT_EQ(Read(".stderr"), "Die Ausgabe konnte nicht geschrieben werden: "
@@ -431,16 +431,16 @@ TEST_F(CliTest, MemoryStaysBoundedAndRunningOutIsReported) {
   std::string ds;
   for (int k = 0; k < 20000; ++k) ds += "         DS    2047F\r\n";
   Write("ds.ass", ds);
-  EXPECT_EQ(Shell("ulimit -v 150000 && $CLI asm ds.ass --mem-size 4096 2>.stderr"), 1);
+  EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI asm ds.ass --mem-size 4096 2>.stderr"), 1);
   EXPECT_EQ(Read(".stderr"), "Speicherüberlauf - Ladevorgang wird abgebrochen!\n");
   // An input without line ends stays within the limit.
   Write("ones.txt", std::string(64u << 20, '1'));
-  EXPECT_EQ(Shell("ulimit -v 150000 && $CLI run summe.ass <ones.txt 2>.stderr"), 4);
+  EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI run summe.ass <ones.txt 2>.stderr"), 4);
   EXPECT_EQ(Read(".stderr"), "'" + std::string(32, '1') + "…' ist kein gültiger Integerwert\n"
                              "Programm wartet auf Eingabe\n");
   // Where memory does run out, a German message instead of the bare exception.
   Write("nl.ass", std::string(8u << 20, '\n'));
-  EXPECT_EQ(Shell("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
+  EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
   EXPECT_EQ(Read(".stderr"), "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
 #endif
 }

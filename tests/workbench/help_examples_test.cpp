@@ -34,7 +34,7 @@
 #include "common/text_util.h"
 #include "machine/cpu.h"
 #include "machine/status.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 #include "settings/settings.h"
 #include "workbench/workflow.h"
 
@@ -271,7 +271,7 @@ TOutcome RunExample(const TExample& e, const std::string& mode) {
   bool windowOpen = false;
   TCPU cpu(abbruch, MemSize);
   cpu.InitSystem(RegActivation, StackActivation);
-  TCPUForm form(cpu, windowOpen);
+  TCPUFormModel form(cpu, windowOpen);
   form.FormInit();
   TRecordingShell shell;
   form.SetShell(&shell);

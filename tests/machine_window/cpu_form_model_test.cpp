@@ -7,7 +7,7 @@
 
 #include "machine/cpu.h"
 #include "machine/status.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 
 namespace vorlux {
 namespace {
@@ -40,7 +40,7 @@ class CPUFormTest : public ::testing::Test {
   explicit CPUFormTest(uint16_t memSize = 1024, uint16_t regWord = 3, uint16_t stackWord = 0)
       : MemSize(memSize), Cpu(Abbruch, MemSize) {
     Cpu.InitSystem(regWord, stackWord);
-    Form = std::make_unique<TCPUForm>(Cpu, WindowOpen);
+    Form = std::make_unique<TCPUFormModel>(Cpu, WindowOpen);
     Form->SetShell(&Shell);
     Form->FormInit();
   }
@@ -74,7 +74,7 @@ class CPUFormTest : public ::testing::Test {
   bool WindowOpen = false;
   TCPU Cpu;
   TRecordingShell Shell;
-  std::unique_ptr<TCPUForm> Form;
+  std::unique_ptr<TCPUFormModel> Form;
 };
 
 // A program that reads a number into address 100 and ends.
@@ -176,7 +176,7 @@ TEST(CPUFormScale, ConstructorScalesForTheGivenScreen) {
   uint16_t memSize = 256;
   TCPU cpu(abbruch, memSize);
   cpu.InitSystem(3, 0);
-  TCPUForm form(cpu, open, 1024);
+  TCPUFormModel form(cpu, open, 1024);
   EXPECT_EQ(form.ScalePercent(), 160);
   // A main window too small for 160 %: lowered until the outer size fits, and a second
   // fit starts again from the screen's factor.
@@ -330,7 +330,7 @@ TEST_P(CPUFormViewSizeTest, OneLinePerWordBelowTheMemorySize) {
   uint16_t memSize = c.MemSize;
   TCPU cpu(abbruch, memSize);
   cpu.InitSystem(3, 0);
-  TCPUForm form(cpu, open);
+  TCPUFormModel form(cpu, open);
   form.FormInit();
   const TLineList& p = form.View(ProgSpeicher);
   const TLineList& d = form.View(DatenSpeicher);
@@ -925,9 +925,10 @@ TEST_F(CPUFormTest, OutputsOfAProgram) {
 }
 
 TEST_F(CPUFormTest, OutputWindowHasALimit) {
-  for (size_t i = 0; i < TCPUForm::kMaxOutputLines; ++i) ASSERT_TRUE(Form->AppendOutputLine(1));
+  for (size_t i = 0; i < TCPUFormModel::kMaxOutputLines; ++i)
+    ASSERT_TRUE(Form->AppendOutputLine(1));
   EXPECT_FALSE(Form->AppendOutputLine(2));
-  EXPECT_EQ(Form->Output().Count(), static_cast<int>(TCPUForm::kMaxOutputLines));
+  EXPECT_EQ(Form->Output().Count(), static_cast<int>(TCPUFormModel::kMaxOutputLines));
   EXPECT_EQ(Form->Output().Text(Form->Output().Count() - 1), "1");
 }
 

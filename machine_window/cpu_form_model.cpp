@@ -1,4 +1,4 @@
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 
 #include <algorithm>
 #include <new>
@@ -147,7 +147,7 @@ TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int ou
 
 // --- Lifecycle ---------------------------------------------------------------------------
 
-TCPUForm::TCPUForm(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
+TCPUFormModel::TCPUFormModel(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
     : FCpu(cpu), FCPUWindowOpen(cpuWindowOpen) {
   for (int i = 0; i < kRegisterCount; ++i) {
     TDisplay& d = FRegisterDisplays[i];
@@ -169,12 +169,12 @@ TCPUForm::TCPUForm(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
   FormCreate(screenWidth);
 }
 
-TCPUForm::~TCPUForm() {
+TCPUFormModel::~TCPUFormModel() {
   if (FCpu.Window() == this) FCpu.SetWindow(nullptr);
   FCPUWindowOpen = false;
 }
 
-void TCPUForm::FormCreate(int screenWidth) {
+void TCPUFormModel::FormCreate(int screenWidth) {
   FTimerInterval = kTimerStartInterval;
   SetTimerEnabled(false);
   FScreenWidth = screenWidth;
@@ -183,26 +183,26 @@ void TCPUForm::FormCreate(int screenWidth) {
   FCPUWindowOpen = true;
 }
 
-void TCPUForm::FitScaleToClientArea(const TClientArea& area) {
+void TCPUFormModel::FitScaleToClientArea(const TClientArea& area) {
   FScalePercent = CappedScaleFactorPercent(FScreenWidth, area);
 }
 
-void TCPUForm::FormInit() {
+void TCPUFormModel::FormInit() {
   InitProgramView();
   InitDataView();
   InitRegisterDisplays();
   InitStackDisplays();
 }
 
-bool TCPUForm::CanClose() const {
+bool TCPUFormModel::CanClose() const {
   // A run loop that is handing control to the window must never lose its window, even
   // when the abort key has just cleared Running inside that same pass.
   return !FCpu.Running && !FCpu.InRunLoop();
 }
 
-void TCPUForm::FormCloseQuery(bool& canClose) { canClose = CanClose(); }
+void TCPUFormModel::FormCloseQuery(bool& canClose) { canClose = CanClose(); }
 
-void TCPUForm::FormClose(TCloseAction& action) {
+void TCPUFormModel::FormClose(TCloseAction& action) {
   action = TCloseAction::Free;
   SetTimerEnabled(false);
   FCPUWindowOpen = false;
@@ -211,7 +211,7 @@ void TCPUForm::FormClose(TCloseAction& action) {
 
 // --- Status line and caption -------------------------------------------------------------
 
-void TCPUForm::ShowStatus(int code) {
+void TCPUFormModel::ShowStatus(int code) {
   if (code != FLastStatus || FStatusLine.empty()) {
     FLastStatus = code;
     FStatusLine = StatusLine(code);
@@ -219,14 +219,14 @@ void TCPUForm::ShowStatus(int code) {
   if (FShell) FShell->RepaintStatus();
 }
 
-void TCPUForm::ShowProgramName(const std::string& name) {
+void TCPUFormModel::ShowProgramName(const std::string& name) {
   FCaption = name.empty() ? std::string(kCPUFormCaption) : kCPUFormProgramCaption + name;
   if (FShell) FShell->RepaintCaption();
 }
 
 // --- Register and stack displays ---------------------------------------------------------
 
-void TCPUForm::InitRegisterDisplay(TDisplay& display, int index) {
+void TCPUFormModel::InitRegisterDisplay(TDisplay& display, int index) {
   const TRegister& r = FCpu.Register[index];
   if (r.Inactive) {
     display.PanelColour = TColour::ButtonFace;
@@ -241,11 +241,11 @@ void TCPUForm::InitRegisterDisplay(TDisplay& display, int index) {
   if (FShell) FShell->RepaintRegister(index);
 }
 
-void TCPUForm::InitRegisterDisplays() {
+void TCPUFormModel::InitRegisterDisplays() {
   for (int i = 0; i < kRegisterCount; ++i) InitRegisterDisplay(FRegisterDisplays[i], i);
 }
 
-void TCPUForm::InitStackDisplay(TDisplay& display, int j) {
+void TCPUFormModel::InitStackDisplay(TDisplay& display, int j) {
   display.PanelText.clear();
   display.LabelText = "Stack " + Decimal(j);
   if (FCpu.Stacks[j].Inactive) {
@@ -258,22 +258,22 @@ void TCPUForm::InitStackDisplay(TDisplay& display, int j) {
   if (FShell) FShell->RepaintStack(j);
 }
 
-void TCPUForm::InitStackDisplays() {
+void TCPUFormModel::InitStackDisplays() {
   for (int j = 0; j < kStackCount; ++j) InitStackDisplay(FStackDisplays[j], j);
 }
 
-void TCPUForm::ShowRegister(int index) {
+void TCPUFormModel::ShowRegister(int index) {
   if (index < 0 || index >= kRegisterCount) return;
   if (!FCpu.Register[index].Inactive)
     SetDecimal(FRegisterDisplays[index].PanelText, FCpu.GetReg(index));
   if (FShell) FShell->RepaintRegister(index);
 }
 
-void TCPUForm::ShowAllRegisters() {
+void TCPUFormModel::ShowAllRegisters() {
   for (int i = 0; i < kRegisterCount; ++i) ShowRegister(i);
 }
 
-void TCPUForm::ShowStack(int j) {
+void TCPUFormModel::ShowStack(int j) {
   if (j < 0 || j >= kStackCount) return;
   const TCPUStack& s = FCpu.Stacks[j];
   if (!s.Inactive) {
@@ -285,25 +285,25 @@ void TCPUForm::ShowStack(int j) {
   if (FShell) FShell->RepaintStack(j);
 }
 
-void TCPUForm::ShowAllStacks() {
+void TCPUFormModel::ShowAllStacks() {
   for (int j = 0; j < kStackCount; ++j) ShowStack(j);
 }
 
 // --- Memory views ------------------------------------------------------------------------
 
-void TCPUForm::ReplaceLine(TLineList& list, int line, std::string text) {
+void TCPUFormModel::ReplaceLine(TLineList& list, int line, std::string text) {
   // A rewritten line is a new list entry: it is not highlighted.
   TListLine& l = list.Lines[static_cast<size_t>(line)];
   l.Text = std::move(text);
   l.Selected = false;
 }
 
-void TCPUForm::InsertLine(TLineList& list, int line, std::string text) {
+void TCPUFormModel::InsertLine(TLineList& list, int line, std::string text) {
   list.Lines.insert(list.Lines.begin() + line, TListLine{std::move(text), false});
   if (list.CurrentLine >= line) ++list.CurrentLine;
 }
 
-void TCPUForm::DeleteLine(TLineList& list, int line) {
+void TCPUFormModel::DeleteLine(TLineList& list, int line) {
   list.Lines.erase(list.Lines.begin() + line);
   if (list.CurrentLine == line)
     list.CurrentLine = -1;
@@ -313,13 +313,13 @@ void TCPUForm::DeleteLine(TLineList& list, int line) {
   list.TopLine = ClampTop(list, list.TopLine);
 }
 
-std::string TCPUForm::FormatDataLine(int address, int high, int low) const {
+std::string TCPUFormModel::FormatDataLine(int address, int high, int low) const {
   return Format("$%0:.4x:%4:2s$%1:.2x%2:.2x%4:4s%3:5d",
                 {address, high, low, int(MakeWord(static_cast<uint8_t>(high), static_cast<uint8_t>(low))),
                  " "});
 }
 
-std::string TCPUForm::FormatProgramLine(const TCommand& command) const {
+std::string TCPUFormModel::FormatProgramLine(const TCommand& command) const {
   const int32_t adr = command.Adr;
   const int b0 = FCpu.PeekMem(adr), b1 = FCpu.PeekMem(adr + 1);
   const int b2 = FCpu.PeekMem(adr + 2), b3 = FCpu.PeekMem(adr + 3);
@@ -335,7 +335,7 @@ std::string TCPUForm::FormatProgramLine(const TCommand& command) const {
   return line;
 }
 
-void TCPUForm::RefillProgramView(int words) {
+void TCPUFormModel::RefillProgramView(int words) {
   FProgView.Lines.clear();
   FProgView.Lines.reserve(static_cast<size_t>(words));
   for (int n = 0; n < words; ++n) {
@@ -348,7 +348,7 @@ void TCPUForm::RefillProgramView(int words) {
   FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
 }
 
-void TCPUForm::InitProgramView() {
+void TCPUFormModel::InitProgramView() {
   const int memSize = std::clamp(FCpu.MemSize(), 0, kMemoryCapacity);
   FViewWords = (memSize + 1) / 2;
   FProgView.TopLine = 0;
@@ -356,7 +356,7 @@ void TCPUForm::InitProgramView() {
   if (FShell) FShell->RepaintView(ProgSpeicher);
 }
 
-void TCPUForm::InitDataView() {
+void TCPUFormModel::InitDataView() {
   const int memSize = std::clamp(FCpu.MemSize(), 0, kMemoryCapacity);
   const int words = (memSize + 1) / 2;
   FDataView.Lines.clear();
@@ -367,7 +367,7 @@ void TCPUForm::InitDataView() {
   if (FShell) FShell->RepaintView(DatenSpeicher);
 }
 
-void TCPUForm::RefreshProgramLine(int32_t& address, int& line) {
+void TCPUFormModel::RefreshProgramLine(int32_t& address, int& line) {
   // Bytes past the end of memory (an instruction in the last word) merely read as zero
   // here: showing a program is no run-time error.
   TCommand command;
@@ -385,14 +385,14 @@ void TCPUForm::RefreshProgramLine(int32_t& address, int& line) {
     DeleteLine(FProgView, line);
 }
 
-void TCPUForm::RefreshDataLine(int16_t address, int line, bool highlight) {
+void TCPUFormModel::RefreshDataLine(int16_t address, int line, bool highlight) {
   if (line < 0 || line >= FDataView.Count()) return;
   ReplaceLine(FDataView, line, FormatDataLine(address, FCpu.PeekMem(address), FCpu.PeekMem(int32_t(address) + 1)));
   if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
   if (highlight) ShowAddress(address, DatenSpeicher);
 }
 
-void TCPUForm::RefreshMemoryViews() {
+void TCPUFormModel::RefreshMemoryViews() {
   const int32_t s = FCpu.ProgStartAdr;
   const int32_t e = FCpu.ProgEndAdr;
   // Outside a run the program may be a new one: its range gets one placeholder line per
@@ -425,7 +425,7 @@ void TCPUForm::RefreshMemoryViews() {
   }
 }
 
-int16_t TCPUForm::LineAddress(TView view, int line) const {
+int16_t TCPUFormModel::LineAddress(TView view, int line) const {
   const TLineList& list = View(view);
   if (line < 0 || line >= list.Count()) return 0;
   std::string_view text = list.Text(line);
@@ -436,7 +436,7 @@ int16_t TCPUForm::LineAddress(TView view, int line) const {
   return ToWord(value);
 }
 
-int TCPUForm::FindAddressLine(int16_t address, TView view) {
+int TCPUFormModel::FindAddressLine(int16_t address, TView view) {
   const TLineList& list = View(view);
   if (list.Count() == 0) return -1;
   int low = 0, high = list.Count() - 1, mid = 0;
@@ -452,7 +452,7 @@ int TCPUForm::FindAddressLine(int16_t address, TView view) {
   return a == address ? mid : -1;
 }
 
-void TCPUForm::ShowAddress(int16_t address, TView view) {
+void TCPUFormModel::ShowAddress(int16_t address, TView view) {
   const int line = FindAddressLine(address, view);
   if (line == -1) {
     FCpu.Abbruch() = true;
@@ -474,36 +474,36 @@ void TCPUForm::ShowAddress(int16_t address, TView view) {
   if (FShell) FShell->RepaintViewSelection(view);
 }
 
-void TCPUForm::ShowAddressInViews(int16_t address) {
+void TCPUFormModel::ShowAddressInViews(int16_t address) {
   ShowAddress(address, ProgSpeicher);
   ShowAddress(address, DatenSpeicher);
 }
 
-void TCPUForm::SelectViewLine(TView view, int line, bool selected) {
+void TCPUFormModel::SelectViewLine(TView view, int line, bool selected) {
   TLineList& list = ViewList(view);
   if (line < 0 || line >= list.Count()) return;
   list.Lines[static_cast<size_t>(line)].Selected = selected;
   list.CurrentLine = line;
 }
 
-void TCPUForm::ScrollView(TView view, int topLine) {
+void TCPUFormModel::ScrollView(TView view, int topLine) {
   TLineList& list = ViewList(view);
   list.TopLine = ClampTop(list, topLine);
 }
 
-void TCPUForm::SetVisibleLineCount(TView view, int count) {
+void TCPUFormModel::SetVisibleLineCount(TView view, int count) {
   ViewList(view).VisibleLines = std::max(0, count);
 }
 
 // --- Run control -------------------------------------------------------------------------
 
-void TCPUForm::StartRun() { FCpu.StartRun(); }
+void TCPUFormModel::StartRun() { FCpu.StartRun(); }
 
-void TCPUForm::ContinueRun() { FCpu.ContinueRun(); }
+void TCPUFormModel::ContinueRun() { FCpu.ContinueRun(); }
 
-void TCPUForm::ResetRun() { FCpu.ResetRun(); }
+void TCPUFormModel::ResetRun() { FCpu.ResetRun(); }
 
-void TCPUForm::SelectMode(TRunMode mode) {
+void TCPUFormModel::SelectMode(TRunMode mode) {
   SetSelectedMode(mode);
   if (FShell) FShell->ModeChanged(mode);
 }
@@ -511,7 +511,7 @@ void TCPUForm::SelectMode(TRunMode mode) {
 // A mode chosen while a run is in progress posts that mode's status; run and slow mode
 // also carry the run on (step mode waits for the space bar). Choosing the mode that is
 // already selected changes nothing.
-void TCPUForm::ModeClick(TRunMode mode) {
+void TCPUFormModel::ModeClick(TRunMode mode) {
   if (SelectedMode() == mode) return;
   SelectMode(mode);
   if (!FCpu.Running) return;
@@ -526,21 +526,21 @@ void TCPUForm::ModeClick(TRunMode mode) {
   if (mode != TRunMode::Step) FCpu.ResumeRun();
 }
 
-void TCPUForm::RunModeClick() { ModeClick(TRunMode::Run); }
-void TCPUForm::SlowModeClick() { ModeClick(TRunMode::Slow); }
-void TCPUForm::StepModeClick() { ModeClick(TRunMode::Step); }
+void TCPUFormModel::RunModeClick() { ModeClick(TRunMode::Run); }
+void TCPUFormModel::SlowModeClick() { ModeClick(TRunMode::Slow); }
+void TCPUFormModel::StepModeClick() { ModeClick(TRunMode::Step); }
 
-void TCPUForm::ModeBarChange(int position) {
+void TCPUFormModel::ModeBarChange(int position) {
   FModebarPosition = std::clamp(position, 1, 100);
   FTimerInterval = 5001 - 50 * FModebarPosition;
   if (FShell) FShell->TimerChanged(TimerEnabled(), FTimerInterval);
 }
 
-void TCPUForm::TimerEnabledChanged() {
+void TCPUFormModel::TimerEnabledChanged() {
   if (FShell) FShell->TimerChanged(TimerEnabled(), FTimerInterval);
 }
 
-void TCPUForm::Timer1Timer() {
+void TCPUFormModel::Timer1Timer() {
   // A tick of a timer that has been switched off meanwhile is stale.
   if (!TimerEnabled()) return;
   // Under an active loop a tick never advances the counter. In run mode the loop has no
@@ -563,7 +563,7 @@ void TCPUForm::Timer1Timer() {
   FCpu.ContinueRun();
 }
 
-void TCPUForm::FormKeyPress(char& key) {
+void TCPUFormModel::FormKeyPress(char& key) {
   if (key == 27) {
     FCpu.AbortRun();
   } else if (key == ' ') {
@@ -575,18 +575,18 @@ void TCPUForm::FormKeyPress(char& key) {
 
 // --- Input and output windows ------------------------------------------------------------
 
-void TCPUForm::SetFocus(TFocus focus) {
+void TCPUFormModel::SetFocus(TFocus focus) {
   if (focus == FFocus) return;
   FFocus = focus;
   if (FShell) FShell->FocusChanged(focus);
 }
 
-void TCPUForm::AwaitInput() {
+void TCPUFormModel::AwaitInput() {
   SetTimerEnabled(false);
   SetFocus(TFocus::Eingabefenster);
 }
 
-bool TCPUForm::AppendOutputLine(int16_t value) {
+bool TCPUFormModel::AppendOutputLine(int16_t value) {
   if (FOutput.Lines.size() >= kMaxOutputLines) return false;
   try {
     FOutput.Lines.push_back(TListLine{Decimal(value), false});
@@ -602,30 +602,32 @@ bool TCPUForm::AppendOutputLine(int16_t value) {
   return true;
 }
 
-void TCPUForm::ClearInputWindow() {
+void TCPUFormModel::ClearInputWindow() {
   FInputText.clear();
   FInputCaret = 0;
   if (FShell) FShell->RepaintInput();
 }
 
-void TCPUForm::ClearOutputWindow() {
+void TCPUFormModel::ClearOutputWindow() {
   FOutput.Lines.clear();
   FOutput.CurrentLine = -1;
   FOutput.TopLine = 0;
   if (FShell) FShell->RepaintOutput();
 }
 
-void TCPUForm::SelectOutputLine(int line, bool selected) {
+void TCPUFormModel::SelectOutputLine(int line, bool selected) {
   if (line < 0 || line >= FOutput.Count()) return;
   FOutput.Lines[static_cast<size_t>(line)].Selected = selected;
   FOutput.CurrentLine = line;
 }
 
-void TCPUForm::ScrollOutput(int topLine) { FOutput.TopLine = ClampTop(FOutput, topLine); }
+void TCPUFormModel::ScrollOutput(int topLine) { FOutput.TopLine = ClampTop(FOutput, topLine); }
 
-void TCPUForm::SetOutputVisibleLineCount(int count) { FOutput.VisibleLines = std::max(0, count); }
+void TCPUFormModel::SetOutputVisibleLineCount(int count) {
+  FOutput.VisibleLines = std::max(0, count);
+}
 
-void TCPUForm::SetInputText(std::string_view text, size_t caret) {
+void TCPUFormModel::SetInputText(std::string_view text, size_t caret) {
   caret = std::min(caret, text.size());
   std::string normal;
   normal.reserve(text.size() + 16);
@@ -656,7 +658,7 @@ void TCPUForm::SetInputText(std::string_view text, size_t caret) {
   FInputCaret = newCaret;
 }
 
-void TCPUForm::SetInputCaret(size_t caret) {
+void TCPUFormModel::SetInputCaret(size_t caret) {
   caret = std::min(caret, FInputText.size());
   // Never between the two characters of a line break.
   if (caret > 0 && caret < FInputText.size() && FInputText[caret - 1] == '\r' &&
@@ -665,7 +667,7 @@ void TCPUForm::SetInputCaret(size_t caret) {
   FInputCaret = caret;
 }
 
-std::vector<std::string> TCPUForm::InputLines() const {
+std::vector<std::string> TCPUFormModel::InputLines() const {
   std::vector<std::string> lines;
   size_t start = 0;
   for (;;) {
@@ -679,7 +681,7 @@ std::vector<std::string> TCPUForm::InputLines() const {
   }
 }
 
-int TCPUForm::CaretLineIndex() const {
+int TCPUFormModel::CaretLineIndex() const {
   const std::vector<std::string> lines = InputLines();
   const size_t p = FInputCaret;
   size_t i = 0, sum = 0;
@@ -690,7 +692,7 @@ int TCPUForm::CaretLineIndex() const {
   return static_cast<int>(i);
 }
 
-void TCPUForm::EingabeFensterKeyPress(char& key) {
+void TCPUFormModel::EingabeFensterKeyPress(char& key) {
   if (key != '\r') return;
   // Enter is an ordinary line break unless an INI of a run waits for its number.
   if (!InputAwaited()) return;
@@ -700,11 +702,11 @@ void TCPUForm::EingabeFensterKeyPress(char& key) {
   if (!ConfirmInputLine(lines[static_cast<size_t>(CaretLineIndex())])) key = 0;
 }
 
-bool TCPUForm::InputAwaited() const {
+bool TCPUFormModel::InputAwaited() const {
   return FCpu.Running && FCpu.AwaitingInput() && !FCpu.InRunLoop();
 }
 
-bool TCPUForm::ConfirmInputLine(std::string_view t) {
+bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
   if (!InputAwaited()) return false;
   int32_t n = 0;
   if (!TryStrToInt(t, n)) {
@@ -729,13 +731,13 @@ bool TCPUForm::ConfirmInputLine(std::string_view t) {
   return true;
 }
 
-void TCPUForm::InsertInputText(std::string_view text) {
+void TCPUFormModel::InsertInputText(std::string_view text) {
   FInputText.insert(FInputCaret, text);
   FInputCaret += text.size();
   if (FShell) FShell->RepaintInput();
 }
 
-void TCPUForm::KeyPress(char key) {
+void TCPUFormModel::KeyPress(char key) {
   FormKeyPress(key);
   if (FFocus != TFocus::Eingabefenster) return;
   if (key == '\r' || key == '\n') {
@@ -756,7 +758,7 @@ void TCPUForm::KeyPress(char key) {
   }
 }
 
-void TCPUForm::TypeKeys(std::string_view keys) {
+void TCPUFormModel::TypeKeys(std::string_view keys) {
   for (char c : keys) KeyPress(c);
 }
 

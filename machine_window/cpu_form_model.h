@@ -54,8 +54,9 @@ struct TLineList {
   std::vector<int> SelectedLines() const;
 };
 
-// What the window model tells its renderer and asks of the platform. Every operation
-// has an empty default, so a renderer overrides what it shows. The calls made per
+// The model's shell: what the window model tells whatever renders it (the window on
+// screen, vorlux-cli, a test) and asks of the platform. Every operation has an empty
+// default, so a shell overrides what it shows. The calls made per
 // instruction of a run in run mode are ProcessMessages only.
 class TCPUFormShell {
  public:
@@ -131,7 +132,7 @@ extern const char* const kCPUFormProgramCaption;  // " Modellrechner - Programm:
 extern const char* const kProgramViewHeading;
 extern const char* const kDataViewHeading;
 
-class TCPUForm : public TCPUWindow {
+class TCPUFormModel : public TCPUWindow {
  public:
   static constexpr int kTimerStartInterval = 1000;
   static constexpr int kModebarStartPosition = 50;
@@ -142,10 +143,10 @@ class TCPUForm : public TCPUWindow {
 
   // Registers itself as the machine's window and runs FormCreate. cpuWindowOpen is the
   // main window's flag. The shell is attached later (SetShell), once the renderer exists.
-  TCPUForm(TCPU& cpu, bool& cpuWindowOpen, int screenWidth = 640);
-  ~TCPUForm() override;
-  TCPUForm(const TCPUForm&) = delete;
-  TCPUForm& operator=(const TCPUForm&) = delete;
+  TCPUFormModel(TCPU& cpu, bool& cpuWindowOpen, int screenWidth = 640);
+  ~TCPUFormModel() override;
+  TCPUFormModel(const TCPUFormModel&) = delete;
+  TCPUFormModel& operator=(const TCPUFormModel&) = delete;
 
   void SetShell(TCPUFormShell* shell) { FShell = shell; }
   TCPUFormShell* Shell() const { return FShell; }
