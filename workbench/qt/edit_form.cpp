@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "common/format.h"
 #include "common/qt/dialogs.h"
 #include "common/text_util.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "workbench/files.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
@@ -312,6 +314,55 @@ void TEditform::closeEvent(QCloseEvent* event) {
 void TEditform::showEvent(QShowEvent* event) {
   QMdiSubWindow::showEvent(event);
   Memo1Click();
+}
+
+// --- Assemble and load ------------------------------------------------------------------
+
+void TEditform::AssembleAndLoad() {
+  if (!FMain.CPUWindowOpen()) {
+    FMain.MoniBtnClick(this);
+    show();
+    FMain.MdiArea()->setActiveSubWindow(this);
+  }
+  TCPUForm* cpuForm = FMain.CPUForm();
+  if (!cpuForm) return;
+  const std::string base = ProgramBaseName(FFileName.toStdString());
+
+  SetGaugeVisible(true);
+  SetProgress(0);
+  const TAssemblyResult result = AssembleLines(cpuForm->Cpu(), AssemblerSourceLines(), this);
+  if (!result.ok) return;
+
+  ShowMode(QStringLiteral("Laden:"));
+  ShowMsg(std::string(kLoadingMessage));
+  if (!LoadAssembledProgram(cpuForm->Model(), base, result)) {
+    ShowMsg(std::string(kOverflowMessage));
+    return;
+  }
+
+  ShowMsg(std::string(kListingMessage));
+  TEditform* listing = FMain.OpenListingWindow(QString::fromStdString(base + ".LST"));
+  listing->showMinimized();
+  show();
+  FMain.MdiArea()->setActiveSubWindow(this);
+  listing->Memo1()->SetWantTabs(false);
+  listing->Memo1()->setReadOnly(true);
+
+  // The listing goes in as one text; the gauge moves with the lines taken.
+  const size_t n = result.listing.size();
+  QString text;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) text += QLatin1Char('\n');
+    text += QString::fromStdString(Cp1252ToUtf8(result.listing[i]));
+    SetProgress(static_cast<int>(RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
+  }
+  listing->Memo1()->setPlainText(text);
+  listing->Memo1()->moveCursor(QTextCursor::Start);
+  listing->Memo1()->document()->setModified(false);
+
+  SetProgress(100);
+  ShowMsg(AssembledMessage(base));
+  FMain.UpdateMenuItems();
 }
 
 }  // namespace vorlux::gui

@@ -1,3 +1,7 @@
+// The main window: its start and end, the child windows, the file commands and the history,
+// the menu state, the edit, window and print commands, help and the search commands. Its
+// menus are built in main_form_menus.cpp, the commands on the model computer are in
+// program_menu.cpp.
 #include "workbench/qt/main_form.h"
 
 #include <QAction>
