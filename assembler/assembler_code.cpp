@@ -13,34 +13,19 @@ namespace {
 constexpr size_t kNumberLength = 5;
 constexpr size_t kAddressLength = 10;
 
-// Operation codes the encoder distinguishes.
-enum : int {
-  OpNOPR = 0x00,
-  OpBR = 0x07,
-  OpEOJ = 0x0A,
-  OpNOP = 0x47,  // also the operation code of the branch family
-  OpINI = 0x72,
-  OpOUTI = 0x73,
-  OpEND = 0x80,
-  OpDC = 0x81,
-  OpDS = 0x82,
-  OpSTART = 0x83,
-  OpUSING = 0x84,
-};
-
 bool IsRegisterRegister(int code) {
   switch (code) {
-    case 0x05:
-    case 0x13:
-    case 0x18:
-    case 0x19:
-    case 0x1A:
-    case 0x1B:
-    case 0x1C:
-    case 0x1D:
-    case 0x3C:
-    case 0x3D:
-    case 0x3E:
+    case OpBALR:
+    case OpLDCR:
+    case OpLDR:
+    case OpCMPR:
+    case OpADDR:
+    case OpSUBR:
+    case OpMULR:
+    case OpDIVR:
+    case OpPUSH:
+    case OpPOP:
+    case OpTOP:
       return true;
     default:
       return false;
@@ -49,31 +34,31 @@ bool IsRegisterRegister(int code) {
 
 bool IsRegisterStorage(int code) {
   switch (code) {
-    case 0x41:
-    case 0x45:
-    case 0x50:
-    case 0x58:
-    case 0x59:
-    case 0x5A:
-    case 0x5B:
-    case 0x5C:
-    case 0x5D:
+    case OpLA:
+    case OpBAL:
+    case OpSTA:
+    case OpLDA:
+    case OpCMP:
+    case OpADD:
+    case OpSUB:
+    case OpMUL:
+    case OpDIV:
       return true;
     default:
       return false;
   }
 }
 
-// BH, BL, BNE, BE, BNL, BNH, B: table position 71 + mask.
+// BH, BL, BNE, BE, BNL, BNH, B: table position OpNOP + mask.
 bool IsBranch(int code) {
   switch (code) {
-    case 0x49:
-    case 0x4B:
-    case 0x4E:
-    case 0x4F:
-    case 0x52:
-    case 0x54:
-    case 0x56:
+    case OpBH:
+    case OpBL:
+    case OpBNE:
+    case OpBE:
+    case OpBNL:
+    case OpBNH:
+    case OpB:
       return true;
     default:
       return false;
@@ -197,9 +182,9 @@ void TAssembler::ParseOperator(const std::vector<std::string>& fields) {
     int r2 = ParseRegNr(operand2);
     EncodeInstruction(2, code, (r1 << 4) + r2, 0, 0);
   } else if (code == OpBR) {
-    EncodeInstruction(2, OpBR, 0xF0 + ParseRegNr(operand2), 0, 0);
+    EncodeInstruction(2, OpBR, (kAlwaysMask << 4) + ParseRegNr(operand2), 0, 0);
   } else if (code == OpEOJ) {
-    EncodeInstruction(2, OpEOJ, 0x04, 0, 0);
+    EncodeInstruction(2, OpEOJ, kEOJByte, 0, 0);
   } else if (IsRegisterStorage(code)) {
     int byte2 = ParseRegNr(operand1) << 4;
     int byte3 = base;

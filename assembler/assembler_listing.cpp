@@ -20,8 +20,8 @@ constexpr size_t kCrossRefIndent = 31;  // the references begin after this many 
 // Shifting the text after the operand of these one-operand instructions straight into
 // the comment column: BR, EOJ, B and the conditional branches, INI, OUTI.
 bool ShiftsOperand(int firstByte) {
-  return firstByte == 0x07 || firstByte == 0x0A || firstByte == 0x47 || firstByte == 0x72 ||
-         firstByte == 0x73;
+  return firstByte == OpBR || firstByte == OpEOJ || firstByte == OpNOP || firstByte == OpINI ||
+         firstByte == OpOUTI;
 }
 
 void PadTo(std::string& s, size_t width) {

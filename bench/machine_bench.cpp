@@ -29,7 +29,7 @@ void BM_RunMode(benchmark::State& state) {
     cpu.StartRun();
     allocations += bench::gAllocations.load() - allocBefore;
     instructions += cpu.Steps() - before;
-    if (window.LastStatus != 6) state.SkipWithError("run did not end with status 6");
+    if (window.LastStatus != StatusEnded) state.SkipWithError("run did not end with status 6");
   }
   state.counters["instructions"] = static_cast<double>(instructions) / state.iterations();
   state.counters["instr_per_s"] =

@@ -39,7 +39,7 @@ void BM_RunModeThroughTheWindow(benchmark::State& state) {
     form.StartRun();
     allocations += bench::gAllocations.load() - allocBefore;
     instructions += cpu.Steps() - before;
-    if (form.LastStatus() != 6) state.SkipWithError("run did not end with status 6");
+    if (form.LastStatus() != StatusEnded) state.SkipWithError("run did not end with status 6");
   }
   state.counters["instructions"] = static_cast<double>(instructions) / state.iterations();
   state.counters["instr_per_s"] =

@@ -85,7 +85,7 @@ double MachineAlone(uint64_t& instructions) {
   cpu.StartRun();
   const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
   instructions = cpu.Steps();
-  if (window.LastStatus != 6) std::fprintf(stderr, "machine alone: status %d instead of 6\n", window.LastStatus);
+  if (window.LastStatus != StatusEnded) std::fprintf(stderr, "machine alone: status %d instead of 6\n", window.LastStatus);
   return static_cast<double>(instructions) / seconds;
 }
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     const long allocations = bench::gAllocations.load() - allocBefore;
     const double guiRate = static_cast<double>(guiSteps) / runSeconds;
     gui = std::max(gui, guiRate);
-    if (model.LastStatus() != 6) std::fprintf(stderr, "window: status %d instead of 6\n", model.LastStatus());
+    if (model.LastStatus() != StatusEnded) std::fprintf(stderr, "window: status %d instead of 6\n", model.LastStatus());
     std::printf("machine alone: %llu instructions, %.0f instr/s\n",
                 static_cast<unsigned long long>(aloneSteps), aloneRate);
     std::printf("through the window: %llu instructions, %.0f instr/s, %ld passes through the event loop, "
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     });
     model.StartRun();
     const double ms = static_cast<double>(posted.nsecsElapsed()) / 1e6;
-    if (model.LastStatus() != 5) std::fprintf(stderr, "escape: status %d instead of 5\n", model.LastStatus());
+    if (model.LastStatus() != StatusAborted) std::fprintf(stderr, "escape: status %d instead of 5\n", model.LastStatus());
     worstEscape = std::max(worstEscape, ms);
   }
   std::printf("escape, worst of 5: %.1f ms\n", worstEscape);

@@ -736,7 +736,7 @@ int RunRun(const TOptions& o) {
       }
     } else {
       Message(m.Form.StatusLineText());
-      exitCode = m.Form.LastStatus() == 6 ? ExitOk : ExitRunError;
+      exitCode = m.Form.LastStatus() == StatusEnded ? ExitOk : ExitRunError;
     }
   }
   if (!gOut.Flush()) throw TOutputFailure{};

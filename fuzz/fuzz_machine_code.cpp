@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   VORLUX_FUZZ_CHECK(Same(Snapshot(fromFile, ok), Snapshot(fromText, textOk)));
   if (!ok) {
-    VORLUX_FUZZ_CHECK(fromFile.Window.LastStatus == 20 || fromFile.Window.LastStatus == 21);
+    VORLUX_FUZZ_CHECK(fromFile.Window.LastStatus == StatusBadFormat || fromFile.Window.LastStatus == StatusProgramTooLarge);
     return 0;
   }
 

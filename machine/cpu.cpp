@@ -19,13 +19,14 @@ struct TMnemonicEntry {
 
 // The order in which the table is filled.
 const TMnemonicEntry kMnemonicTable[] = {
-    {"NOP", 71},  {"BALR", 5},  {"PUSH", 60}, {"BNH", 84},   {"BR", 7},     {"POP", 61},
-    {"B", 86},    {"EOJ", 10},  {"TOP", 62},  {"STA", 80},   {"LDCR", 19},  {"LA", 65},
-    {"LDA", 88},  {"LDR", 24},  {"BAL", 69},  {"CMP", 89},   {"CMPR", 25},  {"BH", 73},
-    {"ADD", 90},  {"ADDR", 26}, {"BL", 75},   {"SUB", 91},   {"SUBR", 27},  {"BNE", 78},
-    {"MUL", 92},  {"MULR", 28}, {"BE", 79},   {"DIV", 93},   {"DIVR", 29},  {"BNL", 82},
-    {"INI", 114}, {"OUTI", 115}, {"END", 128}, {"DC", 129},  {"DS", 130},   {"START", 131},
-    {"USING", 132}};
+    {"NOP", OpNOP},   {"BALR", OpBALR}, {"PUSH", OpPUSH}, {"BNH", OpBNH},     {"BR", OpBR},
+    {"POP", OpPOP},   {"B", OpB},       {"EOJ", OpEOJ},   {"TOP", OpTOP},     {"STA", OpSTA},
+    {"LDCR", OpLDCR}, {"LA", OpLA},     {"LDA", OpLDA},   {"LDR", OpLDR},     {"BAL", OpBAL},
+    {"CMP", OpCMP},   {"CMPR", OpCMPR}, {"BH", OpBH},     {"ADD", OpADD},     {"ADDR", OpADDR},
+    {"BL", OpBL},     {"SUB", OpSUB},   {"SUBR", OpSUBR}, {"BNE", OpBNE},     {"MUL", OpMUL},
+    {"MULR", OpMULR}, {"BE", OpBE},     {"DIV", OpDIV},   {"DIVR", OpDIVR},   {"BNL", OpBNL},
+    {"INI", OpINI},   {"OUTI", OpOUTI}, {"END", OpEND},   {"DC", OpDC},       {"DS", OpDS},
+    {"START", OpSTART}, {"USING", OpUSING}};
 
 }  // namespace
 
@@ -96,7 +97,7 @@ int16_t TCPU::StackPop(int j) {
 }
 
 void TCPU::MemoryFault() {
-  FWindow->ShowStatus(9);
+  FWindow->ShowStatus(StatusInvalidAddress);
   FAbbruch = true;
 }
 
@@ -105,15 +106,15 @@ void TCPU::SetMnemonics() {
   for (const TMnemonicEntry& e : kMnemonicTable) Mnemonics[e.Code] = TMnemonic::Of(e.Name);
   // A code whose entry is the default mnemonic counts as two bytes whatever its value.
   const TMnemonic nopr = TMnemonic::Of("NOPR");
-  for (int op = 0; op < 256; ++op) FOpIsRX[op] = op >= 64 && Mnemonics[op] != nopr ? 1 : 0;
+  for (int op = 0; op < 256; ++op) FOpIsRX[op] = op >= kFirstRXCode && Mnemonics[op] != nopr ? 1 : 0;
 }
 
 int TCPU::CodeNr(std::string_view text) const {
   if (text.size() > 5) text = text.substr(0, 5);
-  if (text.size() != 5) return 256;
+  if (text.size() != 5) return kNoOpCode;
   for (int i = 0; i < 256; ++i)
     if (Mnemonics[i].View() == text) return i;
-  return 256;
+  return kNoOpCode;
 }
 
 }  // namespace vorlux

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/codes.h"
 #include "machine/cpu_window.h"
 #include "machine/memory_image.h"
 
@@ -142,7 +143,7 @@ class TCPU {
   bool ProgEnde() {
     // The common case first: nothing to post, only the abort flag decides.
     const bool quiet = (Register[BefZaehler].Value < static_cast<int16_t>(FMemSize)) &
-                       (Register[BefReg].Value != 10);
+                       (Register[BefReg].Value != OpEOJ);
     if (quiet) return FAbbruch;
     return ProgEndeSlow();
   }

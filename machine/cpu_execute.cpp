@@ -21,7 +21,7 @@ struct TBranchMnemonics {
     ByMask[8] = TMnemonic::Of("BE");
     ByMask[11] = TMnemonic::Of("BNL");
     ByMask[13] = TMnemonic::Of("BNH");
-    ByMask[15] = TMnemonic::Of("B");
+    ByMask[kAlwaysMask] = TMnemonic::Of("B");
   }
 };
 const TBranchMnemonics kBranch;
@@ -47,8 +47,8 @@ inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) con
   out.X = 0;
   out.Op2 = 0;
   switch (op) {
-    case 7:
-      if (b >> 4 == 15) {
+    case OpBR:
+      if (b >> 4 == kAlwaysMask) {
         out.Mnemonic = &kBR;
       } else {
         out.Mnemonic = &kNOPR;
@@ -56,11 +56,11 @@ inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) con
       }
       out.X = b & 0x0F;
       break;
-    case 10:
-      // Any operation code 10 ends a run; it shows as EOJ whatever its second byte.
+    case OpEOJ:
+      // Any EOJ operation code ends a run; it shows as EOJ whatever its second byte.
       out.Mnemonic = &kEOJ;
       break;
-    case 71: {
+    case OpNOP: {
       const int mask = b >> 4;
       out.R1 = mask;
       out.Mnemonic = mask == 0 ? &kNOP : &kBranch.ByMask[mask];
@@ -80,7 +80,7 @@ inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) con
 inline void TCPU::DecodeBytes(int16_t address, int op, int b, int c, int d,
                               TCommand& command) const {
   TDecoded dec;
-  dec.IsRX = op >= 64 ? 1 : 0;
+  dec.IsRX = op >= kFirstRXCode ? 1 : 0;
   DecodeOperands(dec, op, b, c, d);
   command.Adr = address;
   command.Mnemonic = *dec.Mnemonic;
@@ -100,7 +100,7 @@ void TCPU::GetCommand(int16_t address, TCommand& command) {
   // Near or outside the end of memory every byte is read as GetMem reads it, and only the
   // bytes the instruction has, so that each fault is reported as often as it happens.
   const int op = GetMem(a);
-  const bool rx = op == 71 || FOpIsRX[op] == 1;
+  const bool rx = op == OpNOP || FOpIsRX[op] == 1;
   const int b = GetMem(a + 1);
   const int c = rx ? GetMem(a + 2) : 0;
   const int d = rx ? GetMem(a + 3) : 0;
@@ -124,7 +124,7 @@ void TCPU::ExecuteCommand(bool& ok) {
   if (Command.IsRX == 0) {
     const int r2 = Command.X + 6;
     switch (op) {
-      case 5:  // BALR
+      case OpBALR:
         if (Command.X == 0) {
           SetReg(r1, ic);
         } else {
@@ -132,52 +132,52 @@ void TCPU::ExecuteCommand(bool& ok) {
           SetReg(BefZaehler, GetReg(r2) - 2);
         }
         break;
-      case 7:  // BR (mask 15 only)
+      case OpBR:  // with mask 15 only
         if (Command.Mnemonic == kBR) SetReg(BefZaehler, GetReg(r2) - 2);
         break;
-      case 19:  // LDCR
+      case OpLDCR:
         SetReg(r1, -static_cast<int32_t>(GetReg(r2)));
         break;
-      case 24:  // LDR
+      case OpLDR:
         SetReg(r1, GetReg(r2));
         break;
-      case 25:  // CMPR
+      case OpCMPR:
         Compare(GetReg(r1), GetReg(r2));
         break;
-      case 26:  // ADDR
+      case OpADDR:
         SetReg(r1, int32_t(GetReg(r1)) + GetReg(r2));
         break;
-      case 27:  // SUBR
+      case OpSUBR:
         SetReg(r1, int32_t(GetReg(r1)) - GetReg(r2));
         break;
-      case 28:  // MULR
+      case OpMULR:
         SetReg(r1, int32_t(GetReg(r1)) * GetReg(r2));
         break;
-      case 29:  // DIVR
+      case OpDIVR:
         if (GetReg(r2) == 0) {
-          FWindow->ShowStatus(8);
+          FWindow->ShowStatus(StatusDivisionByZero);
           ok = false;
         } else {
           SetReg(r1, int32_t(GetReg(r1)) / GetReg(r2));
         }
         break;
-      case 60:  // PUSH
+      case OpPUSH:
         if (!StackPush(Command.X, GetReg(r1))) {
-          FWindow->ShowStatus(11);
+          FWindow->ShowStatus(StatusStackOverflow);
           ok = false;
         }
         break;
-      case 61:  // POP
+      case OpPOP:
         if (StackEmpty(Command.X)) {
-          FWindow->ShowStatus(10);
+          FWindow->ShowStatus(StatusEmptyStack);
           ok = false;
         } else {
           SetReg(r1, StackPop(Command.X));
         }
         break;
-      case 62:  // TOP
+      case OpTOP:
         if (StackEmpty(Command.X)) {
-          FWindow->ShowStatus(10);
+          FWindow->ShowStatus(StatusEmptyStack);
           ok = false;
         } else {
           SetReg(r1, StackTop(Command.X));
@@ -190,22 +190,22 @@ void TCPU::ExecuteCommand(bool& ok) {
   }
   const int16_t a = Command.Op2;
   switch (op) {
-    case 65:  // LA
+    case OpLA:
       SetReg(r1, a);
       break;
-    case 69:  // BAL: the target was computed before the link register changes
+    case OpBAL:  // the target was computed before the link register changes
       SetReg(r1, ic + 4);
       SetReg(BefZaehler, a - 4);
       break;
-    case 71: {  // NOP and the branches
+    case OpNOP: {  // NOP and the branches
       const int mask = Command.R1;
       if (mask != 0) {
         const int vgl = GetReg(VglReg);
-        if (mask == 15 || (vgl & mask) == vgl) SetReg(BefZaehler, a - 4);
+        if (mask == kAlwaysMask || (vgl & mask) == vgl) SetReg(BefZaehler, a - 4);
       }
       break;
     }
-    case 80: {  // STA
+    case OpSTA: {
       const int16_t v = GetReg(r1);
       SetMem(a, HighByte(v));
       SetMem(int32_t(a) + 1, LowByte(v));
@@ -213,39 +213,39 @@ void TCPU::ExecuteCommand(bool& ok) {
         FWindow->RefreshDataLine(a, FWindow->FindAddressLine(a, DatenSpeicher), true);
       break;
     }
-    case 88:  // LDA
+    case OpLDA:
       SetReg(r1, Word(a));
       break;
-    case 89:  // CMP
+    case OpCMP:
       Compare(GetReg(r1), Word(a));
       break;
-    case 90:  // ADD
+    case OpADD:
       SetReg(r1, int32_t(GetReg(r1)) + Word(a));
       break;
-    case 91:  // SUB
+    case OpSUB:
       SetReg(r1, int32_t(GetReg(r1)) - Word(a));
       break;
-    case 92:  // MUL
+    case OpMUL:
       SetReg(r1, int32_t(GetReg(r1)) * Word(a));
       break;
-    case 93: {  // DIV
+    case OpDIV: {
       const int16_t divisor = Word(a);
       if (divisor == 0) {
-        FWindow->ShowStatus(8);
+        FWindow->ShowStatus(StatusDivisionByZero);
         ok = false;
       } else {
         SetReg(r1, int32_t(GetReg(r1)) / divisor);
       }
       break;
     }
-    case 114:  // INI: the input window completes it
+    case OpINI:  // the input window completes it
       FWindow->AwaitInput();
       break;
-    case 115: {  // OUTI
+    case OpOUTI: {
       const int16_t v = Word(a);
       SetReg(AusReg, v);
       if (!FWindow->AppendOutputLine(v)) {
-        FWindow->ShowStatus(12);
+        FWindow->ShowStatus(StatusNoResources);
         ok = false;
       }
       break;

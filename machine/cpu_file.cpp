@@ -111,7 +111,7 @@ void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
     if (number(n)) {
       start = ToWord(int64_t(start) * 256 + n);
     } else {
-      FWindow->ShowStatus(20);
+      FWindow->ShowStatus(StatusBadFormat);
       ok = false;
     }
     ++headerRead;
@@ -121,14 +121,14 @@ void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
   while (ok && next()) {
     int32_t n = 0;
     if (!number(n)) {
-      FWindow->ShowStatus(20);
+      FWindow->ShowStatus(StatusBadFormat);
       ok = false;
     } else {
       SetMem(address, n);
       if (address < MemSize() - 1) {
         ++address;
       } else {
-        FWindow->ShowStatus(21);
+        FWindow->ShowStatus(StatusProgramTooLarge);
         ok = false;
       }
     }

@@ -7,21 +7,21 @@ namespace vorlux {
 bool TCPU::ProgEndeSlow() {
   const int16_t ic = GetReg(BefZaehler);
   const bool beyond = ic >= static_cast<int16_t>(FMemSize);
-  const bool eoj = GetReg(BefReg) == 10;
-  if (beyond) FWindow->ShowStatus(7);
-  if (eoj) FWindow->ShowStatus(6);
+  const bool eoj = GetReg(BefReg) == OpEOJ;
+  if (beyond) FWindow->ShowStatus(StatusMemoryOverflow);
+  if (eoj) FWindow->ShowStatus(StatusEnded);
   return eoj || beyond || FAbbruch;
 }
 
 void TCPU::IncBefCounter() {
   SetReg(BefZaehler, int32_t(GetReg(BefZaehler)) + (Command.IsRX == 1 ? 4 : 2));
   FExecutedAtIC = false;
-  if (GetReg(BefZaehler) >= static_cast<int16_t>(FMemSize)) FWindow->ShowStatus(7);
+  if (GetReg(BefZaehler) >= static_cast<int16_t>(FMemSize)) FWindow->ShowStatus(StatusMemoryOverflow);
 }
 
 namespace {
 bool AddressesDataWord(int op) {
-  return op == 65 || op == 80 || (op >= 88 && op <= 93) || op == 114 || op == 115;
+  return op == OpLA || op == OpSTA || (op >= OpLDA && op <= OpDIV) || op == OpINI || op == OpOUTI;
 }
 }  // namespace
 
@@ -65,10 +65,10 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       w.ShowAllRegisters();
       w.ShowAllStacks();
     }
-    const bool stop = op == 114 || !w.RunModeSelected() || FAbbruch;
+    const bool stop = op == OpINI || !w.RunModeSelected() || FAbbruch;
     if (!ok) {
       w.SetTimerEnabled(false);
-    } else if (op != 114) {
+    } else if (op != OpINI) {
       if (w.SlowModeSelected()) {
         w.SetTimerEnabled(true);
       } else {
@@ -76,7 +76,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
         if (w.RunModeSelected() && !ende) IncBefCounter();
       }
     }
-    if (ok && op == 114) FAwaitingInput = true;
+    if (ok && op == OpINI) FAwaitingInput = true;
     w.ProcessMessages();
     if (ende || stop || !ok) break;
   }
@@ -112,14 +112,14 @@ void TCPU::ContinueRun() {
 
 void TCPU::ResetRun() {
   ResetProg();
-  FWindow->ShowStatus(1);
+  FWindow->ShowStatus(StatusWaiting);
 }
 
 void TCPU::AbortRun() {
   FWindow->SetTimerEnabled(false);
   FAbbruch = true;
   Running = false;
-  FWindow->ShowStatus(5);
+  FWindow->ShowStatus(StatusAborted);
 }
 
 void TCPU::ResumeRun() {

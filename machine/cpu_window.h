@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/codes.h"
+
 namespace vorlux {
 
 // The two memory views of the machine window.
@@ -11,9 +13,9 @@ enum TView { ProgSpeicher = 0, DatenSpeicher = 1 };
 // The three run-mode radio buttons; exactly one is selected.
 enum class TRunMode : uint8_t { Run, Slow, Step };
 
-// The status a run shows while it goes on in a mode: 2 run, 3 slow, 4 step.
-constexpr int RunStatus(TRunMode mode) {
-  return mode == TRunMode::Run ? 2 : mode == TRunMode::Slow ? 3 : 4;
+// The status a run shows while it goes on in a mode.
+constexpr TStatus RunStatus(TRunMode mode) {
+  return mode == TRunMode::Run ? StatusRunMode : mode == TRunMode::Slow ? StatusSlowMode : StatusStepMode;
 }
 
 class TCPUWindow {
@@ -27,7 +29,7 @@ class TCPUWindow {
   virtual void ShowAllStacks() = 0;
 
   // Status line: " Status: " and the text of the code.
-  virtual void ShowStatus(int code) = 0;
+  virtual void ShowStatus(TStatus code) = 0;
 
   // Memory views.
   virtual void ShowAddress(int16_t address, TView view) = 0;
@@ -93,7 +95,7 @@ class TNullCPUWindow : public TCPUWindow {
   void ShowStack(int) override {}
   void ShowAllRegisters() override {}
   void ShowAllStacks() override {}
-  void ShowStatus(int code) override { LastStatus = code; }
+  void ShowStatus(TStatus code) override { LastStatus = code; }
   void ShowAddress(int16_t, TView) override {}
   void ShowAddressInViews(int16_t) override {}
   void RefreshMemoryViews() override {}

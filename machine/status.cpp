@@ -4,21 +4,21 @@ namespace vorlux {
 
 std::string_view StatusText(int code) {
   switch (code) {
-    case 0: return "Rechner im Leerlauf";
-    case 1: return "Rechner im Wartestand";
-    case 2: return "Programmausführung im RUN-Modus (Abbruch mit ESC)";
-    case 3: return "Programmausführung verzögert (Abbruch mit ESC)";
-    case 4: return "Programmausführung im Schrittmodus (Abbruch mit ESC)";
-    case 5: return "Programm abgebrochen";
-    case 6: return "Programm beendet";
-    case 7: return "Laufzeitfehler (Speicherüberlauf), Programm angehalten";
-    case 8: return "Laufzeitfehler (Division durch Null), Programm  angehalten";
-    case 9: return "Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten";
-    case 10: return "Laufzeitfehler (Zugriff auf leeren Stack), Programm angehalten";
-    case 11: return "Laufzeitfehler (Stacküberlauf), Programm angehalten";
-    case 12: return "Laufzeitfehler (zu wenig Ressourcen), Programm angehalten";
-    case 20: return "Programm konnte nicht geladen werden (falsches Format)";
-    case 21: return "Programm konnte nicht geladen werden (Speicherüberlauf)";
+    case StatusIdle: return "Rechner im Leerlauf";
+    case StatusWaiting: return "Rechner im Wartestand";
+    case StatusRunMode: return "Programmausführung im RUN-Modus (Abbruch mit ESC)";
+    case StatusSlowMode: return "Programmausführung verzögert (Abbruch mit ESC)";
+    case StatusStepMode: return "Programmausführung im Schrittmodus (Abbruch mit ESC)";
+    case StatusAborted: return "Programm abgebrochen";
+    case StatusEnded: return "Programm beendet";
+    case StatusMemoryOverflow: return "Laufzeitfehler (Speicherüberlauf), Programm angehalten";
+    case StatusDivisionByZero: return "Laufzeitfehler (Division durch Null), Programm  angehalten";
+    case StatusInvalidAddress: return "Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten";
+    case StatusEmptyStack: return "Laufzeitfehler (Zugriff auf leeren Stack), Programm angehalten";
+    case StatusStackOverflow: return "Laufzeitfehler (Stacküberlauf), Programm angehalten";
+    case StatusNoResources: return "Laufzeitfehler (zu wenig Ressourcen), Programm angehalten";
+    case StatusBadFormat: return "Programm konnte nicht geladen werden (falsches Format)";
+    case StatusProgramTooLarge: return "Programm konnte nicht geladen werden (Speicherüberlauf)";
     default: return "";
   }
 }

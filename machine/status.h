@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "machine/codes.h"
+
 namespace vorlux {
 
-// The text of a status code; empty for a code without one.
+// The text of a status code (a TStatus); empty for a code without one.
 std::string_view StatusText(int code);
 // " Status: " followed by the status text.
 std::string StatusLine(int code);

@@ -179,7 +179,7 @@ void TCPUFormModel::FormCreate(int screenWidth) {
   SetTimerEnabled(false);
   FScreenWidth = screenWidth;
   FScalePercent = ScaleFactorPercent(screenWidth);
-  ShowStatus(0);
+  ShowStatus(StatusIdle);
   FCPUWindowOpen = true;
 }
 
@@ -211,7 +211,7 @@ void TCPUFormModel::FormClose(TCloseAction& action) {
 
 // --- Status line and caption -------------------------------------------------------------
 
-void TCPUFormModel::ShowStatus(int code) {
+void TCPUFormModel::ShowStatus(TStatus code) {
   if (code != FLastStatus || FStatusLine.empty()) {
     FLastStatus = code;
     FStatusLine = StatusLine(code);
@@ -323,9 +323,9 @@ std::string TCPUFormModel::FormatProgramLine(const TCommand& command) const {
   const int32_t adr = command.Adr;
   const int b0 = FCpu.PeekMem(adr), b1 = FCpu.PeekMem(adr + 1);
   const int b2 = FCpu.PeekMem(adr + 2), b3 = FCpu.PeekMem(adr + 3);
-  const bool maskInMnemonic = (b0 == 10 || b0 == 71) && command.Mnemonic.View() != "NOP  ";
+  const bool maskInMnemonic = (b0 == OpEOJ || b0 == OpNOP) && command.Mnemonic.View() != "NOP  ";
   const std::string r1 = maskInMnemonic ? std::string(" ") : Decimal(command.R1);
-  const std::string x = b0 == 10 ? std::string(" ") : Decimal(command.X);
+  const std::string x = b0 == OpEOJ ? std::string(" ") : Decimal(command.X);
   const std::string op2 = command.IsRX == 1 ? Decimal(command.Op2) : std::string(" ");
   std::string line = Format(" %0:4d: %1:s%2:3s%3:4s%4:7s%5:5s",
                             {adr, command.Mnemonic.View(), r1, x, op2, " "});
@@ -456,7 +456,7 @@ void TCPUFormModel::ShowAddress(int16_t address, TView view) {
   const int line = FindAddressLine(address, view);
   if (line == -1) {
     FCpu.Abbruch() = true;
-    ShowStatus(9);
+    ShowStatus(StatusInvalidAddress);
     return;
   }
   TLineList& list = ViewList(view);

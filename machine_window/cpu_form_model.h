@@ -164,7 +164,7 @@ class TCPUFormModel : public TCPUWindow {
   void FitScaleToClientArea(const TClientArea& area);
 
   // --- Status line and caption ---------------------------------------------------------
-  void ShowStatus(int code) override;
+  void ShowStatus(TStatus code) override;
   int LastStatus() const { return FLastStatus; }
   const std::string& StatusLineText() const { return FStatusLine; }
   void ShowProgramName(const std::string& name);

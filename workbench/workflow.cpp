@@ -41,7 +41,7 @@ bool LoadAssembledProgram(TCPUFormModel& form, const std::string& base,
   form.ShowAddress(start, ProgSpeicher);
   form.ShowAddress(start, DatenSpeicher);
   form.ShowProgramName(base + ".COD");
-  form.ShowStatus(1);
+  form.ShowStatus(StatusWaiting);
   return true;
 }
 
@@ -51,7 +51,7 @@ bool LoadMachineCodeFile(TCPUFormModel& form, const std::string& path) {
   if (!ok) return false;
   form.ResetRun();
   form.ShowProgramName(BareName(path));
-  form.ShowStatus(1);
+  form.ShowStatus(StatusWaiting);
   return true;
 }
 

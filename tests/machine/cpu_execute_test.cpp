@@ -66,7 +66,7 @@ TEST(Execute, DivisionByZeroChangesNothing) {
     m.Load(100, bytes);
     m.SetGeneral(1, 9);
     EXPECT_FALSE(Exec(m));
-    EXPECT_EQ(m.Window.LastStatus(), 8);
+    EXPECT_EQ(m.Window.LastStatus(), StatusDivisionByZero);
     EXPECT_EQ(m.Reg(1), 9);
     EXPECT_EQ(m.Cpu.GetReg(BefZaehler), 100);
   }
@@ -171,11 +171,11 @@ TEST(Execute, StackInstructions) {
   m.SetGeneral(2, 7);
   m.Cpu.SetReg(BefZaehler, 104);
   EXPECT_FALSE(Exec(m));  // POP on the empty stack
-  EXPECT_EQ(m.Window.LastStatus(), 10);
+  EXPECT_EQ(m.Window.LastStatus(), StatusEmptyStack);
   EXPECT_EQ(m.Reg(2), 7);
   m.Cpu.SetReg(BefZaehler, 106);
   EXPECT_FALSE(Exec(m));  // TOP on the empty stack
-  EXPECT_EQ(m.Window.LastStatus(), 10);
+  EXPECT_EQ(m.Window.LastStatus(), StatusEmptyStack);
 }
 
 TEST(Execute, OutputAndInput) {
@@ -188,7 +188,7 @@ TEST(Execute, OutputAndInput) {
   m.Window.FailOutput = true;
   m.Cpu.SetReg(AusReg, 0);
   EXPECT_FALSE(Exec(m));
-  EXPECT_EQ(m.Window.LastStatus(), 12);
+  EXPECT_EQ(m.Window.LastStatus(), StatusNoResources);
   EXPECT_EQ(m.Cpu.GetReg(AusReg), -32768);
   m.Cpu.SetReg(BefZaehler, 104);
   EXPECT_TRUE(Exec(m));
@@ -200,7 +200,7 @@ TEST(Execute, OperandOutsideMemoryAborts) {
   m.Load(100, {0x58, 0x12, 0x0F, 0xFF});  // LDA 1,4095(2): the second byte is outside
   EXPECT_TRUE(Exec(m));
   EXPECT_TRUE(m.Abbruch);
-  EXPECT_EQ(m.Window.LastStatus(), 9);
+  EXPECT_EQ(m.Window.LastStatus(), StatusInvalidAddress);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct RunTest : ::testing::Test, TMachineFixture {
 
 TEST_F(RunTest, RunModeEndsWithEojAndRefreshesOnce) {
   Start(TRunMode::Run, kLaEoj);
-  EXPECT_EQ(Window.Statuses, (Statuses{2, 6, 6}));
+  EXPECT_EQ(Window.Statuses, (Statuses{StatusRunMode, StatusEnded, StatusEnded}));
   EXPECT_EQ(Reg(1), 6);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
   EXPECT_FALSE(Cpu.Running);
@@ -38,24 +38,24 @@ TEST_F(RunTest, RunModeEndsWithEojAndRefreshesOnce) {
 
 TEST_F(RunTest, StepModeRunsOneInstructionPerContinue) {
   Start(TRunMode::Step, kLaEoj);
-  EXPECT_EQ(Window.Statuses, Statuses{4});
+  EXPECT_EQ(Window.Statuses, Statuses{StatusStepMode});
   EXPECT_EQ(Reg(1), 6);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
   EXPECT_TRUE(Cpu.Running);
   EXPECT_EQ(Window.RegisterShows[7], 1);
   Cpu.ContinueRun();
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
-  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_EQ(Window.LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
   EXPECT_EQ(Window.MemoryViewRefreshes, 0);
 }
 
 TEST_F(RunTest, SlowModeKeepsTheTimerRunning) {
   Start(TRunMode::Slow, kLaEoj);
-  EXPECT_EQ(Window.Statuses, Statuses{3});
+  EXPECT_EQ(Window.Statuses, Statuses{StatusSlowMode});
   EXPECT_TRUE(Window.TimerEnabled());
   Cpu.ContinueRun();
-  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_EQ(Window.LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
   EXPECT_TRUE(Cpu.ProgEnde());  // the next tick sees the end and stops the timer
 }
@@ -64,8 +64,8 @@ TEST_F(RunTest, RunningOffTheEndOfMemory) {
   MemSize = 256;
   Start(TRunMode::Run, {0x00, 0x00});
   ASSERT_GE(Window.Statuses.size(), 3u);
-  EXPECT_EQ(Window.Statuses[Window.Statuses.size() - 2], 7);
-  EXPECT_EQ(Window.LastStatus(), 9);
+  EXPECT_EQ(Window.Statuses[Window.Statuses.size() - 2], StatusMemoryOverflow);
+  EXPECT_EQ(Window.LastStatus(), StatusInvalidAddress);
   EXPECT_TRUE(Abbruch);
   EXPECT_FALSE(Cpu.Running);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 256);
@@ -78,7 +78,7 @@ TEST_F(RunTest, StepModeAtTheEndOfMemoryLeavesRunningSet) {
   Cpu.StartRun();
   Cpu.ContinueRun();
   Cpu.ContinueRun();
-  EXPECT_EQ(Window.LastStatus(), 7);
+  EXPECT_EQ(Window.LastStatus(), StatusMemoryOverflow);
   EXPECT_TRUE(Cpu.Running);
 }
 
@@ -89,19 +89,19 @@ TEST_F(RunTest, AbortKeyStopsAtTheNextInstruction) {
   };
   Start(TRunMode::Run, {0x47, 0xF0, 0x00, 0x00});  // B 0: forever
   EXPECT_FALSE(Cpu.Running);
-  EXPECT_EQ(Window.LastStatus(), 5);
+  EXPECT_EQ(Window.LastStatus(), StatusAborted);
   EXPECT_EQ(Cpu.Steps(), 4u);  // the iteration that sees the abort still executes
 }
 
 TEST_F(RunTest, RunTimeErrorKeepsRunningAndTheCounter) {
   Start(TRunMode::Run, {0x41, 0x10, 0x00, 0x05, 0x3D, 0x10});  // LA 1,5 / POP 1,0
-  EXPECT_EQ(Window.LastStatus(), 10);
+  EXPECT_EQ(Window.LastStatus(), StatusEmptyStack);
   EXPECT_TRUE(Cpu.Running);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
   EXPECT_FALSE(Window.TimerEnabled());
   Cpu.Memory[100] = 0x77;
   Cpu.ResetRun();
-  EXPECT_EQ(Window.LastStatus(), 1);
+  EXPECT_EQ(Window.LastStatus(), StatusWaiting);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
   EXPECT_EQ(Reg(1), 0);
   EXPECT_EQ(Cpu.Memory[100], 0x77);
@@ -115,7 +115,7 @@ TEST_F(RunTest, SlowToRunResumesWithTheNextInstruction) {
   Window.Select(TRunMode::Run);
   Cpu.ResumeRun();
   EXPECT_EQ(Reg(1), 6);
-  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_EQ(Window.LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
 }
 
@@ -153,7 +153,7 @@ TEST_F(RunTest, InputSuspendsTheRunUntilItArrives) {
   Cpu.InputReceived();
   Cpu.ContinueRun();
   EXPECT_EQ(Window.Output, std::vector<int16_t>{42});
-  EXPECT_EQ(Window.LastStatus(), 6);
+  EXPECT_EQ(Window.LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
 }
 
@@ -168,7 +168,7 @@ TEST_F(RunTest, SlowAndStepShowEveryAddressAndCatchOddOperands) {
   // LDA 1,201: an odd operand address stops a shown run with status 9.
   Start(TRunMode::Step, {0x58, 0x10, 0x00, 201, 0x0A, 0x04});
   EXPECT_TRUE(Abbruch);
-  EXPECT_EQ(Window.LastStatus(), 9);
+  EXPECT_EQ(Window.LastStatus(), StatusInvalidAddress);
   EXPECT_EQ(Cpu.GetReg(BefReg), 0x58);  // the instruction still executed
   Cpu.ContinueRun();  // ends at once because of the abort
   EXPECT_EQ(Cpu.Steps(), 1u);
@@ -180,12 +180,12 @@ TEST(ProgEnde, SideEffects) {
   m.Cpu.SetReg(BefZaehler, 1024);
   m.Window.Statuses.clear();
   EXPECT_TRUE(m.Cpu.ProgEnde());
-  EXPECT_EQ(m.Window.Statuses, Statuses{7});
+  EXPECT_EQ(m.Window.Statuses, Statuses{StatusMemoryOverflow});
   m.Cpu.SetReg(BefZaehler, -2);  // negative counters are below the memory size
-  m.Cpu.SetReg(BefReg, 10);
+  m.Cpu.SetReg(BefReg, OpEOJ);
   m.Window.Statuses.clear();
   EXPECT_TRUE(m.Cpu.ProgEnde());
-  EXPECT_EQ(m.Window.Statuses, Statuses{6});
+  EXPECT_EQ(m.Window.Statuses, Statuses{StatusEnded});
   m.Cpu.SetReg(BefReg, 0);
   m.Abbruch = true;
   m.Window.Statuses.clear();

@@ -31,9 +31,9 @@ TEST(CpuState, RegistersWrapAndRefreshOutsideRunMode) {
   m.Cpu.SetReg(7, 1);
   EXPECT_EQ(m.Window.RegisterShows[7], 1);
   EXPECT_TRUE(m.Window.Statuses.empty());
-  // ...but asking whether it ends has its side effects: status 6 when BefReg holds 10.
-  m.Cpu.SetReg(BefReg, 10);
-  EXPECT_EQ(m.Window.LastStatus(), 6);
+  // ...but asking whether it ends has its side effects: StatusEnded when BefReg holds EOJ.
+  m.Cpu.SetReg(BefReg, OpEOJ);
+  EXPECT_EQ(m.Window.LastStatus(), StatusEnded);
   EXPECT_EQ(m.Window.RegisterShows[BefReg], 1);
   m.Cpu.ClearRegister(7);
   EXPECT_EQ(m.Window.RegisterShows[7], 2);
@@ -51,7 +51,7 @@ TEST(CpuState, MemoryBytesAndBounds) {
     m.Window.Statuses.clear();
     EXPECT_EQ(m.Cpu.GetMem(a), 0);
     EXPECT_TRUE(m.Abbruch);
-    EXPECT_EQ(m.Window.Statuses, std::vector<int>{9});
+    EXPECT_EQ(m.Window.Statuses, std::vector<int>{StatusInvalidAddress});
     m.Abbruch = false;
     m.Cpu.SetMem(a, 1);
     EXPECT_TRUE(m.Abbruch);

@@ -16,13 +16,13 @@ class TFakeWindow : public TCPUWindow {
   void ShowStack(int j) override { ++StackShows[j]; }
   void ShowAllRegisters() override { ++AllRegisterShows; }
   void ShowAllStacks() override { ++AllStackShows; }
-  void ShowStatus(int code) override { Statuses.push_back(code); }
+  void ShowStatus(TStatus code) override { Statuses.push_back(code); }
   // Every even address below the memory size has a line in either view.
   void ShowAddress(int16_t address, TView view) override {
     Shown.push_back({address, view});
     if (FindAddressLine(address, view) < 0) {
       FAbbruch = true;
-      ShowStatus(9);
+      ShowStatus(StatusInvalidAddress);
     }
   }
   void ShowAddressInViews(int16_t address) override {

@@ -86,7 +86,7 @@ TEST_F(CPUFormTest, OpensIdleWithSlowModeAndTimerOff) {
   EXPECT_TRUE(WindowOpen);
   EXPECT_EQ(Form->Caption(), " Modellrechner");
   EXPECT_EQ(Form->StatusLineText(), " Status: Rechner im Leerlauf");
-  EXPECT_EQ(Form->LastStatus(), 0);
+  EXPECT_EQ(Form->LastStatus(), StatusIdle);
   EXPECT_TRUE(Form->SlowModeSelected());
   EXPECT_FALSE(Form->TimerEnabled());
   EXPECT_EQ(Form->TimerInterval(), 1000);
@@ -97,10 +97,10 @@ TEST_F(CPUFormTest, OpensIdleWithSlowModeAndTimerOff) {
 }
 
 TEST_F(CPUFormTest, StatusLineAndCaption) {
-  Form->ShowStatus(15);
+  Form->ShowStatus(static_cast<TStatus>(15));
   EXPECT_EQ(Form->StatusLineText(), " Status: ");
-  EXPECT_EQ(Form->LastStatus(), 15);
-  Form->ShowStatus(9);
+  EXPECT_EQ(Form->LastStatus(), static_cast<TStatus>(15));
+  Form->ShowStatus(StatusInvalidAddress);
   EXPECT_EQ(Form->StatusLineText(), " Status: Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten");
   Form->ShowProgramName("prog1.cod");
   EXPECT_EQ(Form->Caption(), " Modellrechner - Programm: prog1.cod");
@@ -144,7 +144,7 @@ TEST_F(CPUFormTest, CloseIsRefusedInsideARunLoopEvenAfterEscape) {
   Start();
   EXPECT_EQ(answers, std::vector<bool>{false});
   EXPECT_FALSE(Cpu.Running);
-  EXPECT_EQ(Form->LastStatus(), 5);
+  EXPECT_EQ(Form->LastStatus(), StatusAborted);
   EXPECT_TRUE(Form->CanClose());
 }
 
@@ -389,14 +389,14 @@ TEST_F(CPUFormTest, DataLineOfAStoredWord) {
   Cpu.Memory[7] = 0xFE;
   Form->RefreshDataLine(6, Form->FindAddressLine(6, DatenSpeicher), true);
   EXPECT_EQ(Form->View(DatenSpeicher).Text(3), "$0006:  $FFFE       -2");
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{3});
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusSlowMode});
   Cpu.Memory[10] = 0x80;
   Cpu.Memory[11] = 0x00;
   Form->RefreshDataLine(10, 5, false);
   EXPECT_EQ(Form->View(DatenSpeicher).Text(5), "$000A:  $8000    -32768");
   Form->RefreshDataLine(10, -1, true);  // no line: nothing changes
   Form->RefreshDataLine(10, 9999, true);
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{3});
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusSlowMode});
 }
 
 TEST_F(CPUFormTest, FindAddressLineMisses) {
@@ -415,9 +415,9 @@ TEST_F(CPUFormTest, ShowAddressWithoutALineIsARunTimeError) {
   ASSERT_FALSE(Abbruch);
   Form->ShowAddress(5, DatenSpeicher);
   EXPECT_TRUE(Abbruch);
-  EXPECT_EQ(Form->LastStatus(), 9);
+  EXPECT_EQ(Form->LastStatus(), StatusInvalidAddress);
   EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{});
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{50});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{static_cast<TStatus>(50)});
 }
 
 TEST_F(CPUFormTest, ShowAddressKeepsOneHighlightAndScrolls) {
@@ -444,7 +444,7 @@ TEST_F(CPUFormTest, ShowAddressKeepsOneHighlightAndScrolls) {
 
 TEST_F(CPUFormTest, RefreshMemoryViewsReportsProgressHalvesToEven) {
   Load(0, {0x18, 0x12, 0x18, 0x12, 0x18, 0x12, 0x18, 0x12});
-  EXPECT_EQ(Shell.Progress, (std::vector<int>{62, 65, 68, 70, 72, 75, 78, 80}));
+  EXPECT_EQ(Shell.Progress, (std::vector<int>{static_cast<TStatus>(62), static_cast<TStatus>(65), static_cast<TStatus>(68), static_cast<TStatus>(70), static_cast<TStatus>(72), static_cast<TStatus>(75), static_cast<TStatus>(78), static_cast<TStatus>(80)}));
 }
 
 TEST_F(CPUFormTest, RefreshMemoryViewsWithAnUnshownStartChangesNothing) {
@@ -456,7 +456,7 @@ TEST_F(CPUFormTest, RefreshMemoryViewsWithAnUnshownStartChangesNothing) {
   Form->RefreshMemoryViews();
   EXPECT_EQ(Form->View(ProgSpeicher).Text(2), before[0]);
   EXPECT_EQ(Form->View(DatenSpeicher).Text(2), before[1]);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{2});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusRunMode});
   EXPECT_TRUE(Shell.Progress.empty());
 }
 
@@ -472,7 +472,7 @@ TEST_F(CPUFormTest, ASecondProgramInTheSameWindowLosesNoLine) {
   EXPECT_EQ(p.Text(1), "    2: LDR    1   2            $0002: 18 12");
   EXPECT_EQ(p.Text(2), "    4: EOJ" + std::string(21, ' ') + "$0004: 0A 04");
   EXPECT_EQ(p.Text(3), "    6: NOPR   0   0            $0006: 00 00");
-  EXPECT_EQ(p.SelectedLines(), std::vector<int>{1});
+  EXPECT_EQ(p.SelectedLines(), std::vector<int>{StatusWaiting});
   EXPECT_FALSE(Abbruch);
 }
 
@@ -483,14 +483,14 @@ TEST_F(CPUFormTest, RunModeEndRebuildsTheSameProgramInPlace) {
   EXPECT_EQ(p.Text(1), "    4: LA     2   1      7     $0004: 41 21   0007");
   Form->RunModeClick();
   Start();
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
   EXPECT_EQ(Reg(2), 12);
   ASSERT_EQ(p.Count(), 512 - 2);
   EXPECT_EQ(p.Text(1), "    4: LA     2   1     12     $0004: 41 21   0007");
   EXPECT_EQ(p.CurrentLine, 2);  // the EOJ
-  EXPECT_EQ(p.SelectedLines(), std::vector<int>{2});
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{0});
+  EXPECT_EQ(p.SelectedLines(), std::vector<int>{StatusRunMode});
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusIdle});
   EXPECT_EQ(Form->RegisterDisplay(8).PanelText, "");  // Register 2 is not activated
   EXPECT_EQ(Form->RegisterDisplay(7).PanelText, "5");
   EXPECT_EQ(Form->RegisterDisplay(BefReg).PanelText, "10");
@@ -507,7 +507,7 @@ TEST_F(CPUFormTest, RunModeEndRebuildBringsBackALineOfRewrittenCode) {
   ASSERT_EQ(Form->FindAddressLine(14, ProgSpeicher), -1);
   Form->RunModeClick();
   Start();
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   const TLineList& p = Form->View(ProgSpeicher);
   ASSERT_EQ(p.Count(), 512 - 2);  // only the lines of 2 and 6 stay dropped
   EXPECT_EQ(p.Text(Form->FindAddressLine(12, ProgSpeicher)), "   12: LDR    1   2            $000C: 18 12");
@@ -529,12 +529,12 @@ TEST_F(CPUFormFullMemoryTest, AFourByteCodeInTheLastWordIsShownWithoutError) {
   bytes[6] = 0x58;
   Load(4088, bytes);
   EXPECT_FALSE(Abbruch);
-  EXPECT_EQ(Form->LastStatus(), 1);
+  EXPECT_EQ(Form->LastStatus(), StatusWaiting);
   const TLineList& p = Form->View(ProgSpeicher);
   EXPECT_EQ(p.Text(p.Count() - 1), " 4094: LDA    0   0      0     $0FFE: 58 00   0000");
   Form->RunModeClick();
   Start();  // the EOJ at 4088 ends it and rebuilds the views
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_FALSE(Abbruch);
 }
 
@@ -546,9 +546,9 @@ const std::vector<int> kThreeSteps = {0x41, 0x10, 0x00, 0x06, 0x1A, 0x11, 0x0A, 
 TEST_F(CPUFormTest, RunModeToTheEnd) {
   Load(0, {0x41, 0x10, 0x00, 0x05, 0x0A, 0x04});
   Form->RunModeClick();
-  EXPECT_EQ(Form->LastStatus(), 1);  // no run: the selection only
+  EXPECT_EQ(Form->LastStatus(), StatusWaiting);  // no run: the selection only
   Start();
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_EQ(Reg(1), 5);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
   EXPECT_FALSE(Cpu.Running);
@@ -564,9 +564,9 @@ TEST_F(CPUFormTest, SpaceStepsOnlyInAStepRun) {
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
   EXPECT_EQ(Reg(1), 0);
   Start();
-  EXPECT_EQ(Form->LastStatus(), 4);
+  EXPECT_EQ(Form->LastStatus(), StatusStepMode);
   EXPECT_EQ(Reg(1), 6);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{0});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusIdle});
   Form->SetFocus(TFocus::Eingabefenster);
   Form->FormKeyPress(space);  // a blank for the input window
   EXPECT_EQ(Reg(1), 6);
@@ -574,9 +574,9 @@ TEST_F(CPUFormTest, SpaceStepsOnlyInAStepRun) {
   Form->FormKeyPress(space);
   EXPECT_EQ(Reg(1), 12);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{1});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusWaiting});
   Form->FormKeyPress(space);
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
   Form->FormKeyPress(space);  // ended: nothing more
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 6);
@@ -612,7 +612,7 @@ TEST_F(CPUFormTest, EscapeAborts) {
   char esc = 27;
   Form->FormKeyPress(esc);  // also without a run
   EXPECT_TRUE(Abbruch);
-  EXPECT_EQ(Form->LastStatus(), 5);
+  EXPECT_EQ(Form->LastStatus(), StatusAborted);
   Load(0, kThreeSteps);
   Start();  // slow: the timer runs
   ASSERT_TRUE(Form->TimerEnabled());
@@ -635,14 +635,14 @@ TEST_F(CPUFormTest, SpeedBarSetsTheInterval) {
 TEST_F(CPUFormTest, SlowRunAdvancesPerTick) {
   Load(0, kThreeSteps);
   Start();
-  EXPECT_EQ(Form->LastStatus(), 3);
+  EXPECT_EQ(Form->LastStatus(), StatusSlowMode);
   EXPECT_TRUE(Form->TimerEnabled());
   EXPECT_EQ(Reg(1), 6);
   Form->Timer1Timer();
   EXPECT_EQ(Reg(1), 12);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{1});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusWaiting});
   Form->Timer1Timer();
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
   EXPECT_TRUE(Form->TimerEnabled());
   Form->Timer1Timer();  // finds the end and stops the timer
@@ -650,7 +650,7 @@ TEST_F(CPUFormTest, SlowRunAdvancesPerTick) {
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 6);
   Form->Timer1Timer();  // a stale tick of the stopped timer
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 6);
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
 }
 
 TEST_F(CPUFormTest, TickDuringTheLoopNeverAdvances) {
@@ -674,17 +674,17 @@ TEST_F(CPUFormTest, ModeChangesDuringARun) {
   Load(0, kThreeSteps);
   Start();  // slow, LA executed
   Form->StepModeClick();
-  EXPECT_EQ(Form->LastStatus(), 4);
+  EXPECT_EQ(Form->LastStatus(), StatusStepMode);
   EXPECT_TRUE(Form->TimerEnabled());  // ticks once more
   Form->Timer1Timer();
   EXPECT_EQ(Reg(1), 12);
   EXPECT_FALSE(Form->TimerEnabled());  // the loop in step mode switched it off
   Form->RunModeClick();  // resumes with the instruction after the last one executed
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_EQ(Reg(1), 12);
   EXPECT_FALSE(Cpu.Running);
   Form->SlowModeClick();  // no run: the selection only
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_TRUE(Form->SlowModeSelected());
 }
 
@@ -706,10 +706,10 @@ TEST_F(CPUFormTest, AModeClickEndsARunStoppedByTheAbortFlag) {
     Load(0, {0x58, 0x10, 0x00, 0x65, 0x0A, 0x04});
     click(c.Start);
     Start();
-    ASSERT_EQ(Form->LastStatus(), 9);
+    ASSERT_EQ(Form->LastStatus(), StatusInvalidAddress);
     ASSERT_TRUE(Cpu.Running);
     click(c.Click);
-    EXPECT_EQ(Form->LastStatus(), 9) << int(c.Click);
+    EXPECT_EQ(Form->LastStatus(), StatusInvalidAddress) << int(c.Click);
     EXPECT_FALSE(Cpu.Running) << int(c.Click);
     EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
     EXPECT_TRUE(Form->CanClose());
@@ -725,10 +725,10 @@ TEST_F(CPUFormTest, ResetEmptiesBothWindowsAndShowsTheStart) {
   Form->ResetRun();
   EXPECT_EQ(Form->Output().Count(), 0);
   EXPECT_EQ(Form->InputText(), "");
-  EXPECT_EQ(Form->LastStatus(), 1);
+  EXPECT_EQ(Form->LastStatus(), StatusWaiting);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 8);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{4});
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{4});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusStepMode});
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusStepMode});
 }
 
 // --- Input and output windows -------------------------------------------------------------
@@ -755,9 +755,9 @@ TEST_P(CPUFormEnterTest, StepModeEnter) {
     EXPECT_EQ(Cpu.GetReg(EinReg), c.Value);
     EXPECT_EQ(Form->RegisterDisplay(EinReg).PanelText, std::to_string(c.Value));
     EXPECT_EQ(Word(100), c.Value);
-    EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{50});
+    EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{static_cast<TStatus>(50)});
     EXPECT_EQ(Form->Focus(), TFocus::DatenSpeicher);
-    EXPECT_EQ(Form->LastStatus(), 6);  // the EOJ ran at once
+    EXPECT_EQ(Form->LastStatus(), StatusEnded);  // the EOJ ran at once
     EXPECT_FALSE(Cpu.Running);
   } else {
     EXPECT_EQ(Shell.Messages, std::vector<std::string>{std::string("'") + c.Line + "' ist kein gültiger Integerwert"});
@@ -789,7 +789,7 @@ TEST_F(CPUFormTest, ABadLineSwallowsEnterAndKeepsWaiting) {
   Form->TypeKeys("\b2\r");
   EXPECT_EQ(Shell.Messages.size(), 1u);
   EXPECT_EQ(Word(100), 42);
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_EQ(Form->InputText(), "42\r\n");
   char key = '\r';
   Form->EingabeFensterKeyPress(key);  // no INI waits: an ordinary line break
@@ -871,7 +871,7 @@ TEST_F(CPUFormTest, TypingAnInputResumesASlowRunAtTheNextTick) {
   EXPECT_TRUE(Form->TimerEnabled());
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
   Form->Timer1Timer();
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
 }
 
@@ -881,9 +881,9 @@ TEST_F(CPUFormTest, RunModeInputRunsOnToTheEnd) {
   Form->RunModeClick();
   Start();
   ASSERT_TRUE(Cpu.AwaitingInput());
-  EXPECT_EQ(Form->LastStatus(), 2);
+  EXPECT_EQ(Form->LastStatus(), StatusRunMode);
   Enter("$10");
-  EXPECT_EQ(Form->LastStatus(), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
   ASSERT_EQ(Form->Output().Count(), 1);
   EXPECT_EQ(Form->Output().Text(0), "16");
   // In run mode the input is not shown at once, and the end of the run rebuilds only
@@ -919,7 +919,7 @@ TEST_F(CPUFormTest, OutputsOfAProgram) {
   ASSERT_EQ(o.Count(), 3);
   EXPECT_EQ(o.Text(0), "1");
   EXPECT_EQ(o.Text(2), "3");
-  EXPECT_EQ(o.SelectedLines(), std::vector<int>{2});
+  EXPECT_EQ(o.SelectedLines(), std::vector<int>{StatusRunMode});
   EXPECT_EQ(o.TopLine, 1);
   EXPECT_EQ(Form->RegisterDisplay(AusReg).PanelText, "3");
 }

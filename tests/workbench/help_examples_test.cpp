@@ -312,7 +312,7 @@ TOutcome RunExample(const TExample& e, const std::string& mode) {
       form.Timer1Timer();  // the next tick of Timer1
       continue;
     }
-    if (mode == "step" && cpu.Running && form.LastStatus() == 4) {
+    if (mode == "step" && cpu.Running && form.LastStatus() == StatusStepMode) {
       form.SetFocus(TFocus::DatenSpeicher);
       form.KeyPress(' ');  // the space bar
       continue;
@@ -370,7 +370,7 @@ void CheckExample(const TExample& e) {
     if (!o.Loaded) continue;
     EXPECT_EQ(o.Fault, "");
     if (!statusShown) {
-      EXPECT_EQ(o.StatusLine, StatusLine(6).substr(1));
+      EXPECT_EQ(o.StatusLine, StatusLine(StatusEnded).substr(1));
     }
     EXPECT_EQ(Joined(o.Output), Joined(e.Output)) << "output window";
     EXPECT_EQ(o.InputUsed, e.Input.size()) << "input lines left over";

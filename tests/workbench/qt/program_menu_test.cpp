@@ -88,7 +88,7 @@ TEST_F(ProgramMenuTest, AssembleOpensTheMachineMinimizedAndLeavesTheListing) {
   EXPECT_TRUE(form->isMinimized());
   EXPECT_EQ(main->ActiveEditor(), editor);  // the editor stays in front
   EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: NONAME1.COD");
-  EXPECT_EQ(form->Model().LastStatus(), 1);
+  EXPECT_EQ(form->Model().LastStatus(), StatusWaiting);
   EXPECT_EQ(form->Cpu().ProgName, "NONAME1.Cod");
   EXPECT_EQ(editor->Gauge()->value(), 100);
   EXPECT_EQ(editor->MsgBText().toStdString(), " NONAME1.Ass ohne Fehler assembliert.");  // kept after the keys' release
@@ -189,14 +189,14 @@ TEST_F(ProgramMenuTest, MachineCodeFilesLoadAndSave) {
   AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("summe.cod")));
   Trigger("LoadItem");
   EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
-  EXPECT_EQ(form->Model().LastStatus(), 1);
+  EXPECT_EQ(form->Model().LastStatus(), StatusWaiting);
   EXPECT_TRUE(Enabled("StartItem"));
 
   // A file that is not machine code: its status, nothing else.
   WriteAll(WorkPath("kaputt.cod"), "kein Code\r\n");
   AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("kaputt.cod")));
   Trigger("LoadItem");
-  EXPECT_NE(form->Model().LastStatus(), 1);
+  EXPECT_NE(form->Model().LastStatus(), StatusWaiting);
   EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
 
   // A file that cannot be read: the failure ends in the error box, the program goes on.
