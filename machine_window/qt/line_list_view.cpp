@@ -178,7 +178,13 @@ void TLineListView::updateGeometries() {
   const int top = verticalScrollBar()->value();
   QListView::updateGeometries();
   if (FScrollPastEnd) {
-    verticalScrollBar()->setRange(0, std::max(0, FModel->Rows() - 1));
+    // Whether the bar shows depends on the lines alone: left to "as needed", a bar shown
+    // for the wider range would narrow the viewport, the list would find that its lines
+    // fit and hide the bar again, and so on without end.
+    const int last = std::max(0, FModel->Rows() - 1);
+    const Qt::ScrollBarPolicy policy = last > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+    verticalScrollBar()->setRange(0, last);
     verticalScrollBar()->setValue(top);
   }
   FPushing = pushing;

@@ -493,6 +493,44 @@ TEST_F(CPUFormGuiTest, OutputsAppearInTheOutputWindowInEveryMode) {
   }
 }
 
+// Counts the events that reach a widget and its children (viewport, scroll bars).
+class TEventCounter : public QObject {
+ public:
+  explicit TEventCounter(QWidget* root) : FRoot(root) { qApp->installEventFilter(this); }
+  ~TEventCounter() override { qApp->removeEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (w == FRoot || FRoot->isAncestorOf(w)) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+         event->type() == QEvent::Show || event->type() == QEvent::Hide))
+      ++Count;
+    return false;
+  }
+
+ private:
+  QWidget* FRoot;
+};
+
+TEST_F(CPUFormGuiTest, TheEventLoopGoesQuietWhateverTheOutputWindowHolds) {
+  gui::TCPUForm& f = Open();
+  gui::TLineListView* out = f.Ausgabefenster();
+  // One to six lines: from two lines on, the output window may scroll its newest line up.
+  for (int lines = 1; lines <= 6; ++lines) {
+    SCOPED_TRACE(lines);
+    f.Model().ClearOutputWindow();
+    for (int i = 0; i < lines; ++i) ASSERT_TRUE(f.Model().AppendOutputLine(int16_t(i + 1)));
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    TEventCounter counter(out);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_EQ(counter.Count, 0);
+    EXPECT_EQ(out->model()->rowCount(), lines);
+    EXPECT_EQ(out->TopLine(), std::max(0, lines - 2));
+  }
+}
+
 // --- Key preview ----------------------------------------------------------------------
 
 TEST_F(CPUFormGuiTest, EveryControlShowsItsKeysToTheWindowFirst) {
