@@ -7,9 +7,30 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config
-  qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
-  dpkg-dev desktop-file-utils appstream poppler-utils clang libclang-rt-14-dev)
+# Every Debian package the commands below use, one a line.
+PACKAGES=(
+  cmake
+  ninja-build
+  g++
+  pkg-config
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  qt6-base-dev
+  libgl-dev
+  qt6-qpa-plugins
+  qt6-translations-l10n
+  fonts-liberation2
+  fonts-dejavu-core
+  dpkg-dev
+  file
+  desktop-file-utils
+  appstream
+  man-db
+  poppler-utils
+  clang
+  libclang-rt-14-dev
+)
 
 install_missing() {
   local missing=()
@@ -26,32 +47,30 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-build() {  # build DIR [cmake options...]
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" -j "$jobs"
+build() {  # build PRESET [cmake options...]: configure and build with CMakePresets.json
+  local preset=$1; shift
+  cmake --preset "$preset" "$@"
+  cmake --build --preset "$preset" -j "$jobs"
 }
 
 case "${1:-}" in
   start)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=Release
+    build release
     exec ./build/app/vorlux
     ;;
   test)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=Release
-    (cd build && ctest --output-on-failure -j "$jobs")
-    build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLUX_SANITIZE=ON
-    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --output-on-failure -j "$jobs")
+    build release
+    ctest --preset release -j "$jobs"
+    build sanitize
+    ctest --preset sanitize -j "$jobs"
     fuzz/run.sh 20  # each fuzz harness briefly; fuzz/run.sh 600 for a long run
     ;;
   package)
     install_missing
     shift
-    build build-deb -DCMAKE_BUILD_TYPE=Release -DVORLUX_BUILD_TESTS=OFF -DVORLUX_BUILD_BENCH=OFF "$@"
-    cmake --build build-deb --target package
+    build deb "$@"  # the deb preset's build makes the target "package"
     ;;
   *)
     echo "Aufruf: $0 start | test | package [CMake-Optionen]" >&2

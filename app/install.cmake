@@ -1,15 +1,13 @@
 # Installs the desktop program with what a desktop needs to offer it in its application
 # menu: the desktop entry, the icon in the hicolor theme and the AppStream metainfo.
 # The desktop entry's name (de.vorlux.Vorlux) is also the program's AppStream id.
-if(TARGET vorlux)
-  include(GNUInstallDirs)
-  install(TARGETS vorlux RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES data/de.vorlux.Vorlux.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES data/de.vorlux.Vorlux.metainfo.xml
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  install(FILES data/icons/vorlux.svg
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  install(FILES data/icons/vorlux-48.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME vorlux.png)
-endif()
+include(GNUInstallDirs)
+install(TARGETS vorlux RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/de.vorlux.Vorlux.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/de.vorlux.Vorlux.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES data/icons/vorlux.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES data/icons/vorlux-48.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME vorlux.png)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include VORLUX_HISTORY_HEADER
+#include "workbench/files.h"
 
 using namespace vorlux;
 

@@ -12,10 +12,8 @@
 #include "fuzz_support.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
+#include "workbench/files.h"
 #include "workbench/workflow.h"
-#ifdef VORLUX_HISTORY_HEADER
-#include VORLUX_HISTORY_HEADER
-#endif
 
 using namespace vorlux;
 
@@ -64,7 +62,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-#ifdef VORLUX_HISTORY_HEADER
   const std::vector<std::string> histories[] = {
       {"/home/schueler/summe.ass"},
       {"C:\\KURS\\TEST.ASS", "/tmp/Größe.ass", "NONAME1.ASS", std::string(300, 'x')},
@@ -77,6 +74,5 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-#endif
   return 0;
 }

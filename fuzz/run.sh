@@ -18,9 +18,7 @@ case "$seconds" in
   '' | *[!0-9]*) echo "Aufruf: $0 [SEKUNDEN]" >&2; exit 64 ;;
 esac
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORLUX_FUZZ=ON -DVORLUX_GUI=OFF -DVORLUX_BUILD_TESTS=OFF -DVORLUX_BUILD_BENCH=OFF \
-  -DVORLUX_PARTS="assembler;settings;machine_window;workbench" > "$build.configure.log" 2>&1 ||
+cmake --preset fuzz -S "$root" -B "$build" > "$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 1; }
 rm -f "$build.configure.log"
 cmake --build "$build" --target fuzz_all -j "$(nproc 2>/dev/null || echo 2)"

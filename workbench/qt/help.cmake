@@ -6,6 +6,7 @@ add_library(vorlux_help_qt STATIC
   ${CMAKE_CURRENT_LIST_DIR}/help_window.h
   ${CMAKE_CURRENT_LIST_DIR}/help/hilfe.qrc
 )
+add_library(vorlux::help_qt ALIAS vorlux_help_qt)
 set_target_properties(vorlux_help_qt PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(vorlux_help_qt PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_link_libraries(vorlux_help_qt PUBLIC Qt6::Widgets)
