@@ -30,6 +30,7 @@ PACKAGES=(
   poppler-utils
   clang
   libclang-rt-14-dev
+  libsodium-dev
 )
 
 install_missing() {

@@ -10,7 +10,8 @@ using namespace asm_detail;
 
 namespace {
 
-constexpr size_t kNumberLength = 5;
+// A register operand is named in its error message by its first five characters.
+constexpr size_t kRegisterNameLength = 5;
 constexpr size_t kAddressLength = 10;
 
 bool IsRegisterRegister(int code) {
@@ -76,7 +77,9 @@ uint8_t Byte(int value) {
 int TAssembler::ReadNumber(std::string_view text, int low, int high, int16_t& value) {
   value = 0;
   int64_t converted = 0;
-  if (!ConvertNumber(text.substr(0, kNumberLength), converted)) return NumNotANumber;
+  // The number is read whole: cutting it to its first characters would turn -32768 into
+  // -3276 without a word.
+  if (!ConvertNumber(text, converted)) return NumNotANumber;
   int16_t word = ToWord(converted);
   if (word < low) return NumBelow;
   if (word > high) return NumAbove;
@@ -91,7 +94,7 @@ int TAssembler::ParseRegNr(std::string_view text) {
     return 0;
   }
   if (FCPU.GetRegState(r)) {
-    ErrorMessage(text.substr(0, kNumberLength), LineNr, ErrRegInactive);
+    ErrorMessage(text.substr(0, kRegisterNameLength), LineNr, ErrRegInactive);
     return 0;
   }
   return r;

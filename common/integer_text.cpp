@@ -12,14 +12,12 @@ std::string ConversionErrorText(std::string_view text) {
   return s;
 }
 
-namespace {
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-}  // namespace
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
   size_t i = 0;

@@ -21,6 +21,9 @@ class EConvertError : public std::runtime_error {
 // "'%s' ist kein gültiger Integerwert" with the text in place of %s.
 std::string ConversionErrorText(std::string_view text);
 
+// The value of a hexadecimal digit of either case, or -1.
+int HexDigit(char c);
+
 // True and the value when the text converts; false otherwise (value untouched).
 bool TryStrToInt(std::string_view text, int32_t& value);
 

@@ -1,10 +1,12 @@
 #include "settings/config_file.h"
 
 #include <cstdio>
+#include <utility>
 #include <sys/stat.h>
 
 #include "common/text_file.h"
 #include "common/word16.h"
+#include "settings/password.h"
 #include "settings/settings.h"
 
 namespace vorlux {
@@ -101,7 +103,10 @@ TConfigReadResult TakeConfigRecord(std::string_view record) {
   StackActivation = WordAt(record, 2);
   const uint16_t size = WordAt(record, 4);
   if (size >= kMinMemSize && size <= kMaxMemSize) MemSize = size;
-  if (record.size() > 6) SystemPassword = std::string(record.substr(6));
+  // A password field that begins like a hash but is none (a damaged file) is not taken:
+  // the password in force stays, as for a record without password characters.
+  if (record.size() > 6 && !IsDamagedPasswordHash(record.substr(6)))
+    SystemPassword = std::string(record.substr(6));
   return TConfigReadResult::Taken;
 }
 
@@ -173,8 +178,18 @@ TConfigReadResult ReadConfig(const std::string& path) {
 }
 
 void WriteConfig(const std::string& path) {
+  // A password still in the older form (read from an older file) is stored as its hash
+  // from now on; in memory too, once the file holds it.
+  std::string stored = SystemPassword;
+  if (!IsPasswordHash(stored) && !HashPassword(SystemPassword, stored))
+    throw ConfigError("Das Systempasswort ließ sich nicht sicher ablegen (zu wenig Arbeitsspeicher). Die Datei '" +
+                      path + "' bleibt, wie sie war.");
+  std::swap(SystemPassword, stored);
   std::string error;
-  if (!WriteFileAtomic(path, ConfigFileContent(), error)) throw ConfigError(error);
+  if (!WriteFileAtomic(path, ConfigFileContent(), error)) {
+    std::swap(SystemPassword, stored);
+    throw ConfigError(error);
+  }
 }
 
 }  // namespace vorlux

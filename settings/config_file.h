@@ -3,8 +3,10 @@
 //   1-2  RegActivation, high byte first
 //   3-4  StackActivation, high byte first
 //   5-6  MemSize, high byte first
-//   7..  SystemPassword (no length field; the line end ends the record)
-// cut to 40 positions, so at most 34 password characters are stored.
+//   7..  SystemPassword as it is kept: its salted hash of 34 bytes (settings/password.h),
+//        or, in files of the older form, the password's characters (no length field; the
+//        line end ends the record)
+// cut to 40 positions.
 #pragma once
 #include <cstddef>
 #include <stdexcept>
@@ -58,8 +60,9 @@ TConfigReadResult ReadConfigContent(std::string_view fileBytes);
 TConfigReadResult ReadConfig(const std::string& path = kConfigFileName);
 
 // Replaces the file with the current settings, through a temporary file and a rename, so
-// a failed write leaves the old file intact. Throws ConfigError on failure; the settings
-// in memory stay as they are.
+// a failed write leaves the old file intact. A password still in the older form is turned
+// into its hash first (in memory too). Throws ConfigError on failure; the settings in
+// memory stay as they are.
 void WriteConfig(const std::string& path = kConfigFileName);
 
 }  // namespace vorlux

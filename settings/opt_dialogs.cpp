@@ -2,6 +2,7 @@
 
 #include "common/text_util.h"
 #include "settings/config_file.h"
+#include "settings/password.h"
 #include "settings/settings.h"
 
 namespace vorlux {
@@ -9,7 +10,7 @@ namespace vorlux {
 bool IsPasswordText(std::string_view utf8) { return FitsCp1252(utf8); }
 
 bool PasswordMatches(std::string_view typedUtf8) {
-  return IsPasswordText(typedUtf8) && Utf8ToCp1252(typedUtf8) == SystemPassword;
+  return IsPasswordText(typedUtf8) && StoredPasswordMatches(SystemPassword, Utf8ToCp1252(typedUtf8));
 }
 
 TBoxes BoxesOf(uint16_t word) {
@@ -58,7 +59,10 @@ void TRegisterDialogModel::FormCreate() {
 }
 
 void TRegisterDialogModel::PasswordExit(std::string_view typedUtf8, bool toCancel) {
-  if (closed_ || toCancel) return;
+  // Once the password has been accepted the boxes hold the teacher's choices: coming back
+  // to the password field (Return on the last box) and leaving it again checks nothing and
+  // reloads nothing, so OK stores what the teacher set.
+  if (closed_ || toCancel || unlocked_) return;
   if (!PasswordMatches(typedUtf8)) {
     closed_ = true;
     shell_.CloseDialog();
@@ -185,7 +189,12 @@ void TPasswordDialogModel::OKBtnClick(std::string_view newUtf8, std::string_view
   }
   std::string password = Utf8ToCp1252(newUtf8);
   if (password.size() > kMaxPasswordLength) password.resize(kMaxPasswordLength);
-  SystemPassword = std::move(password);
+  std::string stored;
+  if (!HashPassword(password, stored)) {
+    shell_.ShowError(kMsgPasswordNotHashed);
+    return;
+  }
+  SystemPassword = std::move(stored);
   Write(shell_);
 }
 

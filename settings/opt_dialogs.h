@@ -29,6 +29,9 @@ inline constexpr char kMsgWrongPassword[] = "Passwort falsch!   Keine Zugriffsbe
 inline constexpr char kMsgEmptyNewPassword[] = "Eingabe ungültig!!\r\nSystempasswort bleibt erhalten!";
 inline constexpr char kMsgDifferingNewPassword[] =
     "Kein gültiges Passwort eingegeben!!\r\nSystempasswort bleibt erhalten!";
+inline constexpr char kMsgPasswordNotHashed[] =
+    "Das neue Passwort ließ sich nicht sicher ablegen (zu wenig Arbeitsspeicher).\r\n"
+    "Systempasswort bleibt erhalten!";
 
 // --- Passwords -------------------------------------------------------------------------
 
@@ -40,8 +43,9 @@ constexpr std::size_t kPasswordFieldLength = 30;
 // that no two different passwords become equal through a "?".
 bool IsPasswordText(std::string_view utf8);
 
-// The typed text equals SystemPassword character for character: letter case counts,
-// nothing is trimmed. A text with a character that cannot be stored never matches.
+// The typed text is the system password, character for character: letter case counts,
+// nothing is trimmed (checked against the stored hash, settings/password.h). A text with a
+// character that cannot be stored never matches.
 bool PasswordMatches(std::string_view typedUtf8);
 
 // --- Activation words ------------------------------------------------------------------
@@ -99,8 +103,8 @@ class TRegisterDialogModel {
   void FormCreate();
   // The focus left the password field (toCancel: for the cancel button, which checks
   // nothing), or Return was pressed in it (toCancel false). A wrong password closes the
-  // dialog and then tells so; a right one enables the boxes and reloads all 32 from the
-  // stored words, dropping changes made in them before.
+  // dialog and then tells so; a right one enables the boxes and loads all 32 from the
+  // stored words. After that the boxes keep what is set in them: a later exit does nothing.
   void PasswordExit(std::string_view typedUtf8, bool toCancel);
   // Return on box `index`: the focus goes to the next box; from the last one to the
   // password field.

@@ -22,13 +22,14 @@ extern uint16_t RegActivation;
 extern uint16_t StackActivation;
 // Usable memory in bytes, kMinMemSize..kMaxMemSize.
 extern uint16_t MemSize;
-// Raw bytes (Windows-1252 in the desktop program), compared character for character.
+// The password as it is kept (settings/password.h): its salted hash, or, read from a
+// configuration file of the older form, its characters (Windows-1252) until the next write
+// turns them into a hash. Checked with PasswordMatches (opt_dialogs.h), never compared.
 extern std::string SystemPassword;
 
-// The password a fresh installation starts with, set when the system is built
-// (VORLUX_INITIAL_PASSWORD). Given in UTF-8 it is converted to Windows-1252, the code page
-// the password dialogs compare in; other bytes are taken as they are. At most
-// kMaxPasswordLength characters.
+// The stored form of the password a fresh installation starts with, set when the system is
+// built (VORLUX_INITIAL_PASSWORD): a salted hash made by the build, so the program never
+// holds the password itself.
 const std::string& InitialSystemPassword();
 
 // Puts all four settings back to their built-in defaults.

@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "00 19 FF FF 11 70 FF FE 00 07",
                  0,
                  10},
+        CodeCase{"DcNumbersReadWhole", {" DC '-32768'", " DC '100000'"}, "80 00 86 A0", 0, 4},
         CodeCase{"DsWord", {" DS F", " DS 5", " DS $"}, "00 00 00 00 00 00", 0, 6},
         CodeCase{"DsCount",
                  {" DS 2F", " DC '-1'", " DS $3F"},

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseRegNrTest,
                          ::testing::Values(RegCase{"1", 1, ""}, RegCase{"$1", 1, ""},
                                            RegCase{"+1", 1, ""}, RegCase{"001", 1, ""},
                                            RegCase{"0", 0, ""},
-                                           RegCase{"+00001", 0, ""},  // read as +0000
+                                           RegCase{"+00001", 1, ""},  // read whole
                                            RegCase{"16", 0, "Unzulässige Registernummer"},
                                            RegCase{"-1", 0, "Unzulässige Registernummer"},
                                            RegCase{"R1", 0, "Unzulässige Registernummer"},

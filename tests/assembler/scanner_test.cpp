@@ -174,13 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"+7", 0, 15, TAssembler::NumOK, 7},
                       NumberCase{"007", 0, 15, TAssembler::NumOK, 7},
                       NumberCase{"$3FF", 0, 1023, TAssembler::NumOK, 1023},
-                      NumberCase{"-32768", -32768, 32767, TAssembler::NumOK, -3276},  // cut to five
+                      NumberCase{"-32768", -32768, 32767, TAssembler::NumOK, -32768},  // read whole
                       NumberCase{"$FFFF", -32768, 32767, TAssembler::NumOK, -1},
                       NumberCase{"40000", -32768, 32767, TAssembler::NumOK, -25536},
                       NumberCase{"70000", -32768, 32767, TAssembler::NumOK, 4464},
                       NumberCase{"66560", 0, 4095, TAssembler::NumOK, 1024},
-                      NumberCase{"123456", -32768, 32767, TAssembler::NumOK, 12345},
-                      NumberCase{"00000X", 0, 15, TAssembler::NumOK, 0},  // the X is past the fifth
+                      NumberCase{"123456", -32768, 32767, TAssembler::NumOK, -7616},  // low 16 bits of the whole
+                      NumberCase{"00000X", 0, 15, TAssembler::NumNotANumber, 0},  // nothing after a sixth place hides
                       NumberCase{"", 0, 15, TAssembler::NumNotANumber, 0},
                       NumberCase{"$", 0, 15, TAssembler::NumNotANumber, 0},
                       NumberCase{"-", 0, 15, TAssembler::NumNotANumber, 0},

@@ -10,6 +10,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "settings/password.h"
 #include "settings/settings.h"
 
 namespace vorlux {
@@ -37,7 +38,11 @@ void Set(const Settings& s) {
   if (got.reg != want.reg || got.stack != want.stack || got.mem != want.mem)
     return ::testing::AssertionFailure() << "words " << got.reg << "/" << got.stack << "/" << got.mem
                                          << ", expected " << want.reg << "/" << want.stack << "/" << want.mem;
-  if (got.password != want.password)
+  // WriteConfig stores a password as its hash: it counts as the same when it checks out.
+  const bool samePassword = got.password == want.password ||
+                            (IsPasswordHash(got.password) && !IsPasswordHash(want.password) &&
+                             StoredPasswordMatches(got.password, want.password));
+  if (!samePassword)
     return ::testing::AssertionFailure() << "password of " << got.password.size() << " bytes differs from the expected "
                                          << want.password.size() << " bytes";
   return ::testing::AssertionSuccess();
@@ -175,13 +180,15 @@ TEST_F(SettingsTest, PasswordsOfAnyBytesUpTo34ReadBack) {
   StackActivation = 0x1A10;
   MemSize = 0x0A0D & 0x0FFF;
   const Settings disturbed{1, 2, 512, "vorher"};
+  // (A stored password that starts with a zero byte is a hash: settings/password.h.)
   for (std::size_t length = 1; length <= 34; ++length) {
     for (int v = 0; v < 256; ++v) {
       SystemPassword.assign(length, static_cast<char>(v));
+      if (v == 0) SystemPassword[0] = 'N';
       ASSERT_TRUE(RoundTrip(disturbed)) << "length " << length << ", byte " << v;
     }
     std::string mixed;
-    for (std::size_t k = 0; k < length; ++k) mixed += "\0\r\n\x1A\x10\xFF"[k % 6];
+    for (std::size_t k = 0; k < length; ++k) mixed += "\r\n\x1A\x10\xFF\0"[k % 6];
     SystemPassword = mixed;
     ASSERT_TRUE(RoundTrip(disturbed)) << "mixed, length " << length;
   }
@@ -380,6 +387,26 @@ TEST_F(ConfigFileTest, ReadErrorThrowsAndKeepsAllSettings) {
     EXPECT_EQ(std::string(e.what()), "Die Datei '/proc/self/mem' konnte nicht gelesen werden.");
   }
   EXPECT_TRUE(SameSettings(before));
+}
+
+TEST_F(ConfigFileTest, OlderFileWithThePasswordItselfOpensAndIsStoredAsAHashOnTheNextWrite) {
+  WriteRaw(LineFor(Record(0x00FF, 1, 2048, "Kreide42")));
+  ASSERT_EQ(ReadConfig(path_), TConfigReadResult::Taken);
+  EXPECT_TRUE(StoredPasswordMatches(SystemPassword, "Kreide42"));
+  WriteConfig(path_);
+  EXPECT_TRUE(IsPasswordHash(SystemPassword));
+  ResetSettings();
+  ASSERT_EQ(ReadConfig(path_), TConfigReadResult::Taken);
+  EXPECT_TRUE(IsPasswordHash(SystemPassword));
+  EXPECT_TRUE(SameSettings({0x00FF, 1, 2048, "Kreide42"}));
+  EXPECT_FALSE(StoredPasswordMatches(SystemPassword, "kreide42"));
+}
+
+TEST_F(ConfigFileTest, DamagedHashKeepsThePasswordInForce) {
+  Set({3, 0, 1024, "bleibt"});
+  WriteRaw(LineFor(Record(7, 0, 512, std::string("\0\x01zu kurz", 9))));
+  ASSERT_EQ(ReadConfig(path_), TConfigReadResult::Taken);
+  EXPECT_TRUE(SameSettings({7, 0, 512, "bleibt"}));
 }
 
 TEST_F(ConfigFileTest, WriteFailureThrowsWithoutNamingThePassword) {

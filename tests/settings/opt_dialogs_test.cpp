@@ -190,12 +190,17 @@ TEST_F(DialogRules, RegisterRightPasswordLoadsTheStoredWords) {
   ASSERT_TRUE(m.Unlocked());
   for (int k = 0; k < 32; ++k) EXPECT_EQ(m.Box(k), k < 2) << k;  // Akku and Register 1 only
 
-  // Changes in the boxes are dropped by the next check, which reloads them.
+  // Once accepted, leaving the password field again keeps the teacher's choices, whatever
+  // the field holds by then, and OK stores them.
   m.SetBox(5, true);
   m.SetBox(0, false);
-  m.PasswordExit("Lehrer", false);
-  EXPECT_TRUE(m.Box(0));
-  EXPECT_FALSE(m.Box(5));
+  rec.calls.clear();
+  for (const char* typed : {"Lehrer", "falsch", ""}) m.PasswordExit(typed, false);
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_FALSE(m.Box(0));
+  EXPECT_TRUE(m.Box(5));
+  m.OkBtnClick();
+  EXPECT_EQ(RegActivation, (1u << 1) | (1u << 5));
 }
 
 TEST_F(DialogRules, RegisterReturnWalksTheBoxesAndBackToThePassword) {

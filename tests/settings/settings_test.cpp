@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text_util.h"
+#include "settings/password.h"
 #include "expected_initial_password.h"
 
 namespace vorlux {
@@ -20,7 +21,9 @@ TEST(InitialPassword, IsTheBuildSettingInTheDialogsCodePage) {
   std::string expected = FromHex(kExpectedInitialPasswordHex);
   if (IsValidUtf8(expected)) expected = Utf8ToCp1252(expected);
   if (expected.size() > kMaxPasswordLength) expected.resize(kMaxPasswordLength);
-  const bool same = InitialSystemPassword() == expected;
+  // The program holds only the password's hash.
+  EXPECT_TRUE(IsPasswordHash(InitialSystemPassword()));
+  const bool same = StoredPasswordMatches(InitialSystemPassword(), expected);
   EXPECT_TRUE(same) << "the built-in password differs from VORLUX_INITIAL_PASSWORD";
 }
 

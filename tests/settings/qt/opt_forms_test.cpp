@@ -22,6 +22,7 @@
 #include "settings/qt/opt_form1.h"
 #include "settings/qt/opt_form2.h"
 #include "settings/qt/opt_form3.h"
+#include "settings/password.h"
 #include "settings/settings.h"
 #include "tests/qt_support/qt_test_support.h"
 
@@ -412,8 +413,8 @@ TEST_F(OptFormsTest, RegisterReturnWalksTheBoxesAndFromStack15BackToThePassword)
   form->CheckBoxReg[15]->setFocus();
   QTest::keyClick(form->CheckBoxReg[15], Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_TRUE(form->CheckBoxStack[0]->hasFocus());
-  // A change, then Return on the last box: back in the password field, and leaving it
-  // again reloads the stored words.
+  // A change, then Return on the last box: back in the password field; leaving it again
+  // keeps the teacher's choice, and OK stores it.
   QTest::keyClick(form->CheckBoxStack[0], Qt::Key_Space);
   EXPECT_TRUE(form->CheckBoxStack[0]->isChecked());
   form->CheckBoxStack[15]->setFocus();
@@ -422,8 +423,11 @@ TEST_F(OptFormsTest, RegisterReturnWalksTheBoxesAndFromStack15BackToThePassword)
   EXPECT_TRUE(seen.empty()) << "Return on a box never presses a button";
   EXPECT_TRUE(form->isVisible());
   QTest::keyClick(form->Eingabewort, Qt::Key_Tab);
-  EXPECT_FALSE(form->CheckBoxStack[0]->isChecked());
-  EXPECT_TRUE(form->CheckBoxReg[0]->hasFocus());
+  EXPECT_TRUE(form->CheckBoxStack[0]->isChecked());
+  form->OkBtn->click();
+  Settle();
+  EXPECT_EQ(StackActivation, 1);
+  EXPECT_EQ(RegActivation, 3);
 }
 
 TEST_F(OptFormsTest, RegisterOkThatCannotWriteShowsTheErrorAndStaysOpen) {
@@ -619,7 +623,8 @@ TEST_F(OptFormsTest, NewPasswordHoldsInBothDialogsAlsoAfterARestart) {
   EXPECT_TRUE(seen.empty()) << "no message";
   EXPECT_EQ(host.closeRequests, 0);
   Restart();
-  EXPECT_EQ(SystemPassword, "Pr\xFC" "fung");
+  EXPECT_TRUE(IsPasswordHash(SystemPassword));  // stored as its hash only
+  EXPECT_TRUE(StoredPasswordMatches(SystemPassword, "Pr\xFC" "fung"));
 
   QPointer<TOptForm1> reg = gui::ShowRegisterDialog(host);
   Show(reg.data());
@@ -644,7 +649,7 @@ TEST_F(OptFormsTest, PasswordChangeThatCannotWriteTellsOverTheMainWindow) {
   Settle();
   EXPECT_EQ(PendingAnswers(), 0u);
   EXPECT_TRUE(form.isNull());
-  EXPECT_EQ(SystemPassword, "Neu");  // in force for the rest of the run
+  EXPECT_TRUE(PasswordMatches("Neu"));  // in force for the rest of the run
 }
 
 }  // namespace
