@@ -1,6 +1,8 @@
 // Driver, error reporting, scanner and tables of the assembler.
 #include "assembler/assembler.h"
 
+#include <algorithm>
+
 #include "assembler/assembler_internal.h"
 #include "common/text_util.h"
 #include "common/word16.h"
@@ -130,51 +132,68 @@ bool TAssembler::IsBlankLine(std::string_view text) {
   return true;
 }
 
-std::vector<std::string> TAssembler::GetItems(std::string_view line) {
+TAssembler::TLineScan TAssembler::ScanLine(std::string_view line) {
+  TLineScan scan;
   // The comment begins at the first "*", or, without one, at the first ";".
   size_t cut = line.find('*');
   if (cut == std::string_view::npos) cut = line.find(';');
-  std::string_view text = line;
-  std::string comment;
-  if (cut != std::string_view::npos) {
-    std::string_view head = line.substr(0, kFieldLength);
-    if (cut < head.size()) comment.assign(head.substr(cut));
-    text = line.substr(0, cut);
-  }
-  if (IsBlankLine(text)) return {comment};
+  scan.CommentBegin = cut;
+  const std::string_view text = cut == std::string_view::npos ? line : line.substr(0, cut);
+  if (IsBlankLine(text)) return scan;
+  scan.HasOperation = true;
 
   const size_t n = text.size();
   size_t p = 0;
   auto skipBlanks = [&] {
     while (p < n && IsBlank(text[p])) ++p;
   };
-  // Collects up to the first stop character; characters beyond the 80th are dropped.
-  auto collect = [&](std::string& field, bool stopAtComma) {
-    while (p < n && !IsBlank(text[p]) && !(stopAtComma && text[p] == ',')) {
-      if (field.size() < kFieldLength) field += UpCaseLetter(text[p]);
-      ++p;
-    }
+  auto collect = [&](TSpan& field, bool stopAtComma) {
+    field.Begin = p;
+    while (p < n && !IsBlank(text[p]) && !(stopAtComma && text[p] == ',')) ++p;
+    field.End = p;
   };
 
-  std::string label, operation, first, second;
-  if (!IsBlank(text[0])) collect(label, false);
+  scan.Label = {0, 0};
+  if (!IsBlank(text[0])) collect(scan.Label, false);
   skipBlanks();
-  collect(operation, false);
+  collect(scan.Operation, false);
   skipBlanks();
-  collect(first, true);
+  collect(scan.First, true);
   skipBlanks();
   if (p < n && text[p] == ',') {
     while (p < n && (IsBlank(text[p]) || text[p] == ',')) ++p;
-    collect(second, false);
+    collect(scan.Second, false);
     skipBlanks();
   } else {
     // A single operand is the second operand; the first reads as register 0.
-    second = std::move(first);
-    first = "0";
+    scan.Second = scan.First;
+    scan.First = {scan.Second.Begin, scan.Second.Begin};
+    scan.SingleOperand = true;
   }
-  std::string rest(text.substr(p, kFieldLength));
-  return {std::move(label), std::move(operation), std::move(first), std::move(second),
-          std::move(rest)};
+  scan.Rest = {p, std::min(n, p + kFieldLength)};
+  return scan;
+}
+
+std::vector<std::string> TAssembler::GetItems(std::string_view line) {
+  const TLineScan scan = ScanLine(line);
+  if (!scan.HasOperation) {
+    // The comment text is taken from the first 80 characters of the line.
+    std::string comment;
+    if (scan.CommentBegin < kFieldLength && scan.CommentBegin < line.size())
+      comment.assign(line.substr(scan.CommentBegin, kFieldLength - scan.CommentBegin));
+    return {comment};
+  }
+  // A field holds its first 80 characters, upper-cased as they are collected.
+  auto field = [line](TSpan span) {
+    std::string text;
+    const size_t end = std::min(span.End, span.Begin + kFieldLength);
+    text.reserve(end - span.Begin);
+    for (size_t i = span.Begin; i < end; ++i) text += UpCaseLetter(line[i]);
+    return text;
+  };
+  std::string first = scan.SingleOperand ? std::string("0") : field(scan.First);
+  return {field(scan.Label), field(scan.Operation), std::move(first), field(scan.Second),
+          std::string(line.substr(scan.Rest.Begin, scan.Rest.End - scan.Rest.Begin))};
 }
 
 // --- Tables --------------------------------------------------------------------------------
@@ -204,21 +223,21 @@ bool TAssembler::NameDefined(const TTextList& list, std::string_view name) {
   return list.FindLast(name) >= 0;
 }
 
-void TAssembler::ParseLabel(const std::string& label) {
-  if (label.size() > 10) {
-    ErrorMessage(label, LineNr, ErrLabelTooLong);
-    return;
-  }
-  if (label.empty() || !IsUpperLetter(label[0])) {
-    ErrorMessage(label, LineNr, ErrBadLabel);
-    return;
-  }
+int TAssembler::LabelError(std::string_view label) {
+  if (label.size() > 10) return ErrLabelTooLong;
+  if (label.empty() || !IsUpperLetter(label[0])) return ErrBadLabel;
   for (size_t i = 1; i < label.size(); ++i) {
-    char c = label[i];
-    if (!IsUpperLetter(c) && !IsDigit(c) && c != '_') {
-      ErrorMessage(label, LineNr, ErrBadLabel);
-      return;
-    }
+    const char c = label[i];
+    if (!IsUpperLetter(c) && !IsDigit(c) && c != '_') return ErrBadLabel;
+  }
+  return -1;
+}
+
+void TAssembler::ParseLabel(const std::string& label) {
+  const int error = LabelError(label);
+  if (error >= 0) {
+    ErrorMessage(label, LineNr, error);
+    return;
   }
   if (NameDefined(NameList, label)) {
     ErrorMessage(label, LineNr, ErrDuplicateName);

@@ -90,6 +90,22 @@ class TAssembler {
   int LineNr = 0;
 
   // --- Scanner -----------------------------------------------------------------------------
+  // Where the scanner finds the parts of one source line: character positions in the
+  // line, from 0, each field as far as the scanner consumes it (a field's characters
+  // beyond the 80th are consumed but not taken).
+  struct TSpan {
+    size_t Begin = 0;
+    size_t End = 0;
+    bool Empty() const { return Begin == End; }
+  };
+  struct TLineScan {
+    size_t CommentBegin = std::string_view::npos;  // the comment character, or npos
+    bool HasOperation = false;  // false: blank or comment only (one element)
+    TSpan Label, Operation, First, Second, Rest;
+    // One operand only: it stands in Second, and the first operand reads as "0".
+    bool SingleOperand = false;
+  };
+  static TLineScan ScanLine(std::string_view line);
   // Splits one source line: one element (the comment) for a line without operation,
   // otherwise label, operation, first operand, second operand, rest.
   static std::vector<std::string> GetItems(std::string_view line);
@@ -101,6 +117,9 @@ class TAssembler {
   static int EntryLine(std::string_view entry);
   static int16_t EntryAddress(std::string_view entry);
   static bool NameDefined(const TTextList& list, std::string_view name);
+  // The label rule: the error code of a label that may not be defined (too long, bad
+  // characters), -1 for a well-formed label (whether it is defined already aside).
+  static int LabelError(std::string_view label);
   void ParseLabel(const std::string& label);
 
   // --- Operands ----------------------------------------------------------------------------
@@ -116,6 +135,11 @@ class TAssembler {
   void Nocode();
   void WriteLiterals();
   void WriteAdrToMemory();
+  // The operand rules of START, DC and DS for a memory of memSize bytes: the error code,
+  // or -1 when the operand is good (value or size then holds what it gives).
+  static int StartAddressError(std::string_view operand, int memSize, int16_t& value);
+  static int ConstantError(std::string_view operand, int16_t& value);
+  static int StorageError(std::string_view operand, int memSize, int& size);
 
   // --- Driver ------------------------------------------------------------------------------
   // lines stay the caller's and must outlive the assembly (Quelltext refers to them).

@@ -100,21 +100,30 @@ int TAssembler::ParseRegNr(std::string_view text) {
   return r;
 }
 
-void TAssembler::ParseAdrNr(std::string_view operand, int& byte2, int& byte3, int& byte4) {
+TAddressOperand asm_detail::SplitAddressOperand(std::string_view operand) {
+  TAddressOperand result;
   operand = operand.substr(0, kAddressLength);
-  std::string_view address = operand;
-  std::string_view index;
+  result.Taken = operand.size();
+  result.Address = operand;
   size_t open = operand.find('(');
   if (open != std::string_view::npos) {
-    address = operand.substr(0, open);
-    index = operand.substr(open + 1);
-    if (index.find(')') == std::string_view::npos) {
-      ErrorMessage("", LineNr, ErrBracketMissing);
-      index = {};
+    result.Address = operand.substr(0, open);
+    result.Index = operand.substr(open + 1);
+    if (result.Index.find(')') == std::string_view::npos) {
+      result.BracketMissing = true;
+      result.Index = {};
     } else {
-      index.remove_suffix(1);
+      result.Index.remove_suffix(1);
     }
   }
+  return result;
+}
+
+void TAssembler::ParseAdrNr(std::string_view operand, int& byte2, int& byte3, int& byte4) {
+  const TAddressOperand split = SplitAddressOperand(operand);
+  if (split.BracketMissing) ErrorMessage("", LineNr, ErrBracketMissing);
+  const std::string_view address = split.Address;
+  const std::string_view index = split.Index;
   const char first = address.empty() ? '\0' : address[0];
   if (first == '$' || IsDigit(first)) {
     int16_t value = 0;
@@ -224,15 +233,65 @@ void TAssembler::ParseOperator(const std::vector<std::string>& fields) {
   }
 }
 
+TOperandRoles asm_detail::OperandRoles(int code) {
+  // The same distinctions in the same order as ParseOperator.
+  using R = TOperandRole;
+  if (code == OpNOPR) return {R::Ignored, R::Ignored};
+  if (IsRegisterRegister(code)) return {R::Register, R::Register};
+  if (code == OpBR) return {R::Ignored, R::Register};
+  if (code == OpEOJ) return {R::Ignored, R::Ignored};
+  if (IsRegisterStorage(code)) return {R::Register, R::Address};
+  if (code == OpNOP) return {R::Ignored, R::Ignored};
+  if (IsBranch(code) || code == OpINI || code == OpOUTI) return {R::Ignored, R::Address};
+  if (code == OpDC) return {R::Ignored, R::Constant};
+  if (code == OpDS) return {R::Ignored, R::Storage};
+  if (code == OpSTART) return {R::Ignored, R::Start};
+  if (code == OpUSING) return {R::Register, R::Ignored};
+  return {R::Ignored, R::Ignored};  // END, and an unknown operation
+}
+
+bool asm_detail::IsDirective(int code) {
+  return code == OpEND || code == OpDC || code == OpDS || code == OpSTART || code == OpUSING;
+}
+
+int TAssembler::StartAddressError(std::string_view operand, int memSize, int16_t& value) {
+  if (ReadNumber(operand, 0, memSize - 1, value) != NumOK) return ErrBadStart;
+  if (value % 2 != 0) return ErrStartOdd;
+  return -1;
+}
+
+int TAssembler::ConstantError(std::string_view operand, int16_t& value) {
+  // The value stands between two characters, normally apostrophes: DC '25'.
+  std::string_view text = operand.empty() ? operand : operand.substr(1);
+  if (!text.empty()) text.remove_suffix(1);
+  const int result = ReadNumber(text, -32768, 32767, value);
+  if (result == NumNotANumber) return ErrBadNumber;
+  if (result != NumOK) return ErrBadAddress;
+  return -1;
+}
+
+int TAssembler::StorageError(std::string_view operand, int memSize, int& size) {
+  size = 2;
+  const char first = operand.empty() ? '\0' : operand[0];
+  if (first != '$' && !IsDigit(first) && first != 'F') return ErrBadDS;
+  if (operand.size() > 1) {
+    operand.remove_suffix(1);  // the type letter, normally F
+    int16_t count = 0;
+    const int result = ReadNumber(operand, 2, (memSize - 1) / 2, count);
+    size = 2 * count;
+    if (result == NumNotANumber) return ErrBadNumber;
+    if (result != NumOK) return ErrBadAddress;
+  }
+  return -1;
+}
+
 void TAssembler::DoStart(const std::vector<std::string>& fields) {
   Nocode();
   int16_t value = 0;
-  int result = ReadNumber(fields[3], 0, FCPU.MemSize() - 1, value);
+  const int error = StartAddressError(fields[3], FCPU.MemSize(), value);
   LocCounter = value;
-  if (result != NumOK) {
-    ErrorMessage("", LineNr, ErrBadStart);
-  } else if (value % 2 != 0) {
-    ErrorMessage("", LineNr, ErrStartOdd);
+  if (error >= 0) {
+    ErrorMessage("", LineNr, error);
   } else if (!SourceCode.empty()) {
     // The image begins at the start address; once code has been produced a new start
     // address would separate the image positions from the addresses.
@@ -244,16 +303,10 @@ void TAssembler::DoStart(const std::vector<std::string>& fields) {
 }
 
 void TAssembler::DoDC(const std::vector<std::string>& fields) {
-  // The value stands between two characters, normally apostrophes: DC '25'.
-  std::string_view text = fields[3];
-  text = text.empty() ? text : text.substr(1);
-  if (!text.empty()) text.remove_suffix(1);
   int16_t value = 0;
-  int result = ReadNumber(text, -32768, 32767, value);
-  if (result == NumNotANumber) {
-    ErrorMessage("", LineNr, ErrBadNumber);
-  } else if (result != NumOK) {
-    ErrorMessage("", LineNr, ErrBadAddress);
+  const int error = ConstantError(fields[3], value);
+  if (error >= 0) {
+    ErrorMessage("", LineNr, error);
   } else {
     SourceCode.Append(Byte(HighByte(value)));
     SourceCode.Append(Byte(LowByte(value)));
@@ -263,24 +316,12 @@ void TAssembler::DoDC(const std::vector<std::string>& fields) {
 }
 
 void TAssembler::DoDS(const std::vector<std::string>& fields) {
-  std::string_view operand = fields[3];
-  const char first = operand.empty() ? '\0' : operand[0];
-  if (first != '$' && !IsDigit(first) && first != 'F') {
-    ErrorMessage("", LineNr, ErrBadDS);
+  int size = 2;
+  const int error = StorageError(fields[3], FCPU.MemSize(), size);
+  if (error >= 0) {
+    ErrorMessage("", LineNr, error);
     return;
   }
-  int size = 2;
-  if (operand.size() > 1) {
-    operand.remove_suffix(1);  // the type letter, normally F
-    int16_t count = 0;
-    int result = ReadNumber(operand, 2, (FCPU.MemSize() - 1) / 2, count);
-    if (result == NumNotANumber)
-      ErrorMessage("", LineNr, ErrBadNumber);
-    else if (result != NumOK)
-      ErrorMessage("", LineNr, ErrBadAddress);
-    size = 2 * count;
-  }
-  if (ErrorFound) return;
   WriteToMemory(size, 0, 0, 0, 0);
   StruktList.Add(MakeEntry(std::to_string(size), LineNr, LocCounter));
   LocCounter = ToWord(LocCounter + size);

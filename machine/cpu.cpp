@@ -28,6 +28,19 @@ const TMnemonicEntry kMnemonicTable[] = {
     {"INI", OpINI},   {"OUTI", OpOUTI}, {"END", OpEND},   {"DC", OpDC},       {"DS", OpDS},
     {"START", OpSTART}, {"USING", OpUSING}};
 
+void FillMnemonics(TMnemonic (&table)[256]) {
+  for (TMnemonic& m : table) m = TMnemonic::Of("NOPR");
+  for (const TMnemonicEntry& e : kMnemonicTable) table[e.Code] = TMnemonic::Of(e.Name);
+}
+
+int CodeNrIn(const TMnemonic (&table)[256], std::string_view text) {
+  if (text.size() > 5) text = text.substr(0, 5);
+  if (text.size() != 5) return kNoOpCode;
+  for (int i = 0; i < 256; ++i)
+    if (table[i].View() == text) return i;
+  return kNoOpCode;
+}
+
 }  // namespace
 
 TMnemonic TMnemonic::Of(std::string_view text) {
@@ -102,19 +115,20 @@ void TCPU::MemoryFault() {
 }
 
 void TCPU::SetMnemonics() {
-  for (TMnemonic& m : Mnemonics) m = TMnemonic::Of("NOPR");
-  for (const TMnemonicEntry& e : kMnemonicTable) Mnemonics[e.Code] = TMnemonic::Of(e.Name);
+  FillMnemonics(Mnemonics);
   // A code whose entry is the default mnemonic counts as two bytes whatever its value.
   const TMnemonic nopr = TMnemonic::Of("NOPR");
   for (int op = 0; op < 256; ++op) FOpIsRX[op] = op >= kFirstRXCode && Mnemonics[op] != nopr ? 1 : 0;
 }
 
-int TCPU::CodeNr(std::string_view text) const {
-  if (text.size() > 5) text = text.substr(0, 5);
-  if (text.size() != 5) return kNoOpCode;
-  for (int i = 0; i < 256; ++i)
-    if (Mnemonics[i].View() == text) return i;
-  return kNoOpCode;
+int TCPU::CodeNr(std::string_view text) const { return CodeNrIn(Mnemonics, text); }
+
+int DefaultCodeNr(std::string_view text) {
+  static const struct TDefaultTable {
+    TMnemonic Table[256];
+    TDefaultTable() { FillMnemonics(Table); }
+  } kDefault;
+  return CodeNrIn(kDefault.Table, text);
 }
 
 }  // namespace vorlux

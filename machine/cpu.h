@@ -213,4 +213,8 @@ class TCPU {
   void* FTraceContext = nullptr;
 };
 
+// CodeNr in the table as SetMnemonics fills it, without a machine (the table is the same
+// in every machine).
+int DefaultCodeNr(std::string_view text);
+
 }  // namespace vorlux
