@@ -40,6 +40,10 @@ int Cp1252FromCodePoint(uint32_t cp);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, uint32_t cp);
 
+// Appends s (UTF-8) as a JSON string literal: quotes, backslashes and control characters
+// escaped.
+void AppendJsonString(std::string& out, std::string_view s);
+
 // Upper case of one Windows-1252 character (the 8-bit code page the texts are handled in).
 char UpCaseCp1252(char c);
 std::string UpperCaseCp1252(std::string_view s);

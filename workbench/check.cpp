@@ -1,0 +1,264 @@
+// Checking a program against the cases of an exercise: each case on a machine of its own,
+// built from the exercise's settings, loaded and started as the program menu does it.
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "common/text_file.h"
+#include "common/text_util.h"
+#include "machine/cpu.h"
+#include "machine/status.h"
+#include "machine_window/cpu_form.h"
+#include "workbench/exercise.h"
+#include "workbench/workflow.h"
+
+namespace vorlux {
+
+namespace {
+
+const char kTimeLimit[] = "Zeitlimit überschritten";
+const char kAwaitsInput[] = "Programm wartet auf weitere Eingabe";
+const char kOutputDiffers[] = "Ausgabe weicht ab";
+const char kCancelled[] = "Prüfung abgebrochen";
+
+// The window of a case's machine: nothing is shown; a cancel request stops the run as
+// the abort key does.
+class TCheckShell : public TCPUFormShell {
+ public:
+  TCheckShell(TCPUForm& form, const std::atomic<bool>* cancel) : FForm(form), FCancel(cancel) {}
+  void ProcessMessages() override {
+    if (FCancel && !FAborted && FCancel->load(std::memory_order_relaxed)) {
+      FAborted = true;
+      char key = 27;
+      FForm.FormKeyPress(key);
+    }
+  }
+  bool Aborted() const { return FAborted; }
+
+ private:
+  TCPUForm& FForm;
+  const std::atomic<bool>* FCancel;
+  bool FAborted = false;
+};
+
+// A fresh model computer of the exercise's settings and its window model.
+struct TCaseMachine {
+  explicit TCaseMachine(const TExerciseMachine& m, const std::atomic<bool>* cancel)
+      : MemSize(m.MemSize), Shell(Form, cancel) {
+    Cpu.InitSystem(m.Registers, m.Stacks);
+    Form.FormInit();
+    Form.SetShell(&Shell);
+    Form.SetMessageBatch(4096);
+  }
+  bool Abbruch = false;
+  bool CPUWindowOpen = false;
+  uint16_t MemSize;
+  TCPU Cpu{Abbruch, MemSize};
+  TCPUForm Form{Cpu, CPUWindowOpen};
+  TCheckShell Shell;
+};
+
+std::string WithoutLeadingBlank(std::string s) {
+  if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+  return s;
+}
+
+// Loads the program as the assemble command or the load command does; false with the
+// reason in the result.
+bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
+  if (program.MachineCode) {
+    try {
+      if (LoadMachineCodeFile(m.Form, program.Path)) return true;
+      r.Reason = std::string(StatusText(m.Form.LastStatus()));
+    } catch (const EFileError& e) {
+      r.Reason = e.what();
+    }
+    r.Outcome = TCaseOutcome::LoadError;
+    return false;
+  }
+  const TAssemblyResult assembled = AssembleLines(m.Cpu, program.SourceLines, nullptr);
+  if (!assembled.ok) {
+    r.Outcome = TCaseOutcome::AssemblyError;
+    r.Reason = WithoutLeadingBlank(assembled.message);
+    return false;
+  }
+  if (!LoadAssembledProgram(m.Form, ProgramBaseName(program.Name), assembled)) {
+    r.Outcome = TCaseOutcome::LoadError;
+    r.Reason = WithoutLeadingBlank(kOverflowMessage);
+    return false;
+  }
+  return true;
+}
+
+void CompareOutput(const TExerciseCase& c, TCaseResult& r) {
+  const size_t n = std::max(c.Output.size(), r.Actual.size());
+  for (size_t i = 0; i < n; ++i) {
+    const std::string line = "Zeile " + std::to_string(i + 1);
+    if (i >= r.Actual.size()) {
+      if (r.ActualCut) break;  // the kept lines cannot say more
+      r.Reason = std::string(kOutputDiffers) + ": " + line + " fehlt, erwartet " +
+                 std::to_string(c.Output[i]);
+    } else if (i >= c.Output.size()) {
+      r.Reason = std::string(kOutputDiffers) + ": " + line + " ist " + r.Actual[i] +
+                 ", erwartet keine weitere Zeile";
+    } else if (r.Actual[i] != std::to_string(c.Output[i])) {
+      r.Reason = std::string(kOutputDiffers) + ": " + line + " ist " + r.Actual[i] +
+                 ", erwartet " + std::to_string(c.Output[i]);
+    } else {
+      continue;
+    }
+    r.Outcome = TCaseOutcome::OutputDiffers;
+    return;
+  }
+  if (r.ActualCut) {
+    r.Outcome = TCaseOutcome::OutputDiffers;
+    r.Reason = std::string(kOutputDiffers) + ": mehr als " + std::to_string(kMaxShownOutput) +
+               " Zeilen";
+  }
+}
+
+TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
+                    const TExerciseCase& c, const std::atomic<bool>* cancel) {
+  TCaseResult r;
+  r.Name = c.Name;
+  r.Hidden = c.Hidden;
+  r.Input = c.Input;
+  r.Expected = c.Output;
+  if (!program.ReadError.empty()) {
+    r.Outcome = TCaseOutcome::LoadError;
+    r.Reason = program.ReadError;
+    return r;
+  }
+  if (cancel && cancel->load()) {
+    r.Outcome = TCaseOutcome::Cancelled;
+    r.Reason = kCancelled;
+    return r;
+  }
+  TCaseMachine m(exercise.Machine, cancel);
+  if (!Load(m, program, r)) return r;
+
+  const uint64_t start = m.Cpu.Steps();
+  m.Cpu.SetStepLimit(start + exercise.Machine.MaxSteps);
+  m.Form.RunModeClick();
+  StartProgram(m.Form);
+  size_t next = 0;
+  for (;;) {
+    if (m.Shell.Aborted()) {
+      r.Outcome = TCaseOutcome::Cancelled;
+      r.Reason = kCancelled;
+      break;
+    }
+    if (m.Cpu.StepLimitReached()) {
+      r.Outcome = TCaseOutcome::TimeLimit;
+      r.Reason = kTimeLimit;
+      break;
+    }
+    if (m.Cpu.Running && m.Cpu.AwaitingInput()) {
+      if (next == c.Input.size()) {
+        r.Outcome = TCaseOutcome::AwaitsInput;
+        r.Reason = kAwaitsInput;
+        break;
+      }
+      m.Form.SetFocus(TFocus::Eingabefenster);
+      m.Form.ConfirmInputLine(std::to_string(c.Input[next++]));
+      continue;
+    }
+    if (m.Form.LastStatus() != 6) {
+      r.Outcome = TCaseOutcome::RunError;
+      r.Reason = std::string(StatusText(m.Form.LastStatus()));
+    }
+    break;
+  }
+  r.Steps = m.Cpu.Steps() - start;
+  const TLineList& output = m.Form.Output();
+  for (int i = 0; i < output.Count(); ++i) {
+    if (r.Actual.size() == kMaxShownOutput) {
+      r.ActualCut = true;
+      break;
+    }
+    r.Actual.push_back(output.Text(i));
+  }
+  if (r.Outcome == TCaseOutcome::Passed) CompareOutput(c, r);
+  return r;
+}
+
+bool IsMachineCodeName(const std::string& path) {
+  if (path.size() < 4) return false;
+  return UpperCaseCp1252(path.substr(path.size() - 4)) == ".COD";
+}
+
+}  // namespace
+
+std::string PupilReason(const TCaseResult& result) {
+  if (result.Hidden && result.Outcome == TCaseOutcome::OutputDiffers) return kOutputDiffers;
+  return result.Reason;
+}
+
+int TCheckResult::PassedCount() const {
+  return static_cast<int>(
+      std::count_if(Cases.begin(), Cases.end(), [](const TCaseResult& c) { return c.Passed(); }));
+}
+
+std::string ScoreText(int passed, int total) {
+  return std::to_string(passed) + " von " + std::to_string(total) +
+         (total == 1 ? " Fall bestanden" : " Fällen bestanden");
+}
+
+TCheckProgram ReadCheckProgram(const std::string& path) {
+  TCheckProgram p;
+  p.Name = BareName(path);
+  if (!IsValidUtf8(p.Name)) p.Name = Cp1252ToUtf8(p.Name);
+  p.Path = path;
+  p.MachineCode = IsMachineCodeName(path);
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, p.ReadError)) return p;
+  if (!p.MachineCode) {
+    TextEncoding encoding;
+    p.SourceLines = AssemblerLines(DecodeText(bytes, encoding));
+  }
+  return p;
+}
+
+TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& program,
+                          const std::atomic<bool>* cancel) {
+  TCheckResult result;
+  result.Program = program.Name;
+  for (const TExerciseCase& c : exercise.Cases)
+    result.Cases.push_back(RunCase(exercise, program, c, cancel));
+  return result;
+}
+
+std::vector<TCheckResult> CheckPrograms(const TExercise& exercise,
+                                        const std::vector<TCheckProgram>& programs,
+                                        unsigned threads) {
+  std::vector<TCheckResult> results(programs.size());
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<size_t>(threads, programs.size()));
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    try {
+      for (size_t i; (i = next.fetch_add(1)) < programs.size();)
+        results[i] = CheckProgram(exercise, programs[i]);
+    } catch (...) {
+      // Out of memory and the like: the others stop, the caller learns of it.
+      next = programs.size();
+      std::lock_guard<std::mutex> lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (std::thread& t : pool) t.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+  return results;
+}
+
+}  // namespace vorlux
