@@ -31,6 +31,7 @@ PACKAGES=(
   clang
   libclang-rt-14-dev
   libsodium-dev
+  libtomlplusplus-dev
 )
 
 install_missing() {

@@ -5,6 +5,9 @@ include(GNUInstallDirs)
 # The example programs, for vorlux-cli and the desktop program alike.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlux/examples)
+# The exercises that check themselves (Programm > Prüfen, vorlux-cli check), beside them.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/aufgaben/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlux/aufgaben)
 
 set(VORLUX_PACKAGE_CONTACT "Vorlux <root@localhost>" CACHE STRING
     "Maintainer named in the Debian package (who built it, e.g. the school's IT)")
@@ -25,7 +28,8 @@ Register für Register und Speicherwort für Speicherwort. Die Lehrkraft schrän
 Register, Stacks und die Speichergröße hinter einem Systempasswort ein.
 
 Das Paket enthält das Programm vorlux (Anwendungsmenü: Bildung), das
-Kommandozeilenwerkzeug vorlux-cli und Beispielprogramme in /usr/share/vorlux/examples.
+Kommandozeilenwerkzeug vorlux-cli, Beispielprogramme in /usr/share/vorlux/examples und
+Aufgaben, die sich selbst prüfen, in /usr/share/vorlux/aufgaben.
 Das anfängliche Systempasswort wurde beim Bau dieses Pakets festgelegt.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -9,7 +9,7 @@
 #include "common/text_util.h"
 #include "machine/cpu.h"
 #include "machine/status.h"
-#include "machine_window/cpu_form.h"
+#include "machine_window/cpu_form_model.h"
 #include "workbench/exercise.h"
 #include "workbench/workflow.h"
 
@@ -26,7 +26,7 @@ const char kCancelled[] = "Prüfung abgebrochen";
 // the abort key does.
 class TCheckShell : public TCPUFormShell {
  public:
-  TCheckShell(TCPUForm& form, const std::atomic<bool>* cancel) : FForm(form), FCancel(cancel) {}
+  TCheckShell(TCPUFormModel& form, const std::atomic<bool>* cancel) : FForm(form), FCancel(cancel) {}
   void ProcessMessages() override {
     if (FCancel && !FAborted && FCancel->load(std::memory_order_relaxed)) {
       FAborted = true;
@@ -37,7 +37,7 @@ class TCheckShell : public TCPUFormShell {
   bool Aborted() const { return FAborted; }
 
  private:
-  TCPUForm& FForm;
+  TCPUFormModel& FForm;
   const std::atomic<bool>* FCancel;
   bool FAborted = false;
 };
@@ -55,7 +55,7 @@ struct TCaseMachine {
   bool CPUWindowOpen = false;
   uint16_t MemSize;
   TCPU Cpu{Abbruch, MemSize};
-  TCPUForm Form{Cpu, CPUWindowOpen};
+  TCPUFormModel Form{Cpu, CPUWindowOpen};
   TCheckShell Shell;
 };
 

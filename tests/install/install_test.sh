@@ -33,13 +33,13 @@ cli=$prefix/bin/vorlux-cli
 need_program vorlux-cli
 need_file share/man/man1/vorlux-cli.1
 need_file share/man/de/man1/vorlux-cli.1
-for example in "$source"/examples/*; do
-  name=${example##*/}
-  installed=$prefix/share/vorlux/examples/$name
+for example in "$source"/examples/* "$source"/aufgaben/*; do
+  rel=${example#"$source"/}
+  installed=$prefix/share/vorlux/$rel
   if [ ! -f "$installed" ]; then
-    fail "example not installed: share/vorlux/examples/$name"
+    fail "example not installed: share/vorlux/$rel"
   elif ! cmp -s "$example" "$installed"; then
-    fail "installed example differs from its source: $name"
+    fail "installed example differs from its source: $rel"
   fi
 done
 

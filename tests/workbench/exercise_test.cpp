@@ -1,0 +1,504 @@
+// Exercise files and the check of programs against their cases: which files are read and
+// which are refused with what message, every reason a case fails, hidden cases, machine
+// code, parallel checking, the class reports and the exercises that come with Vorlux.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assembler/assemble.h"
+#include "common/text_file.h"
+#include "common/text_util.h"
+#include "machine/cpu.h"
+#include "machine_window/cpu_form_model.h"
+#include "settings/settings.h"
+#include "workbench/check_report.h"
+#include "workbench/exercise.h"
+#include "workbench/workflow.h"
+
+namespace vorlux {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kSumExercise[] = R"(titel = "Summe bis 0"
+text = """Lies Zahlen ein, bis eine 0 kommt, und gib ihre Summe aus."""
+
+[einstellungen]
+speicher = 1024
+register = "$0003"
+stacks = "$0000"
+max_schritte = 100000
+
+[[fall]]
+name = "drei Zahlen"
+eingabe = [5, 7, 0]
+ausgabe = [12]
+
+[[fall]]
+name = "sofort 0"
+eingabe = [0]
+ausgabe = [0]
+versteckt = true
+)";
+
+TExercise Parse(const std::string& text) {
+  TExercise e;
+  std::string error;
+  EXPECT_TRUE(ParseExercise(text, e, error)) << error;
+  return e;
+}
+
+std::string Source(const std::string& dir, const std::string& name) {
+  return std::string(VORLUX_SOURCE_DIR) + "/" + dir + "/" + name;
+}
+
+TCheckProgram SourceProgram(const std::string& name, const std::string& text) {
+  TCheckProgram p;
+  p.Name = name;
+  p.SourceLines = AssemblerLines(text);
+  return p;
+}
+
+TEST(ExerciseFile, ReadsEveryPart) {
+  const TExercise e = Parse(kSumExercise);
+  EXPECT_EQ(e.Title, "Summe bis 0");
+  EXPECT_EQ(e.Text, "Lies Zahlen ein, bis eine 0 kommt, und gib ihre Summe aus.");
+  EXPECT_EQ(e.Machine.MemSize, 1024);
+  EXPECT_EQ(e.Machine.Registers, 3);
+  EXPECT_EQ(e.Machine.Stacks, 0);
+  EXPECT_EQ(e.Machine.MaxSteps, 100000u);
+  ASSERT_EQ(e.Cases.size(), 2u);
+  EXPECT_EQ(e.Cases[0].Name, "drei Zahlen");
+  EXPECT_EQ(e.Cases[0].Input, (std::vector<int32_t>{5, 7, 0}));
+  EXPECT_EQ(e.Cases[0].Output, (std::vector<int16_t>{12}));
+  EXPECT_FALSE(e.Cases[0].Hidden);
+  EXPECT_TRUE(e.Cases[1].Hidden);
+}
+
+TEST(ExerciseFile, LeftOutSettingsAreTheBuiltInOnesWhateverTheUsersSettings) {
+  MemSize = 256;
+  RegActivation = 0xFFFF;
+  const TExercise e = Parse("titel = \"x\"\n[einstellungen]\nregister = 7\n"
+                            "[[fall]]\nname = \"a\"\nausgabe = []\n");
+  ResetSettings();
+  EXPECT_EQ(e.Machine.MemSize, 1024);
+  EXPECT_EQ(e.Machine.Registers, 7);
+  EXPECT_EQ(e.Machine.Stacks, 0);
+  EXPECT_EQ(e.Machine.MaxSteps, 100000u);
+  EXPECT_TRUE(e.Cases[0].Input.empty());
+  EXPECT_TRUE(e.Text.empty());
+}
+
+struct TBadFile {
+  const char* What;
+  const char* Text;
+  const char* Message;  // a part of the message
+};
+
+class ExerciseFileRefused : public ::testing::TestWithParam<TBadFile> {};
+
+TEST_P(ExerciseFileRefused, WithLineColumnAndReason) {
+  TExercise e;
+  e.Title = "vorher";
+  std::string error;
+  EXPECT_FALSE(ParseExercise(GetParam().Text, e, error));
+  EXPECT_NE(error.find(GetParam().Message), std::string::npos) << error;
+  EXPECT_EQ(e.Title, "vorher");  // nothing taken from a refused file
+}
+
+const char kCase[] = "[[fall]]\nname = \"a\"\nausgabe = [1]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExerciseFileRefused,
+    ::testing::Values(
+        TBadFile{"NotToml", "titel = \"x\"\nfall = [1,\n", "Zeile 2, Spalte"},
+        TBadFile{"NotTomlSays", "titel = \n", "kein gültiges TOML"},
+        TBadFile{"Empty", "", "es fehlt der Titel"},
+        TBadFile{"TitleNotText", "titel = 5\n", "Zeile 1, Spalte 9: 'titel' muss ein Text"},
+        TBadFile{"TitleEmpty", "titel = \"\"\n", "der Titel ist leer"},
+        TBadFile{"UnknownKey", "titel = \"x\"\ntitle = \"y\"\n",
+                 "Zeile 2, Spalte 1: unbekannter Schlüssel 'title'"},
+        TBadFile{"NoCase", "titel = \"x\"\n", "es gibt keinen Fall"},
+        TBadFile{"CaseNotTable", "titel = \"x\"\nfall = [1]\n", "Folge von Tabellen [[fall]]"},
+        TBadFile{"MemoryTooSmall", "titel = \"x\"\n[einstellungen]\nspeicher = 100\n",
+                 "Zeile 3, Spalte 12: 'speicher' muss eine ganze Zahl zwischen 256 und 4096"},
+        TBadFile{"MemoryAsText", "titel = \"x\"\n[einstellungen]\nspeicher = \"1024\"\n",
+                 "'speicher' muss eine ganze Zahl"},
+        TBadFile{"MaskNotNumber", "titel = \"x\"\n[einstellungen]\nregister = \"$00G3\"\n",
+                 "'register' muss eine ganze Zahl zwischen 0 und 65535 (oder '$0000'"},
+        TBadFile{"MaskTooBig", "titel = \"x\"\n[einstellungen]\nstacks = \"$10000\"\n",
+                 "'stacks' muss"},
+        TBadFile{"StepsZero", "titel = \"x\"\n[einstellungen]\nmax_schritte = 0\n",
+                 "'max_schritte' muss eine ganze Zahl zwischen 1 und 100000000"},
+        TBadFile{"UnknownSetting", "titel = \"x\"\n[einstellungen]\nspeed = 1\n",
+                 "unbekannter Schlüssel 'speed' in [einstellungen]"},
+        TBadFile{"SettingsNotTable", "titel = \"x\"\neinstellungen = 1\n",
+                 "Tabelle [einstellungen]"},
+        TBadFile{"CaseWithoutName", "titel = \"x\"\n[[fall]]\nausgabe = [1]\n",
+                 "es fehlt der Name des Falls"},
+        TBadFile{"CaseWithoutOutput", "titel = \"x\"\n[[fall]]\nname = \"a\"\n",
+                 "es fehlt 'ausgabe'"},
+        TBadFile{"InputNotNumbers",
+                 "titel = \"x\"\n[[fall]]\nname = \"a\"\neingabe = [1, \"2\"]\nausgabe = [1]\n",
+                 "Zeile 4, Spalte 15: 'eingabe' muss eine Liste ganzer Zahlen"},
+        TBadFile{"InputBeyond32Bits",
+                 "titel = \"x\"\n[[fall]]\nname = \"a\"\neingabe = [4294967296]\nausgabe = [1]\n",
+                 "'eingabe' muss eine Liste ganzer Zahlen zwischen -2147483648 und 2147483647"},
+        TBadFile{"OutputBeyond16Bits",
+                 "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [40000]\n",
+                 "'ausgabe' muss eine Liste ganzer Zahlen zwischen -32768 und 32767"},
+        TBadFile{"OutputNotList", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = 12\n",
+                 "'ausgabe' muss eine Liste"},
+        TBadFile{"HiddenNotBool",
+                 "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\nversteckt = \"ja\"\n",
+                 "'versteckt' muss true oder false sein"},
+        TBadFile{"UnknownCaseKey",
+                 "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgaben = [1]\n",
+                 "unbekannter Schlüssel 'ausgaben' in [[fall]]"},
+        TBadFile{"SameNameTwice", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                  "[[fall]]\nname = \"a\"\nausgabe = [2]\n",
+                 "Zeile 6, Spalte 8: der Fall 'a' steht schon weiter oben"}),
+    [](const auto& info) { return std::string(info.param.What); });
+
+TEST(ExerciseFile, FromFileNamesTheFileAndTakesWindows1252) {
+  const fs::path dir = fs::temp_directory_path() / ("vorlux-exercise-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string good = (dir / "gut.aufgabe").string();
+  // "Fälle" in Windows-1252: the file is no valid UTF-8.
+  std::ofstream(good, std::ios::binary) << "titel = \"F\xE4lle\"\n" << kCase;
+  TExercise e;
+  std::string error;
+  ASSERT_TRUE(ReadExercise(good, e, error)) << error;
+  EXPECT_EQ(e.Title, "Fälle");
+
+  const std::string bad = (dir / "kaputt.aufgabe").string();
+  std::ofstream(bad, std::ios::binary) << "titel = \"x\"\n[[fall]\n";
+  EXPECT_FALSE(ReadExercise(bad, e, error));
+  EXPECT_EQ(error.rfind("Die Aufgabe '" + bad + "' ist fehlerhaft: Zeile 2, Spalte", 0), 0u)
+      << error;
+
+  const std::string binary = (dir / "bild.aufgabe").string();
+  std::ofstream(binary, std::ios::binary) << std::string("titel\0\x01", 7);
+  EXPECT_FALSE(ReadExercise(binary, e, error));
+  EXPECT_NE(error.find("keine Textdatei"), std::string::npos) << error;
+
+  EXPECT_FALSE(ReadExercise((dir / "fehlt.aufgabe").string(), e, error));
+  EXPECT_NE(error.find("konnte nicht geöffnet werden"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
+// --- Checking --------------------------------------------------------------------------
+
+const char kReadmeSum[] = R"(* Summe der eingegebenen Zahlen
+         START 0
+         LA    1,0
+LOOP     INI   ZAHL
+         LDA   0,ZAHL
+         CMP   0,'0'
+         BE    FERTIG
+         ADDR  1,0
+         B     LOOP
+FERTIG   STA   1,SUMME
+         OUTI  SUMME
+         EOJ
+ZAHL     DS    F
+SUMME    DS    F
+         END
+)";
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  const size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+struct TProgramCase {
+  const char* What;
+  std::string Text;
+  TCaseOutcome Outcome;  // of the case "drei Zahlen"
+  std::string Reason;
+};
+
+class CheckOutcome : public ::testing::TestWithParam<TProgramCase> {};
+
+TEST_P(CheckOutcome, OfTheVisibleCase) {
+  const TCheckResult r = CheckProgram(Parse(kSumExercise), SourceProgram("p.ass", GetParam().Text));
+  ASSERT_EQ(r.Cases.size(), 2u);
+  const TCaseResult& c = r.Cases[0];
+  EXPECT_EQ(c.Name, "drei Zahlen");
+  EXPECT_EQ(c.Outcome, GetParam().Outcome);
+  EXPECT_EQ(c.Reason, GetParam().Reason);
+  EXPECT_EQ(c.Input, (std::vector<int32_t>{5, 7, 0}));
+  EXPECT_EQ(c.Expected, (std::vector<int16_t>{12}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckOutcome,
+    ::testing::Values(
+        TProgramCase{"Passes", kReadmeSum, TCaseOutcome::Passed, ""},
+        TProgramCase{"AssemblyError", Replace(kReadmeSum, "ADDR  1,0", "ADDX  1,0"),
+                     TCaseOutcome::AssemblyError, "Fehler in Zeile 8: Unbekannter Befehl: ADDX"},
+        TProgramCase{"RegisterNotActive", Replace(kReadmeSum, "ADDR  1,0", "ADDR  2,0"),
+                     TCaseOutcome::AssemblyError,
+                     "Fehler in Zeile 8: Register 2 nicht aktiviert"},
+        TProgramCase{"DoesNotFit", Replace(kReadmeSum, "START 0", "START 1000"),
+                     TCaseOutcome::LoadError, "Speicherüberlauf - Ladevorgang wird abgebrochen!"},
+        TProgramCase{"RunError", Replace(kReadmeSum, "ADDR  1,0", "DIV   1,SUMME"),
+                     TCaseOutcome::RunError,
+                     "Laufzeitfehler (Division durch Null), Programm  angehalten"},
+        TProgramCase{"NoEoj", Replace(kReadmeSum, "         EOJ\n", ""), TCaseOutcome::RunError,
+                     "Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten"},
+        TProgramCase{"AwaitsInput", Replace(kReadmeSum, "BE    FERTIG", "BE    LOOP"),
+                     TCaseOutcome::AwaitsInput, "Programm wartet auf weitere Eingabe"},
+        TProgramCase{"OutputDiffers", Replace(kReadmeSum, "LA    1,0", "LA    1,1"),
+                     TCaseOutcome::OutputDiffers, "Ausgabe weicht ab: Zeile 1 ist 13, erwartet 12"},
+        TProgramCase{"OutputMissing", Replace(kReadmeSum, "OUTI  SUMME", "NOPR"),
+                     TCaseOutcome::OutputDiffers, "Ausgabe weicht ab: Zeile 1 fehlt, erwartet 12"},
+        TProgramCase{"OutputTooLong", Replace(kReadmeSum, "OUTI  SUMME", "OUTI  SUMME\n OUTI ZAHL"),
+                     TCaseOutcome::OutputDiffers,
+                     "Ausgabe weicht ab: Zeile 2 ist 0, erwartet keine weitere Zeile"},
+        TProgramCase{"TimeLimit", Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
+                     TCaseOutcome::TimeLimit, "Zeitlimit überschritten"}),
+    [](const auto& info) { return std::string(info.param.What); });
+
+TEST(Check, TimeLimitStopsAtTheExercisesStepCount) {
+  TExercise e = Parse(kSumExercise);
+  e.Machine.MaxSteps = 5000;
+  const TCheckResult r =
+      CheckProgram(e, SourceProgram("p.ass", "         START 0\nX        B     X\n         END\n"));
+  for (const TCaseResult& c : r.Cases) {
+    EXPECT_EQ(c.Outcome, TCaseOutcome::TimeLimit);
+    EXPECT_EQ(c.Steps, 5000u);
+  }
+  EXPECT_EQ(r.PassedCount(), 0);
+}
+
+TEST(Check, ScoreAndStepsPerCase) {
+  const TCheckResult r = CheckProgram(Parse(kSumExercise), SourceProgram("p.ass", kReadmeSum));
+  EXPECT_TRUE(r.AllPassed());
+  EXPECT_EQ(ScoreText(r.PassedCount(), 2), "2 von 2 Fällen bestanden");
+  EXPECT_EQ(ScoreText(3, 4), "3 von 4 Fällen bestanden");
+  EXPECT_EQ(ScoreText(0, 1), "0 von 1 Fall bestanden");
+  // LA; then per number INI, LDA, CMP, BE, ADDR, B; then for the 0 INI, LDA, CMP, BE;
+  // STA, OUTI, EOJ.
+  EXPECT_EQ(r.Cases[0].Steps, 1u + 2 * 6 + 4 + 3);
+  EXPECT_EQ(r.Cases[0].Actual, (std::vector<std::string>{"12"}));
+}
+
+TEST(Check, MachineOfTheExerciseNotOfTheSettings) {
+  // The user's settings would refuse register 1 and hold only 256 bytes.
+  RegActivation = 1;
+  MemSize = 256;
+  const std::string late = Replace(kReadmeSum, "START 0", "START 600");
+  const TCheckResult r = CheckProgram(Parse(kSumExercise), SourceProgram("p.ass", late));
+  ResetSettings();
+  EXPECT_TRUE(r.AllPassed()) << r.Cases[0].Reason;
+}
+
+TEST(Check, HiddenCaseKeepsItsNumbersFromThePupil) {
+  const TCheckResult r = CheckProgram(
+      Parse(kSumExercise), SourceProgram("p.ass", Replace(kReadmeSum, "LA    1,0", "LA    1,1")));
+  const TCaseResult& visible = r.Cases[0];
+  const TCaseResult& hidden = r.Cases[1];
+  EXPECT_FALSE(visible.Hidden);
+  EXPECT_TRUE(hidden.Hidden);
+  EXPECT_EQ(PupilReason(visible), "Ausgabe weicht ab: Zeile 1 ist 13, erwartet 12");
+  EXPECT_EQ(PupilReason(hidden), "Ausgabe weicht ab");
+  // The teacher's reason keeps the numbers.
+  EXPECT_EQ(hidden.Reason, "Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0");
+  // A reason without numbers is the pupil's as it stands.
+  const TCheckResult t = CheckProgram(
+      Parse(kSumExercise), SourceProgram("p.ass", Replace(kReadmeSum, "BE    FERTIG", "BE    LOOP")));
+  EXPECT_EQ(PupilReason(t.Cases[1]), "Programm wartet auf weitere Eingabe");
+}
+
+TEST(Check, CancelEndsTheRunningCase) {
+  std::atomic<bool> cancel{true};
+  const TCheckResult r =
+      CheckProgram(Parse(kSumExercise), SourceProgram("p.ass", kReadmeSum), &cancel);
+  for (const TCaseResult& c : r.Cases) EXPECT_EQ(c.Outcome, TCaseOutcome::Cancelled);
+}
+
+class CheckFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() / ("vorlux-check-" + std::to_string(::getpid()));
+    fs::create_directories(FDir);
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (FDir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  fs::path FDir;
+};
+
+TEST_F(CheckFiles, MachineCodeProgram) {
+  bool abbruch = false, open = false;
+  uint16_t mem = 1024;
+  TCPU cpu(abbruch, mem);
+  cpu.InitSystem(3, 0);
+  TCPUFormModel form(cpu, open);
+  form.FormInit();
+  const TAssemblyResult assembled = AssembleLines(cpu, AssemblerLines(kReadmeSum), nullptr);
+  ASSERT_TRUE(assembled.ok);
+  ASSERT_TRUE(LoadAssembledProgram(form, "summe", assembled));
+  const std::string cod = Write("summe.COD", JoinLinesCrLf(cpu.CodLines()));
+
+  const TCheckProgram p = ReadCheckProgram(cod);
+  EXPECT_TRUE(p.MachineCode);
+  EXPECT_EQ(p.Name, "summe.COD");
+  EXPECT_TRUE(CheckProgram(Parse(kSumExercise), p).AllPassed());
+
+  const TCheckResult bad = CheckProgram(Parse(kSumExercise), ReadCheckProgram(Write("x.cod", "12\r\nabc\r\n")));
+  EXPECT_EQ(bad.Cases[0].Outcome, TCaseOutcome::LoadError);
+  EXPECT_EQ(bad.Cases[0].Reason, "Programm konnte nicht geladen werden (falsches Format)");
+}
+
+TEST_F(CheckFiles, UnreadableProgramFailsEveryCase) {
+  const TCheckResult r =
+      CheckProgram(Parse(kSumExercise), ReadCheckProgram((FDir / "fehlt.ass").string()));
+  ASSERT_EQ(r.Cases.size(), 2u);
+  for (const TCaseResult& c : r.Cases) {
+    EXPECT_EQ(c.Outcome, TCaseOutcome::LoadError);
+    EXPECT_NE(c.Reason.find("konnte nicht geöffnet werden"), std::string::npos) << c.Reason;
+  }
+  // A source file is read as the editor reads it: Windows-1252 when not UTF-8.
+  const TCheckProgram p = ReadCheckProgram(Write("s\xFC" "mme.ass", "* Gr\xFC\xDF" "e\r\n" + std::string(kReadmeSum)));
+  EXPECT_EQ(p.Name, "sümme.ass");
+  EXPECT_TRUE(CheckProgram(Parse(kSumExercise), p).AllPassed());
+}
+
+// --- Many programs, reports --------------------------------------------------------------
+
+std::vector<TCheckProgram> AClass(int n) {
+  const std::vector<std::string> variants{
+      kReadmeSum, Replace(kReadmeSum, "LA    1,0", "LA    1,1"),
+      Replace(kReadmeSum, "ADDR  1,0", "ADDX  1,0"),
+      Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
+      Replace(kReadmeSum, "BE    FERTIG", "BE    LOOP")};
+  std::vector<TCheckProgram> programs;
+  for (int i = 0; i < n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%02d.ass", i + 1);
+    programs.push_back(SourceProgram(name, variants[static_cast<size_t>(i) % variants.size()]));
+  }
+  return programs;
+}
+
+TEST(CheckMany, InParallelTheSameAsOneByOne) {
+  TExercise e = Parse(kSumExercise);
+  e.Machine.MaxSteps = 20000;
+  const std::vector<TCheckProgram> programs = AClass(23);
+  const std::vector<TCheckResult> one = CheckPrograms(e, programs, 1);
+  const std::vector<TCheckResult> many = CheckPrograms(e, programs, 8);
+  ASSERT_EQ(one.size(), programs.size());
+  for (size_t i = 0; i < programs.size(); ++i) EXPECT_EQ(many[i].Program, programs[i].Name);
+  EXPECT_EQ(CsvReport(e, one), CsvReport(e, many));
+  EXPECT_EQ(JsonReport(e, one), JsonReport(e, many));
+  EXPECT_EQ(HtmlReport(e, one), HtmlReport(e, many));
+  EXPECT_TRUE(CheckPrograms(e, {}, 4).empty());
+}
+
+TEST(Report, CsvRowsPerProgramAndCase) {
+  const TExercise e = Parse(kSumExercise);
+  std::vector<TCheckProgram> programs = AClass(2);
+  programs[1].Name = "=HYPERLINK(\"x\").ass";
+  const std::string csv = CsvReport(e, CheckPrograms(e, programs, 1));
+  EXPECT_EQ(csv,
+            "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n"
+            "p01.ass;drei Zahlen;ja;;20\r\n"
+            "p01.ass;sofort 0;ja;;8\r\n"
+            "\"'=HYPERLINK(\"\"x\"\").ass\";drei Zahlen;nein;Ausgabe weicht ab: Zeile 1 ist 13, "
+            "erwartet 12;20\r\n"
+            "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, "
+            "erwartet 0;8\r\n");
+}
+
+TEST(Report, JsonHoldsTheSameAsData) {
+  const TExercise e = Parse(kSumExercise);
+  const std::vector<TCheckProgram> programs{SourceProgram("a\"b.ass", kReadmeSum)};
+  const std::string json = JsonReport(e, CheckPrograms(e, programs, 1));
+  for (const char* part :
+       {"\"titel\": \"Summe bis 0\"", "{\"name\": \"sofort 0\", \"versteckt\": true, "
+        "\"eingabe\": [0], \"ausgabe\": [0]}", "\"programm\": \"a\\\"b.ass\"",
+        "\"bestanden\": 2", "\"faelle\": 2",
+        "{\"fall\": \"drei Zahlen\", \"bestanden\": true, \"grund\": \"\", \"schritte\": 20, "
+        "\"ausgabe\": [12], \"ausgabe_gekuerzt\": false}"})
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+TEST(Report, HtmlTableOfPupilsAgainstCasesHiddenIncluded) {
+  TExercise e = Parse(kSumExercise);
+  e.Title = "Summe <bis> 0";
+  std::vector<TCheckProgram> programs = AClass(2);
+  programs[0].Name = "<script>alert(1)</script>.ass";
+  const std::string html = HtmlReport(e, CheckPrograms(e, programs, 1));
+  EXPECT_EQ(html.find("<script>"), std::string::npos);
+  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;.ass"), std::string::npos);
+  EXPECT_NE(html.find("<h1>Prüfbericht: Summe &lt;bis&gt; 0</h1>"), std::string::npos);
+  EXPECT_NE(html.find("2. sofort 0 <span class=\"versteckt\">(versteckt)</span>"),
+            std::string::npos);
+  EXPECT_NE(html.find("2 von 2 Fällen bestanden"), std::string::npos);
+  EXPECT_NE(html.find("0 von 2 Fällen bestanden"), std::string::npos);
+  // The teacher sees the hidden case's reason with its numbers.
+  EXPECT_NE(html.find("Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0"), std::string::npos);
+}
+
+TEST(Report, FormatByTheFilesName) {
+  TReportFormat f;
+  ASSERT_TRUE(ReportFormatOf("klasse.CSV", f));
+  EXPECT_EQ(f, TReportFormat::Csv);
+  ASSERT_TRUE(ReportFormatOf("a/b.json", f));
+  EXPECT_EQ(f, TReportFormat::Json);
+  ASSERT_TRUE(ReportFormatOf("b.htm", f));
+  EXPECT_EQ(f, TReportFormat::Html);
+  EXPECT_FALSE(ReportFormatOf("bericht.txt", f));
+  EXPECT_FALSE(ReportFormatOf("csv", f));
+}
+
+// --- The exercises that come with Vorlux ------------------------------------------------
+
+struct TShipped {
+  const char* Exercise;
+  std::string Solution;  // a program that passes every case
+};
+
+TEST(ShippedExercises, EachHasVisibleAndHiddenCasesAndASolutionPassesThemAll) {
+  const std::vector<TShipped> shipped{
+      {"summe.aufgabe", Source("examples", "summe.ass")},
+      {"zaehlen.aufgabe", Source("tests/workbench/data", "zaehlen.ass")},
+      {"division.aufgabe", Source("tests/workbench/data", "division.ass")},
+      {"stack.aufgabe", Source("examples", "stack.ass")},
+      {"unterprogramm.aufgabe", Source("examples", "unterprogramm.ass")},
+      {"schleife.aufgabe", Source("tests/workbench/data", "schleife.ass")},
+  };
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(Source("aufgaben", "")))
+    if (entry.path().extension() == kExerciseExtension) ++files;
+  EXPECT_EQ(files, shipped.size());
+  for (const TShipped& s : shipped) {
+    SCOPED_TRACE(s.Exercise);
+    TExercise e;
+    std::string error;
+    ASSERT_TRUE(ReadExercise(Source("aufgaben", s.Exercise), e, error)) << error;
+    bool visible = false, hidden = false;
+    for (const TExerciseCase& c : e.Cases) (c.Hidden ? hidden : visible) = true;
+    EXPECT_TRUE(visible && hidden);
+    const TCheckResult r = CheckProgram(e, ReadCheckProgram(s.Solution));
+    for (const TCaseResult& c : r.Cases) EXPECT_TRUE(c.Passed()) << c.Name << ": " << c.Reason;
+  }
+  // The sum program of the README passes the sum exercise too.
+  TExercise sum;
+  std::string error;
+  ASSERT_TRUE(ReadExercise(Source("aufgaben", "summe.aufgabe"), sum, error));
+  EXPECT_TRUE(CheckProgram(sum, SourceProgram("NONAME1.ASS", kReadmeSum)).AllPassed());
+}
+
+}  // namespace
+}  // namespace vorlux
