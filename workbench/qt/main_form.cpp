@@ -539,7 +539,7 @@ void TMainForm::HelpAboutItemClick() {
 
 void TMainForm::Inhalt1Click() { ShowHelpContents(this); }
 
-// --- Search and options ------------------------------------------------------------------
+// --- Search ------------------------------------------------------------------------------
 
 void TMainForm::SearchItemClick() {
   FSearch->SearchItemClick();
