@@ -237,6 +237,12 @@ TEST_F(CliTest, CommandLineErrors) {
        "Ungültiger Wert für --max-steps: '1e3' ist kein gültiger Integerwert\n"},
       {"asm summe.ass --trace", "Die Option --trace gilt nur für run.\n"},
       {"run summe.ass -o x.cod", "Die Option -o gilt nur für asm.\n"},
+      // Options count only as written in full.
+      {"run summe.ass --mem 300", "Unbekannte Option: --mem\n"},
+      {"run summe.ass --trace=1", "Unbekannte Option: --trace=1\n"},
+      {"asm summe.ass -ox.cod", "Unbekannte Option: -ox.cod\n"},
+      {"asm summe.ass -lo", "Unbekannte Option: -lo\n"},
+      {"run -- summe.ass", "Unbekannte Option: --\n"},
   };
   for (auto [args, message] : cases) {
     const TResult r = Run(args);

@@ -1,5 +1,10 @@
 // vorlux-cli: assembles and runs programs of the model computer without a window, through
 // the same machine, assembler, window model and workflow as the desktop program.
+//
+// Its parts: options.h (the command line), io.h (standard input and output, the output
+// files), session.h (settings, machine and assembling, shared by the commands),
+// json_dump.h, one command_*.cpp per command (declared in commands.h) and main.cpp, which
+// dispatches. The help text is help.cpp.
 #pragma once
 
 namespace vorlux::cli {
@@ -14,7 +19,5 @@ enum : int {
   ExitUsage = 64,        // bad command line
   ExitInterrupted = 130  // Ctrl+C (the abort key)
 };
-
-int Main(int argc, char** argv);
 
 }  // namespace vorlux::cli

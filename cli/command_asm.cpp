@@ -1,0 +1,39 @@
+// vorlux-cli asm: assembles a source as the assemble command does and writes its machine
+// code and, when asked, its listing.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/io.h"
+#include "cli/session.h"
+#include "common/text_file.h"
+#include "common/text_util.h"
+
+namespace vorlux::cli {
+
+int RunAsm(const TOptions& o) {
+  const std::string cod = o.CodFile.empty() ? WithCodExtension(o.File) : o.CodFile;
+  std::vector<TOutputName> outputs{{"-o", cod}};
+  if (!o.ListingFile.empty()) outputs.push_back({"-l", o.ListingFile});
+  CheckOutputs(Inputs(o, "der Quelltext selbst"), outputs);
+
+  TMachine m;
+  TAssemblyResult result;
+  std::string base;
+  if (!AssembleAndLoad(m, o.File, result, base)) return ExitFailed;
+  TOutputs out;
+  out.Add(cod, JoinLinesCrLf(m.Cpu.CodLines()));
+  if (!o.ListingFile.empty()) {
+    std::vector<std::string> listing;
+    listing.reserve(result.listing.size());
+    for (const std::string& line : result.listing) listing.push_back(Cp1252ToUtf8(line));
+    out.Add(o.ListingFile, JoinLinesCrLf(listing));
+  }
+  out.Commit();
+  // With an output on standard output the closing message must not mix into it.
+  if (UsesStdout({cod, o.ListingFile}))
+    Message(AssembledMessage(base));
+  else
+    gOut.Line(EscapeControlBytes(AssembledMessage(base)));
+  return ExitOk;
+}
+
+}  // namespace vorlux::cli

@@ -1,0 +1,101 @@
+// vorlux-cli run: loads a machine-code file, or assembles a source, and runs the program in
+// run mode; INI reads standard input, OUTI writes standard output.
+#include <unistd.h>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/io.h"
+#include "cli/json_dump.h"
+#include "cli/session.h"
+#include "common/text_file.h"
+#include "machine/codes.h"
+
+namespace vorlux::cli {
+
+namespace {
+// --trace: each instruction, before it runs, as its line of the program view.
+void TraceLine(void* context, TCPU& cpu) {
+  const TCPUFormModel& form = *static_cast<TCPUFormModel*>(context);
+  gErr.Line(form.FormatProgramLine(cpu.Command));
+}
+}  // namespace
+
+int RunRun(const TOptions& o) {
+  const bool machineCode = EndsWithCod(o.File);
+  if (!o.DumpFile.empty())
+    CheckOutputs(Inputs(o, machineCode ? "das Programm selbst" : "der Quelltext selbst"),
+                 {{"--dump", o.DumpFile}});
+
+  TMachine m;
+  if (machineCode) {
+    bool loaded = false;
+    try {
+      loaded = LoadMachineCodeFile(m.Form, o.File);
+    } catch (const EFileError& e) {
+      throw TFailure(e.what());
+    }
+    if (!loaded) {
+      Message(m.Form.StatusLineText());
+      return ExitFailed;
+    }
+  } else {
+    TAssemblyResult result;
+    std::string base;
+    if (!AssembleAndLoad(m, o.File, result, base)) return ExitFailed;
+  }
+
+  InstallInterruptHandler();
+
+  if (o.MaxSteps) m.Cpu.SetStepLimit(m.Cpu.Steps() + *o.MaxSteps);
+  if (o.Trace) m.Cpu.SetTraceHook(TraceLine, &m.Form);
+
+  m.Form.ResetRun();
+  m.Abbruch = false;
+  m.Form.RunModeClick();
+  m.Form.StartRun();
+
+  int exitCode = -1;
+  TLineReader input;
+  std::string line;
+  const bool prompt = ::isatty(0) == 1;
+  while (exitCode < 0) {
+    if (gOut.Failed()) {
+      // The program's output cannot be delivered: the run was stopped for it.
+      throw TOutputFailure{};
+    } else if (m.Cpu.StepLimitReached()) {
+      Message("Schrittgrenze erreicht");
+      exitCode = ExitStepLimit;
+    } else if (m.Shell.Aborted()) {
+      Message(m.Form.StatusLineText());
+      exitCode = ExitInterrupted;
+    } else if (m.Cpu.Running && m.Cpu.AwaitingInput()) {
+      if (!gOut.Flush()) continue;
+      if (prompt) gErr.Write("Eingabe (Zahl): ");
+      gErr.Flush();
+      bool tooLong = false;
+      const TLineReader::TResult r = input.Next(line, tooLong);
+      if (r == TLineReader::Interrupted) {
+        m.Shell.DeliverAbort();
+      } else if (r == TLineReader::End) {
+        if (prompt) gErr.Write("\n");
+        Message("Programm wartet auf Eingabe");
+        exitCode = ExitAwaitsInput;
+      } else {
+        m.Form.SetFocus(TFocus::Eingabefenster);
+        m.Form.ConfirmInputLine(InputText(input, line, tooLong));
+      }
+    } else {
+      Message(m.Form.StatusLineText());
+      exitCode = m.Form.LastStatus() == StatusEnded ? ExitOk : ExitRunError;
+    }
+  }
+  if (!gOut.Flush()) throw TOutputFailure{};
+  if (!o.DumpFile.empty()) {
+    TOutputs out;
+    out.Add(o.DumpFile, DumpJson(m.Form));
+    out.Commit();
+  }
+  return exitCode;
+}
+
+}  // namespace vorlux::cli

@@ -1,0 +1,82 @@
+#include "cli/json_dump.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "common/integer_text.h"
+#include "machine/cpu.h"
+#include "machine/status.h"
+
+namespace vorlux::cli {
+
+namespace {
+void AppendJsonString(std::string& out, std::string_view s) {
+  out += '"';
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+}  // namespace
+
+std::string DumpJson(const TCPUFormModel& form) {
+  TCPU& cpu = form.Cpu();
+  std::string j = "{\n";
+  const int status = form.LastStatus();
+  j += "  \"status\": " + std::to_string(status) + ",\n";
+  j += "  \"status_text\": ";
+  AppendJsonString(j, StatusText(status));
+  j += ",\n  \"steps\": " + std::to_string(cpu.Steps()) + ",\n";
+  j += "  \"registers\": [";
+  for (int i = 0; i < kRegisterCount; ++i) {
+    if (i) j += ", ";
+    j += std::to_string(cpu.GetReg(i));
+  }
+  j += "],\n  \"stacks\": [";
+  for (int s = 0; s < kStackCount; ++s) {
+    j += s ? ", [" : "[";
+    const auto& items = cpu.Stacks[s].Items;
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k) j += ", ";
+      j += std::to_string(items[k]);
+    }
+    j += "]";
+  }
+  j += "],\n  \"memory\": \"";
+  static const char kHex[] = "0123456789abcdef";
+  for (int a = 0; a < cpu.MemSize() && a < kMemoryCapacity; ++a) {
+    j += kHex[cpu.Memory[a] >> 4];
+    j += kHex[cpu.Memory[a] & 15];
+  }
+  j += "\",\n";
+  j += "  \"prog_start\": " + std::to_string(cpu.ProgStartAdr) + ",\n";
+  j += "  \"prog_end\": " + std::to_string(cpu.ProgEndAdr) + ",\n";
+  j += std::string("  \"running\": ") + (cpu.Running ? "true" : "false") + ",\n";
+  j += "  \"output\": [";
+  const TLineList& output = form.Output();
+  for (int k = 0; k < output.Count(); ++k) {
+    if (k) j += ", ";
+    int32_t v = 0;
+    TryStrToInt(output.Text(k), v);
+    j += std::to_string(v);
+  }
+  j += "]\n}\n";
+  return j;
+}
+
+}  // namespace vorlux::cli

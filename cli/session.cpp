@@ -1,0 +1,96 @@
+#include "cli/session.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/text_file.h"
+#include "common/text_util.h"
+#include "settings/config_file.h"
+#include "settings/settings.h"
+
+namespace vorlux::cli {
+
+void ApplySettings(const TOptions& o) {
+  ResetSettings();
+  const std::string config = o.ConfigFile.empty() ? kConfigFileName : o.ConfigFile;
+  if (!o.ConfigFile.empty()) {
+    // A file named on the command line must be there and readable, and be a file.
+    const int fd = ::open(config.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw TFailure(OpenErrorText(config, errno));
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (folder) throw TFailure(OpenErrorText(config, EISDIR));
+  }
+  ReadConfig(config);
+  if (o.MemSize) MemSize = *o.MemSize;
+  if (o.Registers) RegActivation = *o.Registers;
+  if (o.Stacks) StackActivation = *o.Stacks;
+}
+
+std::vector<TInput> Inputs(const TOptions& o, const char* programWhat) {
+  std::vector<TInput> inputs{{o.File, programWhat}};
+  const std::string config = o.ConfigFile.empty() ? kConfigFileName : o.ConfigFile;
+  if (!o.ConfigFile.empty() || ::access(config.c_str(), F_OK) == 0)
+    inputs.push_back({config, "die Konfigurationsdatei"});
+  return inputs;
+}
+
+void TCliShell::ProcessMessages() {
+  if ((gInterrupted || gOut.Failed()) && !FAborted) DeliverAbort();
+}
+
+void TCliShell::DeliverAbort() {
+  FAborted = true;
+  char key = 27;
+  FForm.FormKeyPress(key);
+}
+
+TMachine::TMachine() {
+  Form.SetShell(&Shell);
+  // Ctrl+C is looked for every 1024 instructions.
+  Form.SetMessageBatch(1024);
+}
+
+std::vector<std::string> ReadSource(const std::string& path) {
+  std::string bytes, error;
+  if (!ReadFileBytes(path, bytes, error)) throw TFailure(error);
+  TextEncoding encoding;
+  return AssemblerLines(DecodeText(bytes, encoding));
+}
+
+bool AssembleAndLoad(TMachine& m, const std::string& source, TAssemblyResult& result,
+                     std::string& base) {
+  const std::vector<std::string> lines = ReadSource(source);
+  result = AssembleLines(m.Cpu, lines, nullptr);
+  if (!result.ok) {
+    std::string message = result.message;
+    if (!message.empty() && message[0] == ' ') message.erase(0, 1);
+    Message(message);
+    return false;
+  }
+  base = ProgramBaseName(source);
+  if (!LoadAssembledProgram(m.Form, base, result)) {
+    Message(std::string(kOverflowMessage).substr(1));
+    return false;
+  }
+  return true;
+}
+
+std::string WithCodExtension(const std::string& path) {
+  const size_t nameStart = path.size() - BareName(path).size();
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && dot >= nameStart) return path.substr(0, dot) + ".cod";
+  return path + ".cod";
+}
+
+bool EndsWithCod(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = UpCaseCp1252(c);
+  return tail == ".COD";
+}
+
+}  // namespace vorlux::cli

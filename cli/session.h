@@ -1,0 +1,61 @@
+// What the commands of vorlux-cli share: the settings as the options set them, the machine
+// and its window model with the command line as the window's shell, the files a command
+// reads, and assembling and loading a source as the assemble command does.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "cli/io.h"
+#include "cli/options.h"
+#include "machine_window/cpu_form_model.h"
+#include "workbench/workflow.h"
+
+namespace vorlux::cli {
+
+// The settings: the configuration file (--config, else "Vorlux.Cfg" when there is one,
+// else the defaults), then the options that set them. Throws TFailure.
+void ApplySettings(const TOptions& o);
+
+// The files the command reads: the program (programWhat says what it is) and the
+// configuration file.
+std::vector<TInput> Inputs(const TOptions& o, const char* programWhat);
+
+// The window model's shell on the command line: output lines go to standard output,
+// messages to standard error, and Ctrl+C acts as the abort key between two instructions.
+class TCliShell : public TCPUFormShell {
+ public:
+  explicit TCliShell(TCPUFormModel& form) : FForm(form) {}
+  void OutputLineAppended(const std::string& text) override { gOut.Line(text); }
+  void ShowMessage(const std::string& text) override { Message(text); }
+  // Ctrl+C, and an output nobody can receive any more, stop the run as the abort key does.
+  void ProcessMessages() override;
+  void DeliverAbort();
+  bool Aborted() const { return FAborted; }
+
+ private:
+  TCPUFormModel& FForm;
+  bool FAborted = false;
+};
+
+// The machine and its window, as the program menu builds them, with the command line's
+// shell.
+struct TMachine : TMenuMachine {
+  TCliShell Shell{Form};
+  TMachine();
+};
+
+// Reads a source file as the editor would hold it and returns the assembler's lines.
+// Throws TFailure.
+std::vector<std::string> ReadSource(const std::string& path);
+
+// Assembles the source and loads it as the assemble command does; false with the message
+// already written when it fails. base becomes the program's base name.
+bool AssembleAndLoad(TMachine& m, const std::string& source, TAssemblyResult& result,
+                     std::string& base);
+
+// The file a name stands for, with its extension replaced by ".cod" or ".cod" added.
+std::string WithCodExtension(const std::string& path);
+// Whether the name ends in ".cod", in any case: a machine-code file.
+bool EndsWithCod(const std::string& path);
+
+}  // namespace vorlux::cli
