@@ -19,6 +19,9 @@ struct TCommand {
 
 // asm SOURCE [-o COD] [-l LST]: assembles and loads, writes the machine code and listing.
 int RunAsm(const TOptions& o);
+// check EXERCISE PROGRAM...: checks every program against the exercise's cases, in
+// parallel; one line per program, --report writes the class report.
+int RunCheck(const TOptions& o);
 // run PROGRAM [--max-steps N] [--dump JSON] [--trace]: loads or assembles, runs in run mode.
 int RunRun(const TOptions& o);
 

@@ -20,6 +20,7 @@ namespace {
 const std::vector<TCommand> kCommands = {
     {{"asm", 1}, RunAsm},
     {{"run", 1}, RunRun},
+    {{"check", 2, true}, RunCheck},
 };
 
 const char kNoMemoryMessage[] = "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.";

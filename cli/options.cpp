@@ -7,6 +7,7 @@
 
 #include "common/integer_text.h"
 #include "settings/settings.h"
+#include "workbench/check_report.h"
 
 namespace vorlux::cli {
 
@@ -61,28 +62,36 @@ struct TOptionSpec {
 
 const std::vector<TOptionSpec>& OptionTable() {
   static const std::vector<TOptionSpec> table = {
-      // Settings, for every command.
-      {"mem-size", 0, true, {},
+      // Settings, for the commands that use them (an exercise brings its own).
+      {"mem-size", 0, true, {"asm", "run"},
        [](TOptions& o, const std::string& name, const std::string& v) {
          o.MemSize = static_cast<uint16_t>(
              RangeValue(name, v, kMinMemSize, kMaxMemSize,
                         "Die Speichergröße muss zwischen 256 und 4096 Bytes liegen."));
        }},
-      {"registers", 0, true, {},
+      {"registers", 0, true, {"asm", "run"},
        [](TOptions& o, const std::string& name, const std::string& v) {
          o.Registers = MaskValue(name, v);
        }},
-      {"stacks", 0, true, {},
+      {"stacks", 0, true, {"asm", "run"},
        [](TOptions& o, const std::string& name, const std::string& v) {
          o.Stacks = MaskValue(name, v);
        }},
-      {"config", 0, true, {},
+      {"config", 0, true, {"asm", "run"},
        [](TOptions& o, const std::string&, const std::string& v) { o.ConfigFile = v; }},
       // asm
       {nullptr, 'o', true, {"asm"},
        [](TOptions& o, const std::string&, const std::string& v) { o.CodFile = v; }},
       {nullptr, 'l', true, {"asm"},
        [](TOptions& o, const std::string&, const std::string& v) { o.ListingFile = v; }},
+      // check
+      {"report", 0, true, {"check"},
+       [](TOptions& o, const std::string&, const std::string& v) {
+         TReportFormat format;
+         if (v != "-" && !ReportFormatOf(v, format))
+           throw TUsageError{"Der Bericht (--report) muss auf .csv, .json oder .html enden."};
+         o.ReportFile = v;
+       }},
       // run
       {"max-steps", 0, true, {"run"},
        [](TOptions& o, const std::string& name, const std::string& v) {
@@ -198,7 +207,7 @@ TOptions ParseArguments(int argc, char** argv, const std::vector<TCommandSyntax>
   if (!command) throw TUsageError{"Unbekannter Befehl: " + o.Command};
   o.Files.assign(positional.begin() + 1, positional.end());
   if (o.Files.size() < command->Files) throw TUsageError{"Es fehlt der Name der Datei."};
-  if (o.Files.size() > command->Files)
+  if (o.Files.size() > command->Files && !command->More)
     throw TUsageError{"Zu viele Dateinamen: " + o.Files[command->Files]};
   if (!o.Files.empty()) o.File = o.Files[0];
   for (const TOptionSpec* spec : given)

@@ -30,16 +30,20 @@ struct TOptions {
   std::optional<uint16_t> MemSize, Registers, Stacks;
   // asm
   std::string CodFile, ListingFile;
+  // check
+  std::string ReportFile;
   // run
   std::optional<uint64_t> MaxSteps;
   std::string DumpFile;
   bool Trace = false;
 };
 
-// A command as the command line knows it: its name and how many file names follow it.
+// A command as the command line knows it: its name and how many file names follow it
+// (with More, at least that many).
 struct TCommandSyntax {
   const char* Name;
   size_t Files;
+  bool More = false;
 };
 
 // Parses the arguments (argv[0] is the program) for one of the commands; throws

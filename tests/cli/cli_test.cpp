@@ -212,7 +212,7 @@ TEST_F(CliTest, TraceShowsEachInstructionBeforeItRuns) {
 
 TEST_F(CliTest, CommandLineErrors) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "Es fehlt der Befehl (asm oder run).\n"},
+      {"", "Es fehlt der Befehl (asm, run oder check).\n"},
       {"go summe.ass", "Unbekannter Befehl: go\n"},
       {"run", "Es fehlt der Name der Datei.\n"},
       {"run a b", "Zu viele Dateinamen: b\n"},
@@ -243,6 +243,12 @@ TEST_F(CliTest, CommandLineErrors) {
       {"asm summe.ass -ox.cod", "Unbekannte Option: -ox.cod\n"},
       {"asm summe.ass -lo", "Unbekannte Option: -lo\n"},
       {"run -- summe.ass", "Unbekannte Option: --\n"},
+      {"check summe.aufgabe", "Es fehlt der Name der Datei.\n"},
+      {"check summe.aufgabe summe.ass --mem-size 256",
+       "Die Option --mem-size gilt nur für asm und run.\n"},
+      {"check summe.aufgabe summe.ass --report bericht.txt",
+       "Der Bericht (--report) muss auf .csv, .json oder .html enden.\n"},
+      {"run summe.ass --report b.csv", "Die Option --report gilt nur für check.\n"},
   };
   for (auto [args, message] : cases) {
     const TResult r = Run(args);
@@ -517,6 +523,80 @@ TEST_F(CliTest, InterruptActsAsTheAbortKey) {
     EXPECT_EQ(WEXITSTATUS(status), 130) << file;
     EXPECT_EQ(Read(".err"), " Status: Programm abgebrochen\n") << file;
   }
+}
+
+// A class of programs against the shipped sum exercise: one line per program, the exit
+// code, the three reports.
+TEST_F(CliTest, CheckAClass) {
+  fs::copy_file(fs::path(VORLUX_AUFGABEN) / "summe.aufgabe", Dir / "summe.aufgabe");
+  fs::create_directories(Dir / "klasse");
+  const std::string sum = Read("summe.ass");
+  auto variant = [&](const std::string& from, const std::string& to) {
+    std::string s = sum;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  Write("klasse/p01.ass", sum);
+  Write("klasse/p02.ass", variant("ADDR  1,0", "ADDX  1,0"));
+  Write("klasse/p03.ass", variant("LA    1,0 ", "LA    1,1 "));
+  Write("klasse/notiz.txt", "kein Programm");
+  ASSERT_EQ(Run("asm klasse/p01.ass -o klasse/p04.cod").Exit, 0);
+
+  TResult r = Run("check summe.aufgabe klasse --report bericht.csv");
+  EXPECT_EQ(r.Out,
+            "klasse/p01.ass: 4 von 4 Fällen bestanden\n"
+            "klasse/p02.ass: 0 von 4 Fällen bestanden\n"
+            "klasse/p03.ass: 0 von 4 Fällen bestanden\n"
+            "klasse/p04.cod: 4 von 4 Fällen bestanden\n");
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Exit, 6);
+  const std::string csv = Read("bericht.csv");
+  EXPECT_EQ(csv.substr(0, 43), "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n");
+  EXPECT_NE(csv.find("klasse/p02.ass;sofort 0;nein;Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"),
+            std::string::npos) << csv;
+  EXPECT_NE(csv.find("klasse/p03.ass;sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
+            std::string::npos) << csv;
+
+  r = Run("check summe.aufgabe klasse/p01.ass klasse/p04.cod --report=bericht.json");
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_NE(Read("bericht.json").find("\"programm\": \"klasse/p04.cod\""), std::string::npos);
+  r = Run("check summe.aufgabe klasse/p03.ass --report bericht.html");
+  EXPECT_EQ(r.Exit, 6);
+  EXPECT_NE(Read("bericht.html").find("<td>klasse/p03.ass</td>"), std::string::npos);
+
+  // The report to standard output: the lines go to standard error.
+  r = Run("check summe.aufgabe klasse/p01.ass --report -");
+  EXPECT_EQ(r.Err, "klasse/p01.ass: 4 von 4 Fällen bestanden\n");
+  EXPECT_EQ(r.Out.substr(3, 9), "Programm;");
+
+  // A program that cannot be read fails every case and says why.
+  r = Run("check summe.aufgabe fehlt.ass");
+  EXPECT_EQ(r.Out, "fehlt.ass: 0 von 4 Fällen bestanden\n");
+  EXPECT_EQ(r.Err, "Die Datei 'fehlt.ass' konnte nicht geöffnet werden: Datei nicht vorhanden.\n");
+  EXPECT_EQ(r.Exit, 6);
+
+  // An exercise that cannot be read or is malformed: exit 1, nothing checked or written.
+  Write("kaputt.aufgabe", "titel = \"x\"\n[[fall]\n");
+  r = Run("check kaputt.aufgabe klasse --report neu.csv");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err.rfind("Die Aufgabe 'kaputt.aufgabe' ist fehlerhaft: Zeile 2, Spalte 8: ", 0), 0u)
+      << r.Err;
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_FALSE(Exists("neu.csv"));
+  r = Run("check fehlt.aufgabe klasse");
+  EXPECT_EQ(r.Err, "Die Datei 'fehlt.aufgabe' konnte nicht geöffnet werden: Datei nicht vorhanden.\n");
+  EXPECT_EQ(r.Exit, 1);
+
+  // The report never replaces a file the command reads.
+  r = Run("check summe.aufgabe klasse/p01.ass --report summe.aufgabe.csv");
+  EXPECT_EQ(r.Exit, 0);
+  Write("p.csv", sum);
+  r = Run("check summe.aufgabe p.csv");
+  EXPECT_EQ(r.Exit, 0);
+  r = Run("check summe.aufgabe p.csv --report p.csv");
+  EXPECT_EQ(r.Err, "Die Datei 'p.csv' ist ein zu prüfendes Programm und wird nicht überschrieben.\n");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(Read("p.csv"), sum);
 }
 
 }  // namespace
