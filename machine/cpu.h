@@ -191,6 +191,9 @@ class TCPU {
   template <class TLines>
   void LoadProgLines(const std::string& fileName, TLines& lines, bool& ok);
   bool ProgEndeSlow();
+  // Every display and both views as the machine stands, the instruction decoded last
+  // highlighted.
+  void ShowMachine();
   struct TDecoded;
   void DecodeOperands(TDecoded& out, int op, int b, int c, int d) const;
   void DecodeBytes(int16_t address, int op, int b, int c, int d, TCommand& command) const;

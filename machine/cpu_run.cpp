@@ -35,10 +35,13 @@ __attribute__((flatten)) void TCPU::ProgRun() {
   FAwaitingInput = false;
   TCPUWindow& w = *FWindow;
   bool ende = false;
+  bool ok = true;
+  bool deferred = false;  // an instruction ran in run mode: the displays lag behind
   for (;;) {
     if (FSteps >= FStepLimit) {
       FStepLimitReached = true;
       FInLoop = false;
+      w.RunLoopLeft();
       return;
     }
     const int16_t ic = GetReg(BefZaehler);
@@ -48,6 +51,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     if (Command.IsRX == 1) SetReg(AdrReg, Command.Op2);
     ende = ProgEnde();
     const bool runMode = w.RunModeSelected();
+    deferred |= runMode;
     if (ende && runMode) w.RefreshMemoryViews();
     if (ende || !runMode) {
       w.ShowAddress(Command.Adr, ProgSpeicher);
@@ -57,7 +61,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
         w.ShowAddress(0, DatenSpeicher);
     }
     if (FTrace) FTrace(FTraceContext, *this);
-    bool ok = true;
+    ok = true;
     ExecuteCommand(ok);
     ++FSteps;
     FExecutedAtIC = ok;
@@ -80,8 +84,22 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     w.ProcessMessages();
     if (ende || stop || !ok) break;
   }
-  Running = !ende;
+  // A stop of a run-mode loop other than its end (a run-time error, an INI, a change of
+  // mode) shows the machine as it stands, as the end does.
+  if (deferred && !(ende && w.RunModeSelected())) ShowMachine();
+  // An end, a run-time error or the abort flag ends the run: nothing steps on from here.
+  Running = !(ende || !ok || FAbbruch);
   FInLoop = false;
+  w.RunLoopLeft();
+}
+
+void TCPU::ShowMachine() {
+  TCPUWindow& w = *FWindow;
+  w.RefreshMemoryViews();
+  w.ShowAddress(Command.Adr, ProgSpeicher);
+  w.ShowAddress(AddressesDataWord(GetReg(BefReg)) ? Command.Op2 : int16_t(0), DatenSpeicher);
+  w.ShowAllRegisters();
+  w.ShowAllStacks();
 }
 
 void TCPU::ResetProg() {
@@ -107,7 +125,10 @@ void TCPU::ContinueRun() {
   if (FInLoop) return;
   FAwaitingInput = false;
   IncBefCounter();
-  if (!ProgEnde()) ProgRun();
+  if (ProgEnde())
+    Running = false;  // the counter left the memory, or the run was stopped
+  else
+    ProgRun();
 }
 
 void TCPU::ResetRun() {

@@ -53,6 +53,10 @@ class TCPUWindow {
   }
   bool TimerEnabled() const { return FTimerEnabled; }
 
+  // A run loop has returned (after its end, a stop, or one instruction of a slow or step
+  // run): whatever waited for the loop may act again.
+  virtual void RunLoopLeft() {}
+
   // Hands control to pending window events. The run loop calls it once per instruction;
   // every MessageBatch-th call reaches the window (ProcessPendingMessages), which thereby
   // decides how often it really processes events.

@@ -386,43 +386,74 @@ void TCPUFormModel::RefreshProgramLine(int32_t& address, int& line) {
 }
 
 void TCPUFormModel::RefreshDataLine(int16_t address, int line, bool highlight) {
-  if (line < 0 || line >= FDataView.Count()) return;
-  ReplaceLine(FDataView, line, FormatDataLine(address, FCpu.PeekMem(address), FCpu.PeekMem(int32_t(address) + 1)));
-  if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
+  if (line < -1 || line >= FDataView.Count()) return;
+  if (line >= 0) {
+    RewriteDataLine(line);
+  } else {
+    // An odd address has no line of its own: its two bytes lie in two words.
+    for (const int32_t a : {int32_t(address) & ~1, (int32_t(address) + 1) & ~1}) {
+      const int l = a >= 0 && a <= INT16_MAX ? FindAddressLine(static_cast<int16_t>(a), DatenSpeicher) : -1;
+      if (l >= 0) RewriteDataLine(l);
+    }
+  }
   if (highlight) ShowAddress(address, DatenSpeicher);
 }
 
-void TCPUFormModel::RefreshMemoryViews() {
+void TCPUFormModel::RewriteDataLine(int line) {
+  const int32_t a = 2 * line;
+  ReplaceLine(FDataView, line, FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1)));
+  if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
+}
+
+void TCPUFormModel::AppendProgramLines(std::vector<TListLine>& lines, int32_t from, int32_t to,
+                                       bool progress) {
   const int32_t s = FCpu.ProgStartAdr;
   const int32_t e = FCpu.ProgEndAdr;
-  // Outside a run the program may be a new one: its range gets one placeholder line per
-  // word first, so that lines dropped for an earlier program's four-byte instructions
-  // come back. At the end of a run in run mode the same program is rebuilt in place.
-  const bool newProgram = !FCpu.InRunLoop();
-  if (s < 0 || s % 2 != 0 || s >= 2 * FViewWords) return;  // no line for the start
-  if (newProgram) RefillProgramView(FViewWords);
-  int line = FindAddressLine(static_cast<int16_t>(s), ProgSpeicher);
-  if (line == -1) return;
-  for (TListLine& l : FProgView.Lines) l.Selected = false;
-  const int32_t lastWord = 2 * FViewWords - 2;
-  int32_t a = s;
-  while (a < e && a <= lastWord) {
-    RefreshProgramLine(a, line);
-    ReportProgress(60 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));
+  TCommand command;
+  int32_t a = from;
+  while (a < to) {
+    // Bytes past the end of memory (an instruction in the last word) merely read as zero
+    // here: showing memory is no run-time error.
+    FCpu.PeekCommand(static_cast<int16_t>(a), command);
+    lines.push_back(TListLine{FormatProgramLine(command), false});
+    a += command.IsRX == 1 ? 4 : 2;
+    if (progress) ReportProgress(60 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));
   }
+}
+
+void TCPUFormModel::RefreshMemoryViews() {
+  // Both views are rebuilt from memory as a whole, so that every line shows what memory
+  // holds: also where an earlier, longer program or a store of the program left bytes
+  // outside the program's range. The program view decodes instruction after instruction
+  // from the start of memory, from the program's start and from its end on, so that the
+  // program's own instructions and the instructions that follow it (where a program
+  // without EOJ runs on) each get their line.
+  const int32_t s = FCpu.ProgStartAdr;
+  const int32_t e = FCpu.ProgEndAdr;
+  const int32_t end = 2 * FViewWords;
+  const bool program = s >= 0 && s % 2 == 0 && s < end;
+  std::vector<TListLine> lines;
+  lines.reserve(static_cast<size_t>(FViewWords));
+  if (program) {
+    const int32_t programEnd = std::clamp(e, s, end);
+    AppendProgramLines(lines, 0, s, false);
+    AppendProgramLines(lines, s, programEnd, true);
+    AppendProgramLines(lines, programEnd + (programEnd % 2), end, false);
+  } else {
+    AppendProgramLines(lines, 0, end, false);
+  }
+  FProgView.Lines = std::move(lines);
+  FProgView.CurrentLine = -1;
+  FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
   if (FShell) FShell->RepaintView(ProgSpeicher);
-  a = s;
-  line = FindAddressLine(static_cast<int16_t>(s), DatenSpeicher);
-  if (line != -1) {
-    while (a < e) {
-      if (line < FDataView.Count())
-        ReplaceLine(FDataView, line, FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1)));
-      a += 2;
-      ++line;
-      ReportProgress(70 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));
-    }
-    if (FShell) FShell->RepaintView(DatenSpeicher);
+  for (int line = 0; line < FDataView.Count(); ++line) {
+    const int32_t a = 2 * line;
+    ReplaceLine(FDataView, line, FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1)));
+    if (program && a >= s && a < e)
+      ReportProgress(70 + static_cast<int>(RoundHalfEven(10.0 * (a + 2 - s) / (e - s))));
   }
+  FDataView.CurrentLine = -1;
+  if (FShell) FShell->RepaintView(DatenSpeicher);
 }
 
 int16_t TCPUFormModel::LineAddress(TView view, int line) const {
@@ -452,16 +483,35 @@ int TCPUFormModel::FindAddressLine(int16_t address, TView view) {
   return a == address ? mid : -1;
 }
 
-void TCPUFormModel::ShowAddress(int16_t address, TView view) {
-  const int line = FindAddressLine(address, view);
-  if (line == -1) {
-    FCpu.Abbruch() = true;
-    ShowStatus(StatusInvalidAddress);
-    return;
+int TCPUFormModel::FindHoldingLine(int16_t address, TView view) const {
+  const TLineList& list = View(view);
+  if (address < 0 || address >= 2 * FViewWords || list.Count() == 0) return -1;
+  // The last line whose address is not above the address: its word, or the instruction
+  // the address falls into.
+  int low = 0, high = list.Count() - 1;
+  while (low < high) {
+    const int mid = (low + high + 1) / 2;
+    if (LineAddress(view, mid) <= address)
+      low = mid;
+    else
+      high = mid - 1;
   }
+  return LineAddress(view, low) <= address ? low : -1;
+}
+
+void TCPUFormModel::ShowAddress(int16_t address, TView view) {
+  // Showing never changes what the program does: an address without a line of its own
+  // highlights the line that holds it, an address outside the views highlights nothing.
+  int line = FindAddressLine(address, view);
+  if (line == -1) line = FindHoldingLine(address, view);
   TLineList& list = ViewList(view);
   if (list.CurrentLine >= 0 && list.CurrentLine < list.Count())
     list.Lines[static_cast<size_t>(list.CurrentLine)].Selected = false;
+  if (line == -1) {
+    list.CurrentLine = -1;
+    if (FShell) FShell->RepaintViewSelection(view);
+    return;
+  }
   list.Lines[static_cast<size_t>(line)].Selected = true;
   list.CurrentLine = line;
   if (line - list.TopLine > 8)

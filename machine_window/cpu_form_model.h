@@ -82,6 +82,9 @@ class TCPUFormShell {
   // Pending window events; called after every instruction of a run, or every
   // MessageBatch-th one (SetMessageBatch), so decide how often to really process them.
   virtual void ProcessMessages() {}
+  // A run loop has returned: after its end, a stop, or one instruction of a slow or step
+  // run.
+  virtual void RunLoopLeft() {}
   // The window has closed: the main window removes the check mark of "Modellrechner".
   virtual void FormClosed() {}
 };
@@ -194,6 +197,9 @@ class TCPUFormModel : public TCPUWindow {
   void RefreshMemoryViews() override;
   int16_t LineAddress(TView view, int line) const;
   int FindAddressLine(int16_t address, TView view) override;
+  // The line that shows the address or holds it (its word, or the instruction it falls
+  // into); -1 for an address outside the views.
+  int FindHoldingLine(int16_t address, TView view) const;
   void ShowAddress(int16_t address, TView view) override;
   void ShowAddressInViews(int16_t address) override;
   const TLineList& View(TView view) const { return view == ProgSpeicher ? FProgView : FDataView; }
@@ -262,6 +268,9 @@ class TCPUFormModel : public TCPUWindow {
   void ProcessPendingMessages() override {
     if (FShell) FShell->ProcessMessages();
   }
+  void RunLoopLeft() override {
+    if (FShell) FShell->RunLoopLeft();
+  }
 
  private:
   TLineList& ViewList(TView view) { return view == ProgSpeicher ? FProgView : FDataView; }
@@ -269,6 +278,10 @@ class TCPUFormModel : public TCPUWindow {
   void InsertLine(TLineList& list, int line, std::string text);
   void DeleteLine(TLineList& list, int line);
   void RefillProgramView(int words);
+  // Appends the lines of the instructions from `from` up to `to` (exclusive); progress
+  // is reported over the program's range.
+  void AppendProgramLines(std::vector<TListLine>& lines, int32_t from, int32_t to, bool progress);
+  void RewriteDataLine(int line);  // data line `line` from memory
   void SelectMode(TRunMode mode);
   void ModeClick(TRunMode mode);
   void InsertInputText(std::string_view text);

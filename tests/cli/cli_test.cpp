@@ -96,7 +96,7 @@ TEST_F(CliTest, LearnerPrograms) {
       {"subroutine with BAL and BR", "run unterprogramm.ass", "-7\n", "49\n",
        " Status: Programm beendet\n", 0},
       {"falling off the end of memory", "--mem-size 256 run ohne_ende.ass", "", "",
-       " Status: Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten\n", 2},
+       " Status: Laufzeitfehler (Speicherüberlauf), Programm angehalten\n", 2},
       {"division by zero", "run division.ass", "", "",
        " Status: Laufzeitfehler (Division durch Null), Programm  angehalten\n", 2},
       {"step limit", "run zaehler.ass --registers '$FFFF' --max-steps 1000", "", "",

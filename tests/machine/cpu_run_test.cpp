@@ -63,23 +63,24 @@ TEST_F(RunTest, SlowModeKeepsTheTimerRunning) {
 TEST_F(RunTest, RunningOffTheEndOfMemory) {
   MemSize = 256;
   Start(TRunMode::Run, {0x00, 0x00});
-  ASSERT_GE(Window.Statuses.size(), 3u);
-  EXPECT_EQ(Window.Statuses[Window.Statuses.size() - 2], StatusMemoryOverflow);
-  EXPECT_EQ(Window.LastStatus(), StatusInvalidAddress);
-  EXPECT_TRUE(Abbruch);
+  EXPECT_EQ(Window.LastStatus(), StatusMemoryOverflow);
+  EXPECT_FALSE(Abbruch);
   EXPECT_FALSE(Cpu.Running);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 256);
 }
 
-TEST_F(RunTest, StepModeAtTheEndOfMemoryLeavesRunningSet) {
-  MemSize = 256;
-  Load(252, {0x00, 0x00, 0x00, 0x00});
-  Window.Select(TRunMode::Step);
-  Cpu.StartRun();
-  Cpu.ContinueRun();
-  Cpu.ContinueRun();
-  EXPECT_EQ(Window.LastStatus(), StatusMemoryOverflow);
-  EXPECT_TRUE(Cpu.Running);
+TEST_F(RunTest, SlowAndStepModeAtTheEndOfMemoryEndTheRun) {
+  for (TRunMode mode : {TRunMode::Slow, TRunMode::Step}) {
+    MemSize = 256;
+    Load(252, {0x00, 0x00, 0x00, 0x00});
+    Window.Select(mode);
+    Cpu.StartRun();
+    Cpu.ContinueRun();
+    EXPECT_TRUE(Cpu.Running);
+    Cpu.ContinueRun();
+    EXPECT_EQ(Window.LastStatus(), StatusMemoryOverflow);
+    EXPECT_FALSE(Cpu.Running);
+  }
 }
 
 TEST_F(RunTest, AbortKeyStopsAtTheNextInstruction) {
@@ -93,12 +94,15 @@ TEST_F(RunTest, AbortKeyStopsAtTheNextInstruction) {
   EXPECT_EQ(Cpu.Steps(), 4u);  // the iteration that sees the abort still executes
 }
 
-TEST_F(RunTest, RunTimeErrorKeepsRunningAndTheCounter) {
-  Start(TRunMode::Run, {0x41, 0x10, 0x00, 0x05, 0x3D, 0x10});  // LA 1,5 / POP 1,0
-  EXPECT_EQ(Window.LastStatus(), StatusEmptyStack);
-  EXPECT_TRUE(Cpu.Running);
-  EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
-  EXPECT_FALSE(Window.TimerEnabled());
+TEST_F(RunTest, RunTimeErrorEndsTheRunAndKeepsTheCounter) {
+  for (TRunMode mode : {TRunMode::Run, TRunMode::Slow, TRunMode::Step}) {
+    Start(mode, {0x41, 0x10, 0x00, 0x05, 0x3D, 0x10});  // LA 1,5 / POP 1,0
+    if (mode != TRunMode::Run) Cpu.ContinueRun();
+    EXPECT_EQ(Window.LastStatus(), StatusEmptyStack);
+    EXPECT_FALSE(Cpu.Running);
+    EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
+    EXPECT_FALSE(Window.TimerEnabled());
+  }
   Cpu.Memory[100] = 0x77;
   Cpu.ResetRun();
   EXPECT_EQ(Window.LastStatus(), StatusWaiting);
@@ -164,14 +168,44 @@ TEST_F(RunTest, StepLimitStopsBeforeTheFetch) {
   EXPECT_EQ(Cpu.Steps(), 1000u);
 }
 
-TEST_F(RunTest, SlowAndStepShowEveryAddressAndCatchOddOperands) {
-  // LDA 1,201: an odd operand address stops a shown run with status 9.
-  Start(TRunMode::Step, {0x58, 0x10, 0x00, 201, 0x0A, 0x04});
-  EXPECT_TRUE(Abbruch);
-  EXPECT_EQ(Window.LastStatus(), StatusInvalidAddress);
-  EXPECT_EQ(Cpu.GetReg(BefReg), 0x58);  // the instruction still executed
-  Cpu.ContinueRun();  // ends at once because of the abort
-  EXPECT_EQ(Cpu.Steps(), 1u);
+TEST_F(RunTest, OddAddressesRunAlikeInEveryMode) {
+  // LA 1,7 / STA 1,201 / LDA 2,201 / B 17 (the middle of a word) / NOPR / EOJ at 17
+  const std::vector<int> program = {0x41, 0x10, 0x00, 0x07, 0x50, 0x10, 0x00, 201,
+                                    0x58, 0x20, 0x00, 201,  0x47, 0xF0, 0x00, 0x11,
+                                    0x00, 0x0A, 0x04};
+  for (TRunMode mode : {TRunMode::Run, TRunMode::Slow, TRunMode::Step}) {
+    Abbruch = false;
+    Start(mode, program);
+    while (Cpu.Running && mode != TRunMode::Run) Cpu.ContinueRun();
+    EXPECT_FALSE(Abbruch);
+    EXPECT_EQ(Window.LastStatus(), StatusEnded);
+    EXPECT_EQ(Reg(1), 7);
+    EXPECT_EQ(Reg(2), 7);
+    EXPECT_EQ(Cpu.GetReg(BefZaehler), 17);
+  }
+}
+
+TEST_F(RunTest, AStopInRunModeShowsTheMachineAsItStands) {
+  // LA 1,5 / POP 1,0: the error stops the loop before its end.
+  Start(TRunMode::Run, {0x41, 0x10, 0x00, 0x05, 0x3D, 0x10});
+  EXPECT_EQ(Window.MemoryViewRefreshes, 1);
+  EXPECT_EQ(Window.AllRegisterShows, 1);
+  EXPECT_EQ(Window.AllStackShows, 1);
+  ASSERT_GE(Window.Shown.size(), 2u);
+  EXPECT_EQ(Window.Shown[Window.Shown.size() - 2].Address, 4);  // the POP
+  EXPECT_EQ(Window.Shown[Window.Shown.size() - 2].View, ProgSpeicher);
+  EXPECT_EQ(Window.LoopsLeft, 1);
+  // An INI stops the loop too; the machine is shown while it waits.
+  Start(TRunMode::Run, {0x41, 0x10, 0x00, 0x05, 0x72, 0x00, 0x00, 100, 0x0A, 0x04});
+  EXPECT_EQ(Window.MemoryViewRefreshes, 2);
+  EXPECT_EQ(Window.AllRegisterShows, 2);
+  EXPECT_EQ(Window.Shown.back().Address, 100);
+  EXPECT_EQ(Window.Shown.back().View, DatenSpeicher);
+  // A step run shows every change as it happens: nothing to catch up.
+  Start(TRunMode::Step, {0x41, 0x10, 0x00, 0x05, 0x3D, 0x10});
+  Cpu.ContinueRun();
+  EXPECT_EQ(Window.MemoryViewRefreshes, 2);
+  EXPECT_EQ(Window.LoopsLeft, 4);
 }
 
 TEST(ProgEnde, SideEffects) {

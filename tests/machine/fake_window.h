@@ -17,14 +17,9 @@ class TFakeWindow : public TCPUWindow {
   void ShowAllRegisters() override { ++AllRegisterShows; }
   void ShowAllStacks() override { ++AllStackShows; }
   void ShowStatus(TStatus code) override { Statuses.push_back(code); }
-  // Every even address below the memory size has a line in either view.
-  void ShowAddress(int16_t address, TView view) override {
-    Shown.push_back({address, view});
-    if (FindAddressLine(address, view) < 0) {
-      FAbbruch = true;
-      ShowStatus(StatusInvalidAddress);
-    }
-  }
+  // Every even address below the memory size has a line in either view; showing an
+  // address never stops a run.
+  void ShowAddress(int16_t address, TView view) override { Shown.push_back({address, view}); }
   void ShowAddressInViews(int16_t address) override {
     ShowAddress(address, ProgSpeicher);
     ShowAddress(address, DatenSpeicher);
@@ -52,6 +47,7 @@ class TFakeWindow : public TCPUWindow {
     if (OnMessages) OnMessages();
   }
   void Select(TRunMode mode) { SetSelectedMode(mode); }
+  void RunLoopLeft() override { ++LoopsLeft; }
 
   int LastStatus() const { return Statuses.empty() ? -1 : Statuses.back(); }
 
@@ -69,6 +65,7 @@ class TFakeWindow : public TCPUWindow {
   int AllRegisterShows = 0, AllStackShows = 0, MemoryViewRefreshes = 0;
   int InputRequests = 0, InputClears = 0, OutputClears = 0;
   long MessagePasses = 0;
+  int LoopsLeft = 0;
   bool FailOutput = false;
   std::vector<int> Statuses;
   std::vector<TShown> Shown;

@@ -389,14 +389,21 @@ TEST_F(CPUFormTest, DataLineOfAStoredWord) {
   Cpu.Memory[7] = 0xFE;
   Form->RefreshDataLine(6, Form->FindAddressLine(6, DatenSpeicher), true);
   EXPECT_EQ(Form->View(DatenSpeicher).Text(3), "$0006:  $FFFE       -2");
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusSlowMode});
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{3});
   Cpu.Memory[10] = 0x80;
   Cpu.Memory[11] = 0x00;
   Form->RefreshDataLine(10, 5, false);
   EXPECT_EQ(Form->View(DatenSpeicher).Text(5), "$000A:  $8000    -32768");
-  Form->RefreshDataLine(10, -1, true);  // no line: nothing changes
-  Form->RefreshDataLine(10, 9999, true);
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusSlowMode});
+  Form->RefreshDataLine(10, 9999, true);  // no such line: nothing changes
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{3});
+  // An odd address has no line of its own: both words that hold its bytes are rewritten,
+  // and the first of them is highlighted.
+  Cpu.Memory[13] = 0x12;
+  Cpu.Memory[14] = 0x34;
+  Form->RefreshDataLine(13, Form->FindAddressLine(13, DatenSpeicher), true);
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(6), "$000C:  $0012       18");
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(7), "$000E:  $3400    13312");
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{6});
 }
 
 TEST_F(CPUFormTest, FindAddressLineMisses) {
@@ -410,14 +417,30 @@ TEST_F(CPUFormTest, FindAddressLineMisses) {
   EXPECT_EQ(Form->FindAddressLine(512, DatenSpeicher), 256);
 }
 
-TEST_F(CPUFormTest, ShowAddressWithoutALineIsARunTimeError) {
-  Form->ShowAddress(100, ProgSpeicher);
-  ASSERT_FALSE(Abbruch);
-  Form->ShowAddress(5, DatenSpeicher);
-  EXPECT_TRUE(Abbruch);
-  EXPECT_EQ(Form->LastStatus(), StatusInvalidAddress);
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{});
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{static_cast<TStatus>(50)});
+TEST_F(CPUFormTest, ShowAddressHighlightsTheLineHoldingTheAddress) {
+  // LDA 1,100 at 10: its line holds the addresses 10 to 13.
+  Load(10, {0x58, 0x10, 0x00, 0x64, 0x0A, 0x04});
+  Form->ShowStatus(StatusSlowMode);
+  const struct {
+    int16_t Address;
+    TView View;
+    int Line;  // -1: nothing highlighted
+  } cases[] = {
+      {5, DatenSpeicher, 2},       {5, ProgSpeicher, 2},        {12, ProgSpeicher, 5},
+      {13, ProgSpeicher, 5},       {14, ProgSpeicher, 6},       {1023, DatenSpeicher, 511},
+      {1023, ProgSpeicher, 510},   {1024, DatenSpeicher, -1},   {1024, ProgSpeicher, -1},
+      {-2, DatenSpeicher, -1},     {-32768, ProgSpeicher, -1},  {4096, DatenSpeicher, -1},
+  };
+  for (const auto& c : cases) {
+    Form->ShowAddress(14, c.View);  // some line highlighted before
+    Form->ShowAddress(c.Address, c.View);
+    const TLineList& list = Form->View(c.View);
+    EXPECT_EQ(list.CurrentLine, c.Line) << c.Address;
+    EXPECT_EQ(list.SelectedLines(), c.Line < 0 ? std::vector<int>{} : std::vector<int>{c.Line}) << c.Address;
+  }
+  // Showing never stops anything.
+  EXPECT_FALSE(Abbruch);
+  EXPECT_EQ(Form->LastStatus(), StatusSlowMode);
 }
 
 TEST_F(CPUFormTest, ShowAddressKeepsOneHighlightAndScrolls) {
@@ -444,35 +467,45 @@ TEST_F(CPUFormTest, ShowAddressKeepsOneHighlightAndScrolls) {
 
 TEST_F(CPUFormTest, RefreshMemoryViewsReportsProgressHalvesToEven) {
   Load(0, {0x18, 0x12, 0x18, 0x12, 0x18, 0x12, 0x18, 0x12});
-  EXPECT_EQ(Shell.Progress, (std::vector<int>{static_cast<TStatus>(62), static_cast<TStatus>(65), static_cast<TStatus>(68), static_cast<TStatus>(70), static_cast<TStatus>(72), static_cast<TStatus>(75), static_cast<TStatus>(78), static_cast<TStatus>(80)}));
+  EXPECT_EQ(Shell.Progress, (std::vector<int>{62, 65, 68, 70, 72, 75, 78, 80}));
 }
 
-TEST_F(CPUFormTest, RefreshMemoryViewsWithAnUnshownStartChangesNothing) {
+TEST_F(CPUFormTest, RefreshMemoryViewsWithAnOddStartShowsMemoryAsItIs) {
   Form->ShowAddress(4, ProgSpeicher);
-  const std::vector<std::string> before = {Form->View(ProgSpeicher).Text(2), Form->View(DatenSpeicher).Text(2)};
   Cpu.Memory[4] = 0x58;
+  Cpu.Memory[9] = 0x07;
   Cpu.ProgStartAdr = 3;
   Cpu.ProgEndAdr = 9;
   Form->RefreshMemoryViews();
-  EXPECT_EQ(Form->View(ProgSpeicher).Text(2), before[0]);
-  EXPECT_EQ(Form->View(DatenSpeicher).Text(2), before[1]);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusRunMode});
+  const TLineList& p = Form->View(ProgSpeicher);
+  EXPECT_EQ(p.Text(2), "    4: LDA    0   0      0     $0004: 58 00   0000");
+  EXPECT_EQ(Form->LineAddress(ProgSpeicher, 3), 8);
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(2), "$0004:  $5800    22528");
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(4), "$0008:  $0007        7");
+  EXPECT_EQ(p.SelectedLines(), std::vector<int>{});
   EXPECT_TRUE(Shell.Progress.empty());
 }
 
-TEST_F(CPUFormTest, ASecondProgramInTheSameWindowLosesNoLine) {
+TEST_F(CPUFormTest, ASecondShorterProgramLeavesTheViewsShowingMemory) {
   // First program: four-byte instructions at 0, 4 and 8 drop the lines of 2, 6 and 10.
   Load(0, {0x41, 0x10, 0x00, 0x05, 0x41, 0x20, 0x00, 0x06, 0x41, 0x30, 0x00, 0x07, 0x0A, 0x04});
   EXPECT_EQ(Form->View(ProgSpeicher).Count(), 512 - 3);
-  // Second program starts at 2, on a dropped line, with two-byte instructions.
+  // Second program at 2 with two-byte instructions: memory keeps the first program's
+  // bytes around it, and the view shows them, decoded from the start of memory and from
+  // the end of the new program on.
   Load(2, {0x18, 0x12, 0x0A, 0x04});
   const TLineList& p = Form->View(ProgSpeicher);
-  ASSERT_EQ(p.Count(), 512);
-  for (int i = 0; i < p.Count(); ++i) ASSERT_EQ(Form->LineAddress(ProgSpeicher, i), 2 * i) << i;
+  EXPECT_EQ(p.Text(0), "    0: LA     1   0   2066     $0000: 41 10   1812");
   EXPECT_EQ(p.Text(1), "    2: LDR    1   2            $0002: 18 12");
   EXPECT_EQ(p.Text(2), "    4: EOJ" + std::string(21, ' ') + "$0004: 0A 04");
-  EXPECT_EQ(p.Text(3), "    6: NOPR   0   0            $0006: 00 00");
-  EXPECT_EQ(p.SelectedLines(), std::vector<int>{StatusWaiting});
+  EXPECT_EQ(p.Text(3), "    6: NOPR   0   6            $0006: 00 06");
+  EXPECT_EQ(p.Text(4), "    8: LA     3   0      7     $0008: 41 30   0007");
+  EXPECT_EQ(Form->LineAddress(ProgSpeicher, 5), 12);
+  EXPECT_EQ(p.Count(), 512 - 1);
+  for (int i = 1; i < p.Count(); ++i)
+    ASSERT_LT(Form->LineAddress(ProgSpeicher, i - 1), Form->LineAddress(ProgSpeicher, i)) << i;
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(4), "$0008:  $4130    16688");
+  EXPECT_EQ(p.SelectedLines(), std::vector<int>{1});
   EXPECT_FALSE(Abbruch);
 }
 
@@ -489,8 +522,8 @@ TEST_F(CPUFormTest, RunModeEndRebuildsTheSameProgramInPlace) {
   ASSERT_EQ(p.Count(), 512 - 2);
   EXPECT_EQ(p.Text(1), "    4: LA     2   1     12     $0004: 41 21   0007");
   EXPECT_EQ(p.CurrentLine, 2);  // the EOJ
-  EXPECT_EQ(p.SelectedLines(), std::vector<int>{StatusRunMode});
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusIdle});
+  EXPECT_EQ(p.SelectedLines(), std::vector<int>{2});
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{0});
   EXPECT_EQ(Form->RegisterDisplay(8).PanelText, "");  // Register 2 is not activated
   EXPECT_EQ(Form->RegisterDisplay(7).PanelText, "5");
   EXPECT_EQ(Form->RegisterDisplay(BefReg).PanelText, "10");
@@ -566,7 +599,7 @@ TEST_F(CPUFormTest, SpaceStepsOnlyInAStepRun) {
   Start();
   EXPECT_EQ(Form->LastStatus(), StatusStepMode);
   EXPECT_EQ(Reg(1), 6);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusIdle});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{0});
   Form->SetFocus(TFocus::Eingabefenster);
   Form->FormKeyPress(space);  // a blank for the input window
   EXPECT_EQ(Reg(1), 6);
@@ -574,7 +607,7 @@ TEST_F(CPUFormTest, SpaceStepsOnlyInAStepRun) {
   Form->FormKeyPress(space);
   EXPECT_EQ(Reg(1), 12);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusWaiting});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{1});
   Form->FormKeyPress(space);
   EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
@@ -640,7 +673,7 @@ TEST_F(CPUFormTest, SlowRunAdvancesPerTick) {
   EXPECT_EQ(Reg(1), 6);
   Form->Timer1Timer();
   EXPECT_EQ(Reg(1), 12);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusWaiting});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{1});
   Form->Timer1Timer();
   EXPECT_EQ(Form->LastStatus(), StatusEnded);
   EXPECT_FALSE(Cpu.Running);
@@ -688,9 +721,10 @@ TEST_F(CPUFormTest, ModeChangesDuringARun) {
   EXPECT_TRUE(Form->SlowModeSelected());
 }
 
-TEST_F(CPUFormTest, AModeClickEndsARunStoppedByTheAbortFlag) {
-  // LDA 1,101: the odd operand address has no data line, so the slow or step run stops
-  // with status 9 and the abort flag. A mode click then finds nothing to resume.
+TEST_F(CPUFormTest, AModeClickAfterAMemoryFaultResumesNothing) {
+  // LA 1,4095; LDA 0,1(1): the operand 4096 lies outside memory, which stops the run
+  // with status 9 and the abort flag. The run is over: a mode click finds nothing to
+  // resume, the space bar steps no further, and the window may close.
   const struct {
     TRunMode Start, Click;
   } cases[] = {{TRunMode::Slow, TRunMode::Run},
@@ -703,15 +737,19 @@ TEST_F(CPUFormTest, AModeClickEndsARunStoppedByTheAbortFlag) {
     if (mode == TRunMode::Step) Form->StepModeClick();
   };
   for (const auto& c : cases) {
-    Load(0, {0x58, 0x10, 0x00, 0x65, 0x0A, 0x04});
+    Load(0, {0x41, 0x10, 0x0F, 0xFF, 0x58, 0x01, 0x00, 0x01, 0x0A, 0x04});
     click(c.Start);
     Start();
+    Form->ContinueRun();
     ASSERT_EQ(Form->LastStatus(), StatusInvalidAddress);
-    ASSERT_TRUE(Cpu.Running);
+    EXPECT_FALSE(Cpu.Running);
     click(c.Click);
     EXPECT_EQ(Form->LastStatus(), StatusInvalidAddress) << int(c.Click);
     EXPECT_FALSE(Cpu.Running) << int(c.Click);
-    EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
+    EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
+    Form->StepModeClick();
+    Form->KeyPress(' ');
+    EXPECT_EQ(Cpu.GetReg(BefZaehler), 4);
     EXPECT_TRUE(Form->CanClose());
   }
 }
@@ -727,8 +765,8 @@ TEST_F(CPUFormTest, ResetEmptiesBothWindowsAndShowsTheStart) {
   EXPECT_EQ(Form->InputText(), "");
   EXPECT_EQ(Form->LastStatus(), StatusWaiting);
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 8);
-  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{StatusStepMode});
-  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{StatusStepMode});
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{4});
+  EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{4});
 }
 
 // --- Input and output windows -------------------------------------------------------------
@@ -755,7 +793,7 @@ TEST_P(CPUFormEnterTest, StepModeEnter) {
     EXPECT_EQ(Cpu.GetReg(EinReg), c.Value);
     EXPECT_EQ(Form->RegisterDisplay(EinReg).PanelText, std::to_string(c.Value));
     EXPECT_EQ(Word(100), c.Value);
-    EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{static_cast<TStatus>(50)});
+    EXPECT_EQ(Form->View(DatenSpeicher).SelectedLines(), std::vector<int>{50});
     EXPECT_EQ(Form->Focus(), TFocus::DatenSpeicher);
     EXPECT_EQ(Form->LastStatus(), StatusEnded);  // the EOJ ran at once
     EXPECT_FALSE(Cpu.Running);
@@ -886,9 +924,8 @@ TEST_F(CPUFormTest, RunModeInputRunsOnToTheEnd) {
   EXPECT_EQ(Form->LastStatus(), StatusEnded);
   ASSERT_EQ(Form->Output().Count(), 1);
   EXPECT_EQ(Form->Output().Text(0), "16");
-  // In run mode the input is not shown at once, and the end of the run rebuilds only
-  // the program's own range.
-  EXPECT_EQ(Form->View(DatenSpeicher).Text(50), "$0064:  $0000        0");
+  // In run mode the input is shown with the end of the run, which rebuilds the views.
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(50), "$0064:  $0010       16");
 }
 
 TEST_F(CPUFormTest, ThreeOutputsScrollSoTheNewestIsSecond) {
@@ -919,7 +956,7 @@ TEST_F(CPUFormTest, OutputsOfAProgram) {
   ASSERT_EQ(o.Count(), 3);
   EXPECT_EQ(o.Text(0), "1");
   EXPECT_EQ(o.Text(2), "3");
-  EXPECT_EQ(o.SelectedLines(), std::vector<int>{StatusRunMode});
+  EXPECT_EQ(o.SelectedLines(), std::vector<int>{2});
   EXPECT_EQ(o.TopLine, 1);
   EXPECT_EQ(Form->RegisterDisplay(AusReg).PanelText, "3");
 }
