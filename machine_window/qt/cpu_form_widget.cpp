@@ -616,9 +616,21 @@ void TCPUForm::ProcessMessages() {
     return;
   }
   if (FSlice.elapsed() < kSliceMs) return;
+  if (!FLoopAnnounced) {
+    // Events are handled inside the loop from now on: the commands that would load,
+    // reset or restart the machine are disabled until it returns.
+    FLoopAnnounced = true;
+    FHost.UpdateMenuItems();
+  }
   ++FEventPasses;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   FSlice.restart();
+}
+
+void TCPUForm::RunLoopLeft() {
+  if (!FLoopAnnounced) return;
+  FLoopAnnounced = false;
+  FHost.UpdateMenuItems();
 }
 
 void TCPUForm::FormClosed() { FHost.CPUFormClosed(); }

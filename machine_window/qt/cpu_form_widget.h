@@ -102,6 +102,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void ShowMessage(const std::string& text) override;
   void ReportProgress(int percent) override;
   void ProcessMessages() override;
+  void RunLoopLeft() override;
   void FormClosed() override;
 
   void BuildWidgets();
@@ -155,6 +156,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   QElapsedTimer FTimerClock;  // since Timer1 was switched on
   qint64 FNextTickNs = 0;     // when the next tick is due on that clock
   long FEventPasses = 0;
+  bool FLoopAnnounced = false;  // the host knows that a run-mode loop hands out control
 };
 
 }  // namespace vorlux::gui

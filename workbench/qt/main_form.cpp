@@ -387,6 +387,8 @@ void TMainForm::UpdateMenuItems() {
   const bool paste = editor && clip && clip->hasText();
   const bool machine = FCPUWindowOpen && active && active == FCPUForm && !active->isMinimized();
   const bool program = machine && CPUFormLoaded();
+  // While a run-mode loop hands out control, its machine and memory stay as they are.
+  const bool idle = !RunLoopBusy();
 
   auto set = [this](std::initializer_list<const char*> names, bool enabled) {
     for (const char* name : names) {
@@ -396,13 +398,15 @@ void TMainForm::UpdateMenuItems() {
     }
   };
   set({"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "PrintItem", "MarkAllItem", "SearchItem",
-       "SearchMoreItem", "ReplaceItem", "AssemblyItem", "CloseBtn", "AssSaveBtn", "PrintBtn",
-       "AssemblyBtn"},
+       "SearchMoreItem", "ReplaceItem", "CloseBtn", "AssSaveBtn", "PrintBtn"},
       editor);
+  set({"AssemblyItem", "AssemblyBtn"}, editor && idle);
   set({"CutItem", "CopyItem", "DeleteItem", "CutBtn", "CopyBtn", "ClearBtn"}, selection);
   set({"PasteItem", "PasteBtn"}, paste);
-  set({"LoadItem", "MoniInputClearItem", "MoniOutputClearItem", "LoadBtn"}, machine);
-  set({"StartItem", "ResetItem", "SaveItem", "SaveAsItem", "RunBtn", "ResetBtn", "CodSaveBtn"}, program);
+  set({"MoniInputClearItem", "MoniOutputClearItem"}, machine);
+  set({"LoadItem", "LoadBtn"}, machine && idle);
+  set({"SaveItem", "SaveAsItem", "CodSaveBtn"}, program);
+  set({"StartItem", "ResetItem", "RunBtn", "ResetBtn"}, program && idle);
   set({"WindowCascadeItem", "WindowTileItem", "WindowIconItem", "WindowArrangeItem",
        "WindowMinimizeItem", "WindowAllCloseItem", "CascadeBtn", "TileBtn", "MinimizeBtn"},
       windows);

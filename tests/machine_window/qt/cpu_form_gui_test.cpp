@@ -493,6 +493,39 @@ TEST_F(CPUFormGuiTest, OutputsAppearInTheOutputWindowInEveryMode) {
   }
 }
 
+TEST_F(CPUFormGuiTest, ARunTimeErrorEndsTheRunTheSpaceBarStopsAndTheWindowCloses) {
+  gui::TCPUForm& f = Open();
+  Load({0x41, 0x10, 0x00, 0x05, 0x3D, 0x10, 0x0A, 0x04});  // LA 1,5; POP 1,0; EOJ
+  Click(f.StepModeButton());
+  Host->Start();
+  Type(f.ProgSpeicher(), Qt::Key_Space);
+  EXPECT_EQ(f.StatusText(), QString(" Status: Laufzeitfehler (Zugriff auf leeren Stack), Programm angehalten"));
+  EXPECT_FALSE(f.Cpu().Running);
+  for (int i = 0; i < 3; ++i) Type(f.ProgSpeicher(), Qt::Key_Space);
+  EXPECT_EQ(f.Cpu().GetReg(BefZaehler), 4);  // still on the POP, the EOJ never ran
+  EXPECT_EQ(f.StatusText(), QString(" Status: Laufzeitfehler (Zugriff auf leeren Stack), Programm angehalten"));
+  EXPECT_TRUE(f.close());
+  QTRY_VERIFY(!Host->Form);
+  EXPECT_FALSE(Host->WindowOpen);
+}
+
+TEST_F(CPUFormGuiTest, ARunTimeErrorInRunModeShowsTheMachineAsItStopped) {
+  gui::TCPUForm& f = Open();
+  // LA 1,6; DIV 1,100 (the word at 100 is 0); EOJ
+  Load({0x41, 0x10, 0x00, 0x06, 0x5D, 0x10, 0x00, 0x64, 0x0A, 0x04});
+  Click(f.RunModeButton());
+  Host->Start();
+  QApplication::processEvents();
+  EXPECT_EQ(f.StatusText(), QString(" Status: Laufzeitfehler (Division durch Null), Programm  angehalten"));
+  EXPECT_EQ(PanelText("Befehlsreg"), QString("4"));
+  EXPECT_EQ(PanelText("Reg1"), QString("6"));
+  EXPECT_EQ(PanelText("Instruktreg"), QString("93"));
+  EXPECT_EQ(PanelText("Adressreg"), QString("100"));
+  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{1});  // the DIV
+  EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{50});  // its word
+  EXPECT_FALSE(f.Cpu().Running);
+}
+
 // Counts the events that reach a widget and its children (viewport, scroll bars).
 class TEventCounter : public QObject {
  public:

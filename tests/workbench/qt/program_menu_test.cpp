@@ -5,9 +5,12 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <sys/stat.h>
 
 #include "machine_window/qt/cpu_form_widget.h"
+#include "machine_window/qt/line_list_view.h"
 #include "settings/settings.h"
 #include "tests/workbench/qt/main_form_fixture.h"
 
@@ -206,6 +209,39 @@ TEST_F(ProgramMenuTest, MachineCodeFilesLoadAndSave) {
   Trigger("LoadItem");
   EXPECT_NE(error.indexOf(QStringLiteral("fehlt.cod")), -1) << error.toStdString();
   EXPECT_EQ(form->Model().Caption(), " Modellrechner - Programm: summe.cod");
+}
+
+TEST_F(ProgramMenuTest, CommandsOnTheMachineAreDisabledWhileARunModeLoopRuns) {
+  gui::TEditform* editor = TypeProgram({"LOOP     B     LOOP", "         END"});
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  QTest::mouseClick(form->RunModeButton(), Qt::LeftButton);
+  const char* const commands[] = {"StartItem", "ResetItem", "LoadItem", "RunBtn", "ResetBtn", "LoadBtn"};
+  const auto on = [this](const char* name) {
+    const QString key = QString::fromLatin1(name);
+    return key.endsWith(QLatin1String("Btn")) ? main->Button(key)->isEnabled() : main->Item(key)->isEnabled();
+  };
+  for (const char* name : commands) EXPECT_TRUE(on(name)) << name;
+  std::vector<std::string> enabledInside;
+  bool assemblyInside = true, checked = false;
+  QTimer::singleShot(60, form, [&] {
+    for (const char* name : commands)
+      if (on(name)) enabledInside.push_back(name);
+    // The editor made active meanwhile offers no assembly either.
+    main->MdiArea()->setActiveSubWindow(editor);
+    assemblyInside = Enabled("AssemblyItem");
+    main->MdiArea()->setActiveSubWindow(form);
+    checked = true;
+    QTest::keyClick(form->ProgSpeicher(), Qt::Key_Escape);
+  });
+  QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(enabledInside, std::vector<std::string>{});
+  EXPECT_FALSE(assemblyInside);
+  EXPECT_FALSE(form->RunLoopActive());
+  for (const char* name : commands) EXPECT_TRUE(on(name)) << name;
+  main->MdiArea()->setActiveSubWindow(editor);
+  EXPECT_TRUE(Enabled("AssemblyItem"));
 }
 
 TEST_F(ProgramMenuTest, TheModeIsChosenWithTheKeyboard) {
