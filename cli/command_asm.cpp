@@ -16,17 +16,13 @@ int RunAsm(const TOptions& o) {
   CheckOutputs(Inputs(o, "der Quelltext selbst"), outputs);
 
   TMachine m;
-  TAssemblyResult result;
   std::string base;
-  if (!AssembleAndLoad(m, o.File, result, base)) return ExitFailed;
+  std::vector<std::string> listing;
+  if (!AssembleAndLoadFile(m, o.File, base, o.ListingFile.empty() ? nullptr : &listing))
+    return ExitFailed;
   TOutputs out;
   out.Add(cod, JoinLinesCrLf(m.Cpu.CodLines()));
-  if (!o.ListingFile.empty()) {
-    std::vector<std::string> listing;
-    listing.reserve(result.listing.size());
-    for (const std::string& line : result.listing) listing.push_back(Cp1252ToUtf8(line));
-    out.Add(o.ListingFile, JoinLinesCrLf(listing));
-  }
+  if (!o.ListingFile.empty()) out.Add(o.ListingFile, JoinLinesCrLf(listing));
   out.Commit();
   // With an output on standard output the closing message must not mix into it.
   if (UsesStdout({cod, o.ListingFile}))

@@ -39,9 +39,8 @@ int RunRun(const TOptions& o) {
       return ExitFailed;
     }
   } else {
-    TAssemblyResult result;
     std::string base;
-    if (!AssembleAndLoad(m, o.File, result, base)) return ExitFailed;
+    if (!AssembleAndLoadFile(m, o.File, base)) return ExitFailed;
   }
 
   InstallInterruptHandler();

@@ -61,21 +61,34 @@ std::vector<std::string> ReadSource(const std::string& path) {
   return AssemblerLines(DecodeText(bytes, encoding));
 }
 
-bool AssembleAndLoad(TMachine& m, const std::string& source, TAssemblyResult& result,
-                     std::string& base) {
+namespace {
+// The workflow's sink on the command line: the machine, and the listing when asked for;
+// messages, mode and gauge show nowhere, and no copy of the source is written.
+class TCliSink : public TAssembleAndLoadSink {
+ public:
+  TCliSink(TCPUFormModel& form, std::vector<std::string>* listing)
+      : FForm(form), FListing(listing) {}
+  TCPUFormModel* MachineWindow() override { return &FForm; }
+  void ListingLine(const std::string& utf8Line) override {
+    if (FListing) FListing->push_back(utf8Line);
+  }
+
+ private:
+  TCPUFormModel& FForm;
+  std::vector<std::string>* FListing;
+};
+}  // namespace
+
+bool AssembleAndLoadFile(TMachine& m, const std::string& source, std::string& base,
+                         std::vector<std::string>* listing) {
   const std::vector<std::string> lines = ReadSource(source);
-  result = AssembleLines(m.Cpu, lines, nullptr);
-  if (!result.ok) {
-    std::string message = result.message;
-    if (!message.empty() && message[0] == ' ') message.erase(0, 1);
-    Message(message);
+  TCliSink sink(m.Form, listing);
+  const TAssembleAndLoadResult r = AssembleAndLoad(source, lines, sink);
+  if (!r.Loaded()) {
+    Message(r.Failure);
     return false;
   }
-  base = ProgramBaseName(source);
-  if (!LoadAssembledProgram(m.Form, base, result)) {
-    Message(std::string(kOverflowMessage).substr(1));
-    return false;
-  }
+  base = r.Base;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/io.h"
 #include "cli/options.h"
 #include "machine_window/cpu_form_model.h"
+#include "workbench/assemble_and_load.h"
 #include "workbench/workflow.h"
 
 namespace vorlux::cli {
@@ -48,10 +49,11 @@ struct TMachine : TMenuMachine {
 // Throws TFailure.
 std::vector<std::string> ReadSource(const std::string& path);
 
-// Assembles the source and loads it as the assemble command does; false with the message
-// already written when it fails. base becomes the program's base name.
-bool AssembleAndLoad(TMachine& m, const std::string& source, TAssemblyResult& result,
-                     std::string& base);
+// Reads the source file and assembles and loads it through the assemble command's
+// workflow; false with the message already written when it fails. base becomes the
+// program's base name; listing, when given, receives the listing (UTF-8 lines).
+bool AssembleAndLoadFile(TMachine& m, const std::string& source, std::string& base,
+                         std::vector<std::string>* listing = nullptr);
 
 // The file a name stands for, with its extension replaced by ".cod" or ".cod" added.
 std::string WithCodExtension(const std::string& path);

@@ -18,6 +18,7 @@
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/main_form.h"
+#include "workbench/assemble_and_load.h"
 #include "workbench/workflow.h"
 
 namespace vorlux::gui {
@@ -318,51 +319,77 @@ void TEditform::showEvent(QShowEvent* event) {
 
 // --- Assemble and load ------------------------------------------------------------------
 
+namespace {
+// The editor window as the workflow's sink: its status bar shows the messages, the mode
+// and the gauge; the listing goes into a listing window of the main window.
+class TEditorSink : public TAssembleAndLoadSink {
+ public:
+  TEditorSink(TEditform& editor, TMainForm& main) : FEditor(editor), FMain(main) {}
+
+  void ShowMsg(const std::string& text) override { FEditor.ShowMsg(text); }
+  void SelectLine(int lineNr) override { FEditor.SelectLine(lineNr); }
+  void SetProgress(int value) override { FEditor.SetProgress(value); }
+
+  TCPUFormModel* MachineWindow() override {
+    if (!FMain.CPUWindowOpen()) {
+      FMain.MoniBtnClick(&FEditor);  // minimized: the editor stays the active window
+      BringEditorToFront();
+    }
+    TCPUForm* form = FMain.CPUForm();
+    return form ? &form->Model() : nullptr;
+  }
+  void ShowGauge() override { FEditor.SetGaugeVisible(true); }
+  void ShowMode(const std::string& mode) override { FEditor.ShowMode(QString::fromStdString(mode)); }
+
+  void BeginListing(const std::string& caption) override {
+    FListing = FMain.OpenListingWindow(QString::fromStdString(caption));
+    FListing->showMinimized();
+    BringEditorToFront();
+    FListing->Memo1()->SetWantTabs(false);
+    FListing->Memo1()->setReadOnly(true);
+    FText.clear();
+    FFirstLine = true;
+  }
+  // The listing goes in as one text at the end; the gauge moves with the lines taken.
+  void ListingLine(const std::string& utf8Line) override {
+    if (!FFirstLine) FText += QLatin1Char('\n');
+    FFirstLine = false;
+    FText += QString::fromStdString(utf8Line);
+  }
+  void EndListing() override {
+    FListing->Memo1()->setPlainText(FText);
+    FListing->Memo1()->moveCursor(QTextCursor::Start);
+    FListing->Memo1()->document()->setModified(false);
+    FText.clear();
+  }
+  void ProgramLoaded() override { FMain.UpdateMenuItems(); }
+
+  bool SourceCopy(std::string& bytes) override {
+    TextEncoding used;
+    bytes = FEditor.EncodedText(used);
+    return true;
+  }
+  void ShowError(const std::string& text) override {
+    ShowErrorBox(&FMain, QString::fromStdString(text));
+  }
+
+ private:
+  void BringEditorToFront() {
+    FEditor.show();
+    FMain.MdiArea()->setActiveSubWindow(&FEditor);
+  }
+
+  TEditform& FEditor;
+  TMainForm& FMain;
+  TEditform* FListing = nullptr;
+  QString FText;
+  bool FFirstLine = true;
+};
+}  // namespace
+
 void TEditform::AssembleAndLoad() {
-  if (!FMain.CPUWindowOpen()) {
-    FMain.MoniBtnClick(this);
-    show();
-    FMain.MdiArea()->setActiveSubWindow(this);
-  }
-  TCPUForm* cpuForm = FMain.CPUForm();
-  if (!cpuForm) return;
-  const std::string base = ProgramBaseName(FFileName.toStdString());
-
-  SetGaugeVisible(true);
-  SetProgress(0);
-  const TAssemblyResult result = AssembleLines(cpuForm->Cpu(), AssemblerSourceLines(), this);
-  if (!result.ok) return;
-
-  ShowMode(QStringLiteral("Laden:"));
-  ShowMsg(std::string(kLoadingMessage));
-  if (!LoadAssembledProgram(cpuForm->Model(), base, result)) {
-    ShowMsg(std::string(kOverflowMessage));
-    return;
-  }
-
-  ShowMsg(std::string(kListingMessage));
-  TEditform* listing = FMain.OpenListingWindow(QString::fromStdString(base + ".LST"));
-  listing->showMinimized();
-  show();
-  FMain.MdiArea()->setActiveSubWindow(this);
-  listing->Memo1()->SetWantTabs(false);
-  listing->Memo1()->setReadOnly(true);
-
-  // The listing goes in as one text; the gauge moves with the lines taken.
-  const size_t n = result.listing.size();
-  QString text;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0) text += QLatin1Char('\n');
-    text += QString::fromStdString(Cp1252ToUtf8(result.listing[i]));
-    SetProgress(static_cast<int>(RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
-  }
-  listing->Memo1()->setPlainText(text);
-  listing->Memo1()->moveCursor(QTextCursor::Start);
-  listing->Memo1()->document()->setModified(false);
-
-  SetProgress(100);
-  ShowMsg(AssembledMessage(base));
-  FMain.UpdateMenuItems();
+  TEditorSink sink(*this, FMain);
+  vorlux::AssembleAndLoad(FFileName.toStdString(), AssemblerSourceLines(), sink);
 }
 
 }  // namespace vorlux::gui

@@ -21,7 +21,6 @@
 namespace vorlux::gui {
 
 namespace {
-constexpr char kCrashFile[] = "Crash.ass";
 constexpr char kReadOnlyWarning[] = "%s is read only.";
 }  // namespace
 
@@ -82,12 +81,7 @@ void TMainForm::AssemblyItemClick() {
   TEditform* editor = ActiveEditor();
   // While a run-mode loop is in progress its machine and memory stay as they are.
   if (!editor || RunLoopBusy()) return;
-  editor->AssembleAndLoad();
-  // A copy of the source, whatever the assembly gave.
-  std::string error;
-  TextEncoding used;
-  if (!WriteFileAtomic(kCrashFile, editor->EncodedText(used), error))
-    ShowErrorBox(this, QString::fromStdString(error));
+  editor->AssembleAndLoad();  // with the copy of the source in "Crash.ass"
 }
 
 void TMainForm::StartItemClick() {
