@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QWidget>
 #include <fstream>
 #include <sstream>
@@ -76,6 +80,17 @@ std::string ReadAll(const std::string& path) {
 void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+void ClickIndicator(QAbstractButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const QStyle::SubElement indicator = qobject_cast<QRadioButton*>(button)
+                                           ? QStyle::SE_RadioButtonIndicator
+                                           : QStyle::SE_CheckBoxIndicator;
+  const QRect place = button->style()->subElementRect(indicator, &option, button);
+  QTest::mouseClick(button, Qt::LeftButton, {}, place.center());
 }
 
 }  // namespace vorlux::test

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QString>
@@ -40,6 +41,10 @@ class GuiTest : public ::testing::Test {
   QString oldDir_;
   std::deque<std::function<int(QDialog&)>> answers_;
 };
+
+// Clicks a check box or radio button on its indicator, where its own style puts it, so the
+// click hits whatever font the machine has and however wide the layout made the button.
+void ClickIndicator(QAbstractButton* button);
 
 // Reads a whole file (empty when missing).
 std::string ReadAll(const std::string& path);

@@ -67,7 +67,7 @@ class CPUFormGuiTest : public GuiTest {
     return rows;
   }
   void Click(QRadioButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 8));
+    test::ClickIndicator(button);
     EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
   }
   void Type(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }

@@ -269,12 +269,12 @@ TEST_F(OptFormsTest, RegisterOkStoresTheCheckedBoxesAndAsksTheMachineWindowToClo
     host.closeRequests = 0;
     QPointer<TOptForm1> form = OpenUnlockedRegisterDialog();
     for (QCheckBox* box : form->CheckBoxReg)
-      if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton);
+      if (box->isChecked()) test::ClickIndicator(box);
     for (int k : c.regs) {
       form->CheckBoxReg[static_cast<size_t>(k)]->setFocus();
       QTest::keyClick(form->CheckBoxReg[static_cast<size_t>(k)], Qt::Key_Space);
     }
-    for (int k : c.stacks) QTest::mouseClick(form->CheckBoxStack[static_cast<size_t>(k)], Qt::LeftButton);
+    for (int k : c.stacks) test::ClickIndicator(form->CheckBoxStack[static_cast<size_t>(k)]);
     QTest::mouseClick(form->OkBtn, Qt::LeftButton);
     Settle();
     EXPECT_TRUE(form.isNull()) << "destroyed when closed";
@@ -291,7 +291,7 @@ TEST_F(OptFormsTest, RegisterOkDuringARunStoresAndTheMachineWindowStays) {
   host.cpuWindowOpen = true;
   host.running = true;
   TOptForm1* form = OpenUnlockedRegisterDialog();
-  QTest::mouseClick(form->CheckBoxStack[3], Qt::LeftButton);
+  test::ClickIndicator(form->CheckBoxStack[3]);
   QTest::keyClick(form->OkBtn, Qt::Key_Return);  // Return on the focused button presses it
   Settle();
   EXPECT_EQ(host.closeRequests, 1);
@@ -433,7 +433,7 @@ TEST_F(OptFormsTest, RegisterReturnWalksTheBoxesAndFromStack15BackToThePassword)
 TEST_F(OptFormsTest, RegisterOkThatCannotWriteShowsTheErrorAndStaysOpen) {
   BlockConfig();
   TOptForm1* form = OpenUnlockedRegisterDialog();
-  QTest::mouseClick(form->CheckBoxStack[15], Qt::LeftButton);
+  test::ClickIndicator(form->CheckBoxStack[15]);
   ExpectWriteError(form);
   QTest::mouseClick(form->OkBtn, Qt::LeftButton);
   Settle();

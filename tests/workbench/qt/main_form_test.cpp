@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusTipEvent>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QSignalSpy>
 
@@ -216,13 +217,17 @@ TEST_F(MainFormTest, MenuStateFollowsTheActiveWindow) {
   EXPECT_FALSE(Enabled("CutItem"));
   // Selecting with the mouse enables cut, copy and delete on release.
   QWidget* viewport = editor->Memo1()->viewport();
-  QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(3, 5));
-  QTest::mouseMove(viewport, QPoint(60, 5));
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(60, 5));
+  QTextCursor at(editor->Memo1()->document());
+  const QPoint lineStart = editor->Memo1()->cursorRect(at).center();
+  at.setPosition(4);
+  const QPoint afterLda = editor->Memo1()->cursorRect(at).center();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, lineStart);
+  QTest::mouseMove(viewport, afterLda);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, afterLda);
   EXPECT_TRUE(editor->Memo1()->textCursor().hasSelection());
   EXPECT_TRUE(Enabled("CutItem"));
   EXPECT_TRUE(main->Button(QStringLiteral("ClearBtn"))->isEnabled());
-  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(3, 5));
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, lineStart);
   EXPECT_FALSE(Enabled("CopyItem"));
 
   QGuiApplication::clipboard()->setText(QStringLiteral("x"));

@@ -143,7 +143,7 @@ TEST_F(ProgramMenuTest, RunsTheSumWithTypedInputInRunMode) {
   ASSERT_FALSE(form->isMinimized());
   EXPECT_TRUE(Enabled("StartItem"));
   EXPECT_FALSE(Enabled("AssemblyItem"));
-  QTest::mouseClick(form->RunModeButton(), Qt::LeftButton);
+  test::ClickIndicator(form->RunModeButton());
   QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
   EXPECT_TRUE(form->Cpu().Running);
   TypeInput(form, "5");
