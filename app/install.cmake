@@ -5,8 +5,10 @@ include(GNUInstallDirs)
 install(TARGETS vorlux RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/de.vorlux.Vorlux.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/de.vorlux.Vorlux.metainfo.xml
+configure_file(data/de.vorlux.Vorlux.metainfo.xml de.vorlux.Vorlux.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/de.vorlux.Vorlux.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+vorlux_install_manpage(vorlux.1)
 install(FILES data/icons/vorlux.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/icons/vorlux-48.png

@@ -5,6 +5,7 @@
 #include "assembler/assembler_internal.h"
 #include "common/format.h"
 #include "common/text_util.h"
+#include "common/version.h"
 #include "common/word16.h"
 #include "machine/cpu.h"
 
@@ -31,7 +32,7 @@ void PadTo(std::string& s, size_t width) {
 }  // namespace
 
 void TAssembler::CrossRefListe() {
-  Listing.emplace_back("Vorlux 1.5 Cross-Reference-Liste");
+  Listing.emplace_back(std::string(kVersionText) + " Cross-Reference-Liste");
   Listing.emplace_back();
   Listing.emplace_back("Zeile Adr   Adr($) Bezeichner  Referenzen");
   Listing.emplace_back();
@@ -74,7 +75,7 @@ void TAssembler::CrossRefListe() {
 }
 
 void TAssembler::AssemblerListing() {
-  Listing.emplace_back("Vorlux 1.5 Assembler - Listing");
+  Listing.emplace_back(std::string(kVersionText) + " Assembler - Listing");
   Listing.emplace_back();
   Listing.emplace_back("Zeile Adr   Adr($) Maschinencode   Assembler-Quelltext");
   Listing.emplace_back();

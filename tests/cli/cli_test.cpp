@@ -482,9 +482,9 @@ TEST_F(CliTest, ATerminalIsPromptedForEachInput) {
   if (pid == 0) {
     const int fd = ::open(slave.c_str(), O_RDWR);
     ::dup2(fd, 0);
-    ::freopen((Dir / ".out").c_str(), "w", stdout);
-    ::freopen((Dir / ".err").c_str(), "w", stderr);
-    ::chdir(Dir.c_str());
+    if (!::freopen((Dir / ".out").c_str(), "w", stdout) || !::freopen((Dir / ".err").c_str(), "w", stderr) ||
+        ::chdir(Dir.c_str()) != 0)
+      ::_exit(98);
     ::execl(VORLUX_CLI, VORLUX_CLI, "run", "summe.ass", static_cast<char*>(nullptr));
     ::_exit(99);
   }
@@ -508,8 +508,7 @@ TEST_F(CliTest, InterruptActsAsTheAbortKey) {
       ::dup2(in[0], 0);
       ::close(in[1]);
       const std::string err = (Dir / ".err").string();
-      ::freopen(err.c_str(), "w", stderr);
-      ::chdir(Dir.c_str());
+      if (!::freopen(err.c_str(), "w", stderr) || ::chdir(Dir.c_str()) != 0) ::_exit(98);
       ::execl(VORLUX_CLI, VORLUX_CLI, "run", file, static_cast<char*>(nullptr));
       ::_exit(99);
     }

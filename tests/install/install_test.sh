@@ -31,8 +31,10 @@ fi
 # --- vorlux-cli, its manual page and the example programs --------------------------------
 cli=$prefix/bin/vorlux-cli
 need_program vorlux-cli
-need_file share/man/man1/vorlux-cli.1
-need_file share/man/de/man1/vorlux-cli.1
+need_file share/man/man1/vorlux-cli.1.gz
+need_file share/man/de/man1/vorlux-cli.1.gz
+need_file share/doc/vorlux/copyright
+need_file share/doc/vorlux/changelog.Debian.gz
 for example in "$source"/examples/* "$source"/aufgaben/*; do
   rel=${example#"$source"/}
   installed=$prefix/share/vorlux/$rel
@@ -60,20 +62,23 @@ sum=$(cd "$work" && printf '5\n7\n0\n' | "$cli" run "$prefix/share/vorlux/exampl
 grep -q 'Status: Programm beendet' "$root/run.err" || fail "the run did not end with 'Programm beendet'"
 
 # The manual page follows --help: every option and every exit code it names is described.
-page=$prefix/share/man/man1/vorlux-cli.1
-page_text=$(sed 's/\\-/-/g' "$page")
+page=$prefix/share/man/man1/vorlux-cli.1.gz
+page_source=$(gzip -dc "$page")
+page_text=$(sed 's/\\-/-/g' <<< "$page_source")
 while read -r option; do
   grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<< "$page_text" ||
     fail "the manual page does not describe the option $option of --help"
 done < <(grep -oE '^ +--?[a-z][a-z-]*' <<< "$help" | tr -d ' ' | sort -u)
 while read -r code; do
-  grep -qx "\.B $code" "$page" || fail "the manual page does not list the exit code $code of --help"
+  grep -qx "\.B $code" <<< "$page_source" || fail "the manual page does not list the exit code $code of --help"
 done < <(sed -n '/^Rückgabewerte:/,/^$/p' <<< "$help" | grep -oE '^ +[0-9]+' | tr -d ' ')
-grep -q "^\.TH VORLUX-CLI 1 .*\"Vorlux $version\"" "$page" ||
+grep -q "^\.TH VORLUX-CLI 1 .*\"Vorlux $version\"" <<< "$page_source" ||
   fail "the manual page's heading does not name Vorlux $version"
 if command -v man > /dev/null; then
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
-  [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+  for manpage in "$prefix"/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
+    [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
+  done
 else
   echo "note: man is not installed, the manual page was not rendered"
 fi
@@ -86,6 +91,10 @@ if [ "$desktop" = with-desktop ]; then
   entry=$prefix/share/applications/$id.desktop
   metainfo=$prefix/share/metainfo/$id.metainfo.xml
   need_program vorlux
+  need_file share/man/man1/vorlux.1.gz
+  need_file share/man/de/man1/vorlux.1.gz
+  gzip -dc "$prefix/share/man/man1/vorlux.1.gz" | grep -q "^\.TH VORLUX 1 .*\"Vorlux $version\"" ||
+    fail "the manual page of vorlux does not name Vorlux $version"
   need_file "share/applications/$id.desktop"
   need_file "share/metainfo/$id.metainfo.xml"
   need_file share/icons/hicolor/scalable/apps/vorlux.svg

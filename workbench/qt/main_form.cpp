@@ -28,6 +28,7 @@
 #include "common/qt/dialogs.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
+#include "common/version.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
 #include "workbench/files.h"
@@ -43,7 +44,7 @@
 namespace vorlux::gui {
 
 const char* const TMainForm::kCaption = "Vorlux - Maschinennahe Programmierung mit einem Modellrechner";
-const char* const TMainForm::kVersionText = "Vorlux 1.5";
+const char* const TMainForm::kVersionText = vorlux::kVersionText;
 
 namespace {
 TMainForm* gMainForm = nullptr;

@@ -33,7 +33,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
 
  public:
   static const char* const kCaption;  // "Vorlux - Maschinennahe Programmierung mit einem Modellrechner"
-  static const char* const kVersionText;  // "Vorlux 1.5"
+  static const char* const kVersionText;  // "Vorlux 1.5", from common/version.h
 
   // FormCreate runs in the constructor: Titel, hints, menu state, start logo (unless
   // showLogo is false, for tests), configuration file, history.
