@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                      TCaseOutcome::RunError,
                      "Laufzeitfehler (Division durch Null), Programm  angehalten"},
         TProgramCase{"NoEoj", Replace(kReadmeSum, "         EOJ\n", ""), TCaseOutcome::RunError,
-                     "Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten"},
+                     "Laufzeitfehler (Speicherüberlauf), Programm angehalten"},
         TProgramCase{"AwaitsInput", Replace(kReadmeSum, "BE    FERTIG", "BE    LOOP"),
                      TCaseOutcome::AwaitsInput, "Programm wartet auf weitere Eingabe"},
         TProgramCase{"OutputDiffers", Replace(kReadmeSum, "LA    1,0", "LA    1,1"),
