@@ -81,11 +81,18 @@ TEST_F(AssembleAndLoadTest, StepsOfALoadedProgramInOrder) {
   EXPECT_EQ(r.Base, "TEST");
   EXPECT_EQ(r.Failure, "");
   EXPECT_EQ(sink.Log, (std::vector<std::string>{
-                          "machine", "gauge", "msg Das Programm wird assembliert...",
-                          "mode Laden:", "msg Der Programm-Code wird in den Modellrechner geladen...",
-                          "msg Das Assembler-Listing wird generiert...", "listing TEST.LST",
-                          "listing end", "msg TEST.Ass ohne Fehler assembliert.", "loaded",
-                          "copy"}));
+                          "machine",
+                          "gauge",
+                          "msg Das Programm wird assembliert...",
+                          "mode Laden:",
+                          "msg Der Programm-Code wird in den Modellrechner geladen...",
+                          "msg Das Assembler-Listing wird generiert...",
+                          "listing TEST.LST",
+                          "listing end",
+                          "msg TEST.Ass ohne Fehler assembliert.",
+                          "loaded",
+                          "copy",
+                      }));
   // The gauge: from 0, never back, through the listing's share, to 100.
   ASSERT_FALSE(sink.Progress.empty());
   EXPECT_EQ(sink.Progress.front(), 0);

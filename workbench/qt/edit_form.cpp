@@ -339,7 +339,9 @@ class TEditorSink : public TAssembleAndLoadSink {
     return form ? &form->Model() : nullptr;
   }
   void ShowGauge() override { FEditor.SetGaugeVisible(true); }
-  void ShowMode(const std::string& mode) override { FEditor.ShowMode(QString::fromStdString(mode)); }
+  void ShowMode(const std::string& mode) override {
+    FEditor.ShowMode(QString::fromStdString(mode));
+  }
 
   void BeginListing(const std::string& caption) override {
     FListing = FMain.OpenListingWindow(QString::fromStdString(caption));

@@ -32,6 +32,7 @@
 #include "settings/config_file.h"
 #include "settings/settings.h"
 #include "workbench/files.h"
+#include "workbench/menu_state.h"
 #include "workbench/qt/application.h"
 #include "workbench/qt/edit_form.h"
 #include "workbench/qt/hints.h"
@@ -380,37 +381,26 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::UpdateMenuItems() {
   QMdiSubWindow* active = ActiveChild();
-  const bool windows = !ChildWindows().isEmpty();
   TEditform* editorForm = qobject_cast<TEditform*>(active);
-  const bool editor = windows && editorForm && !editorForm->isMinimized();
-  const bool selection = editor && editorForm->Memo1()->textCursor().hasSelection();
   const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-  const bool paste = editor && clip && clip->hasText();
-  const bool machine = FCPUWindowOpen && active && active == FCPUForm && !active->isMinimized();
-  const bool program = machine && CPUFormLoaded();
-  // While a run-mode loop hands out control, its machine and memory stay as they are.
-  const bool idle = !RunLoopBusy();
+  TMenuSituation s;
+  s.ChildWindows = static_cast<int>(ChildWindows().size());
+  if (editorForm)
+    s.Active = TWindowKind::Editor;
+  else if (active && active == FCPUForm)
+    s.Active = TWindowKind::Machine;
+  s.ActiveMinimized = active && active->isMinimized();
+  s.Selection = editorForm && editorForm->Memo1()->textCursor().hasSelection();
+  s.ClipboardText = clip && clip->hasText();
+  s.CPUWindowOpen = FCPUWindowOpen;
+  s.ProgramLoaded = CPUFormLoaded();
+  s.RunLoopActive = RunLoopBusy();
 
-  auto set = [this](std::initializer_list<const char*> names, bool enabled) {
-    for (const char* name : names) {
-      const QString key = QString::fromLatin1(name);
-      if (QAction* item = FItems.value(key)) item->setEnabled(enabled);
-      if (QToolButton* button = FButtons.value(key)) button->setEnabled(enabled);
-    }
-  };
-  set({"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "PrintItem", "MarkAllItem", "SearchItem",
-       "SearchMoreItem", "ReplaceItem", "CloseBtn", "AssSaveBtn", "PrintBtn"},
-      editor);
-  set({"AssemblyItem", "AssemblyBtn"}, editor && idle);
-  set({"CutItem", "CopyItem", "DeleteItem", "CutBtn", "CopyBtn", "ClearBtn"}, selection);
-  set({"PasteItem", "PasteBtn"}, paste);
-  set({"MoniInputClearItem", "MoniOutputClearItem"}, machine);
-  set({"LoadItem", "LoadBtn"}, machine && idle);
-  set({"SaveItem", "SaveAsItem", "CodSaveBtn"}, program);
-  set({"StartItem", "ResetItem", "RunBtn", "ResetBtn"}, program && idle);
-  set({"WindowCascadeItem", "WindowTileItem", "WindowIconItem", "WindowArrangeItem",
-       "WindowMinimizeItem", "WindowAllCloseItem", "CascadeBtn", "TileBtn", "MinimizeBtn"},
-      windows);
+  for (const TMenuItemState& item : MenuState(s).Items) {
+    const QString key = QString::fromLatin1(item.Name);
+    if (QAction* action = FItems.value(key)) action->setEnabled(item.Enabled);
+    if (QToolButton* button = FButtons.value(key)) button->setEnabled(item.Enabled);
+  }
 }
 
 // --- Edit commands -----------------------------------------------------------------------
