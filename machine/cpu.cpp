@@ -49,7 +49,18 @@ TMnemonic TMnemonic::Of(std::string_view text) {
   return m;
 }
 
-TCPU::TCPU(bool& abbruch, const uint16_t& memSize) : FAbbruch(abbruch), FMemSize(memSize) {}
+TCPU::TCPU(bool& abbruch, const uint16_t& memSize) : FAbbruch(abbruch), FMemSize(memSize) {
+  SetOpKinds();
+}
+
+void TCPU::SetOpKinds() {
+  for (int op = 0; op < 256; ++op) {
+    const bool rx = op == OpNOP || FOpIsRX[op] == 1;  // as GetCommand decodes it
+    FOpKind[op] = op == OpEOJ || op == OpINI || op == OpOUTI ? uint8_t{kOpNeedsWindow}
+                  : rx                                       ? uint8_t{kOpRX}
+                                                             : uint8_t{kOpRR};
+  }
+}
 
 void TCPU::InitRegister(int index, std::string_view name, bool inactive) {
   TRegister& r = Register[index];
@@ -61,7 +72,7 @@ void TCPU::InitRegister(int index, std::string_view name, bool inactive) {
   }
   r.Name.assign(name.substr(0, cut));
   r.Inactive = inactive;
-  r.Value = 0;
+  RegValues[index] = 0;
 }
 
 void TCPU::InitSystem(uint16_t regWord, uint16_t stackWord) {
@@ -76,7 +87,7 @@ void TCPU::InitSystem(uint16_t regWord, uint16_t stackWord) {
 }
 
 void TCPU::ClearRegister(int index) {
-  Register[index].Value = 0;
+  RegValues[index] = 0;
   FWindow->ShowRegister(index);
 }
 
@@ -119,6 +130,7 @@ void TCPU::SetMnemonics() {
   // A code whose entry is the default mnemonic counts as two bytes whatever its value.
   const TMnemonic nopr = TMnemonic::Of("NOPR");
   for (int op = 0; op < 256; ++op) FOpIsRX[op] = op >= kFirstRXCode && Mnemonics[op] != nopr ? 1 : 0;
+  SetOpKinds();
 }
 
 int TCPU::CodeNr(std::string_view text) const { return CodeNrIn(Mnemonics, text); }

@@ -45,10 +45,11 @@ struct TMnemonic {
   bool operator!=(const TMnemonic& o) const { return !(*this == o); }
 };
 
+// What the views show of a register besides its value: its name and whether the
+// settings activate it. The values themselves are the array RegValues.
 struct TRegister {
   std::string Name;
   bool Inactive = false;
-  int16_t Value = 0;
 };
 
 struct TCPUStack {
@@ -81,6 +82,7 @@ class TCPU {
   int MemSize() const { return FMemSize; }
 
   // --- Machine state -------------------------------------------------------------------
+  int16_t RegValues[kRegisterCount] = {};
   TRegister Register[kRegisterCount];
   TMnemonic Mnemonics[256];
   uint8_t Memory[kMemoryCapacity] = {};
@@ -94,9 +96,9 @@ class TCPU {
 
   void InitSystem(uint16_t regWord, uint16_t stackWord);
   void InitRegister(int index, std::string_view name, bool inactive);
-  int16_t GetReg(int index) const { return Register[index].Value; }
+  int16_t GetReg(int index) const { return RegValues[index]; }
   void SetReg(int index, int32_t value) {
-    Register[index].Value = static_cast<int16_t>(static_cast<uint16_t>(value));
+    RegValues[index] = static_cast<int16_t>(static_cast<uint16_t>(value));
     if (!Deferred()) FWindow->ShowRegister(index);
   }
   void ClearRegister(int index);
@@ -142,8 +144,8 @@ class TCPU {
   void ProgRun();
   bool ProgEnde() {
     // The common case first: nothing to post, only the abort flag decides.
-    const bool quiet = (Register[BefZaehler].Value < static_cast<int16_t>(FMemSize)) &
-                       (Register[BefReg].Value != OpEOJ);
+    const bool quiet = (RegValues[BefZaehler] < static_cast<int16_t>(FMemSize)) &
+                       (RegValues[BefReg] != OpEOJ);
     if (quiet) return FAbbruch;
     return ProgEndeSlow();
   }
@@ -198,11 +200,50 @@ class TCPU {
   void DecodeOperands(TDecoded& out, int op, int b, int c, int d) const;
   void DecodeBytes(int16_t address, int op, int b, int c, int d, TCommand& command) const;
   bool Deferred() { return FWindow->RunModeSelected() && !ProgEnde(); }
-  int16_t Word(int32_t a) { return static_cast<int16_t>((GetMem(a) << 8) | GetMem(a + 1)); }
-  int16_t EffectiveAddress(int b, int c, int d) const;
-  void Compare(int16_t a, int16_t b);
+  // A word of memory: one bounds check when both bytes exist, else each byte as GetMem
+  // and SetMem treat it.
+  int16_t Word(int32_t a) {
+    if (a >= 0 && a < kMemoryCapacity - 1)
+      return static_cast<int16_t>((Memory[a] << 8) | Memory[a + 1]);
+    return static_cast<int16_t>((GetMem(a) << 8) | GetMem(a + 1));
+  }
+  void SetWord(int32_t a, int16_t value);
+
+  // One instruction's effect, written once for both paths: TGeneralState reaches registers,
+  // memory and stacks through the primitives above, with every display and status;
+  // TQuietState works on plain copies and declines whatever would need the window.
+  enum class TExec : uint8_t { Done, Failed, Declined };
+  struct TOperands {
+    int Op;       // operation code
+    int IsRX;     // 1: four-byte instruction
+    int R1, R2;   // the nibbles of the second byte: register (or mask), register (or index)
+    bool IsBR;    // operation code 7 with mask 15
+    int16_t Op2;  // effective address of a four-byte instruction
+  };
+  struct TGeneralState;
+  struct TQuietState;
+  template <class TState>
+  TExec Execute(TState& s, const TOperands& o, int16_t ic);
+  // Runs in run mode for as long as no instruction needs the window; false when the
+  // instruction at IC must go through the general iteration.
+  bool RunQuietly();
+  void SetOpKinds();
+  void SetCommandFrom(int16_t address, int op, int b, int16_t op2);
+  int16_t EffectiveAddress(int b, int c, int d) const { return EffectiveAddressIn(RegValues, b, c, d); }
+  static int16_t EffectiveAddressIn(const int16_t* regs, int b, int c, int d) {
+    int32_t disp = (c & 0x0F) * 256 + d;
+    const int base = c >> 4;
+    const int index = b & 0x0F;
+    if (base != 0) disp += regs[base + 6];
+    if (index != 0) disp += regs[index + 6];
+    return static_cast<int16_t>(static_cast<uint16_t>(disp));
+  }
 
   uint8_t FOpIsRX[256] = {};  // 1 for a four-byte operation code (from the mnemonic table)
+  // For the quiet loop: kOpRR or kOpRX, or kOpNeedsWindow for the codes that always reach
+  // the window or end the run (EOJ, INI, OUTI).
+  enum : uint8_t { kOpRR = 0, kOpRX = 1, kOpNeedsWindow = 2 };
+  uint8_t FOpKind[256] = {};
   bool& FAbbruch;
   const uint16_t& FMemSize;
   TCPUWindow* FWindow = nullptr;

@@ -1,6 +1,6 @@
 // Decoding and executing one instruction.
 #include "common/word16.h"
-#include "machine/cpu.h"
+#include "machine/cpu_execute.h"
 
 namespace vorlux {
 
@@ -26,15 +26,6 @@ struct TBranchMnemonics {
 };
 const TBranchMnemonics kBranch;
 }  // namespace
-
-int16_t TCPU::EffectiveAddress(int b, int c, int d) const {
-  int32_t disp = (c & 0x0F) * 256 + d;
-  int base = c >> 4;
-  int index = b & 0x0F;
-  if (base != 0) disp += GetReg(base + 6);
-  if (index != 0) disp += GetReg(index + 6);
-  return ToWord(disp);
-}
 
 // The decoded fields, kept in plain locals until the record is written in one go.
 struct TCPU::TDecoded {
@@ -112,147 +103,26 @@ void TCPU::PeekCommand(int16_t address, TCommand& command) const {
   DecodeBytes(address, PeekMem(a), PeekMem(a + 1), PeekMem(a + 2), PeekMem(a + 3), command);
 }
 
-void TCPU::Compare(int16_t a, int16_t b) {
-  SetReg(VglReg, a == b ? 8 : (a < b ? 4 : 2));
+void TCPU::SetWord(int32_t a, int16_t value) {
+  if (a >= 0 && a < kMemoryCapacity - 1) {
+    Memory[a] = HighByte(value);
+    Memory[a + 1] = LowByte(value);
+    return;
+  }
+  SetMem(a, HighByte(value));
+  SetMem(a + 1, LowByte(value));
 }
 
 void TCPU::ExecuteCommand(bool& ok) {
-  ok = true;
-  const int op = GetReg(BefReg) & 0xFF;
-  const int r1 = Command.R1 + 6;
-  const int16_t ic = GetReg(BefZaehler);
-  if (Command.IsRX == 0) {
-    const int r2 = Command.X + 6;
-    switch (op) {
-      case OpBALR:
-        if (Command.X == 0) {
-          SetReg(r1, ic);
-        } else {
-          SetReg(r1, ic + 2);
-          SetReg(BefZaehler, GetReg(r2) - 2);
-        }
-        break;
-      case OpBR:  // with mask 15 only
-        if (Command.Mnemonic == kBR) SetReg(BefZaehler, GetReg(r2) - 2);
-        break;
-      case OpLDCR:
-        SetReg(r1, -static_cast<int32_t>(GetReg(r2)));
-        break;
-      case OpLDR:
-        SetReg(r1, GetReg(r2));
-        break;
-      case OpCMPR:
-        Compare(GetReg(r1), GetReg(r2));
-        break;
-      case OpADDR:
-        SetReg(r1, int32_t(GetReg(r1)) + GetReg(r2));
-        break;
-      case OpSUBR:
-        SetReg(r1, int32_t(GetReg(r1)) - GetReg(r2));
-        break;
-      case OpMULR:
-        SetReg(r1, int32_t(GetReg(r1)) * GetReg(r2));
-        break;
-      case OpDIVR:
-        if (GetReg(r2) == 0) {
-          FWindow->ShowStatus(StatusDivisionByZero);
-          ok = false;
-        } else {
-          SetReg(r1, int32_t(GetReg(r1)) / GetReg(r2));
-        }
-        break;
-      case OpPUSH:
-        if (!StackPush(Command.X, GetReg(r1))) {
-          FWindow->ShowStatus(StatusStackOverflow);
-          ok = false;
-        }
-        break;
-      case OpPOP:
-        if (StackEmpty(Command.X)) {
-          FWindow->ShowStatus(StatusEmptyStack);
-          ok = false;
-        } else {
-          SetReg(r1, StackPop(Command.X));
-        }
-        break;
-      case OpTOP:
-        if (StackEmpty(Command.X)) {
-          FWindow->ShowStatus(StatusEmptyStack);
-          ok = false;
-        } else {
-          SetReg(r1, StackTop(Command.X));
-        }
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  const int16_t a = Command.Op2;
-  switch (op) {
-    case OpLA:
-      SetReg(r1, a);
-      break;
-    case OpBAL:  // the target was computed before the link register changes
-      SetReg(r1, ic + 4);
-      SetReg(BefZaehler, a - 4);
-      break;
-    case OpNOP: {  // NOP and the branches
-      const int mask = Command.R1;
-      if (mask != 0) {
-        const int vgl = GetReg(VglReg);
-        if (mask == kAlwaysMask || (vgl & mask) == vgl) SetReg(BefZaehler, a - 4);
-      }
-      break;
-    }
-    case OpSTA: {
-      const int16_t v = GetReg(r1);
-      SetMem(a, HighByte(v));
-      SetMem(int32_t(a) + 1, LowByte(v));
-      if (!FWindow->RunModeSelected() && !FAbbruch)
-        FWindow->RefreshDataLine(a, FWindow->FindAddressLine(a, DatenSpeicher), true);
-      break;
-    }
-    case OpLDA:
-      SetReg(r1, Word(a));
-      break;
-    case OpCMP:
-      Compare(GetReg(r1), Word(a));
-      break;
-    case OpADD:
-      SetReg(r1, int32_t(GetReg(r1)) + Word(a));
-      break;
-    case OpSUB:
-      SetReg(r1, int32_t(GetReg(r1)) - Word(a));
-      break;
-    case OpMUL:
-      SetReg(r1, int32_t(GetReg(r1)) * Word(a));
-      break;
-    case OpDIV: {
-      const int16_t divisor = Word(a);
-      if (divisor == 0) {
-        FWindow->ShowStatus(StatusDivisionByZero);
-        ok = false;
-      } else {
-        SetReg(r1, int32_t(GetReg(r1)) / divisor);
-      }
-      break;
-    }
-    case OpINI:  // the input window completes it
-      FWindow->AwaitInput();
-      break;
-    case OpOUTI: {
-      const int16_t v = Word(a);
-      SetReg(AusReg, v);
-      if (!FWindow->AppendOutputLine(v)) {
-        FWindow->ShowStatus(StatusNoResources);
-        ok = false;
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  TGeneralState s{*this};
+  const TOperands o{GetReg(BefReg) & 0xFF, Command.IsRX, Command.R1, Command.X,
+                    Command.Mnemonic == kBR, Command.Op2};
+  ok = Execute(s, o, GetReg(BefZaehler)) != TExec::Failed;
+}
+
+void TCPU::SetCommandFrom(int16_t address, int op, int b, int16_t op2) {
+  DecodeBytes(address, op, b, 0, 0, Command);
+  Command.Op2 = op2;
 }
 
 }  // namespace vorlux

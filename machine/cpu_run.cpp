@@ -1,6 +1,8 @@
 // The run loop and the operations that start, continue, resume and reset a run.
 #include "common/word16.h"
-#include "machine/cpu.h"
+#include <cstring>
+
+#include "machine/cpu_execute.h"
 
 namespace vorlux {
 
@@ -25,6 +27,70 @@ bool AddressesDataWord(int op) {
 }
 }  // namespace
 
+bool TCPU::RunQuietly() {
+  if (FSteps >= FStepLimit) return false;
+  TCPUWindow& w = *FWindow;
+  TQuietState s;
+  std::memcpy(s.R, RegValues, sizeof s.R);
+  s.M = Memory;
+  s.S = Stacks;
+  s.MemSize = static_cast<int16_t>(FMemSize);
+  const int16_t memSize = s.MemSize;
+  const uint64_t budget = FStepLimit - FSteps;
+  uint64_t done = 0;
+  int countdown = w.MessageCountdown();
+  int16_t ic = s.R[BefZaehler];
+  // The instruction executed last, for the Command record.
+  int16_t lastIC = 0;
+  int op = 0, b = 0;
+  int16_t op2 = 0;
+  // The state goes back into the machine, as the general iteration would have left it.
+  auto commit = [&] {
+    std::memcpy(RegValues, s.R, sizeof RegValues);
+    FSteps += done;
+    w.SetMessageCountdown(countdown);
+    if (done > 0) SetCommandFrom(lastIC, op, b, op2);
+  };
+  for (;;) {
+    // A check that must see every instruction before it runs (a breakpoint) goes here as
+    // well as at the top of the general iteration in ProgRun.
+    if (done == budget || ic < 0 || ic > kMemoryCapacity - 4 || ic >= memSize) break;
+    const int nextOp = Memory[ic];
+    const int kind = FOpKind[nextOp];
+    if (kind == kOpNeedsWindow) break;
+    const int nextB = Memory[ic + 1];
+    int16_t nextOp2 = 0;
+    if (kind == kOpRX) nextOp2 = EffectiveAddressIn(s.R, nextB, Memory[ic + 2], Memory[ic + 3]);
+    s.R[BefReg] = static_cast<int16_t>(nextOp);
+    if (kind == kOpRX) s.R[AdrReg] = nextOp2;
+    const TOperands o{nextOp, kind, nextB >> 4, nextB & 0x0F, nextB >> 4 == kAlwaysMask,
+                      nextOp2};
+    // Declined: nothing has changed that the general iteration does not write alike.
+    if (Execute(s, o, ic) != TExec::Done) break;
+    ++done;
+    lastIC = ic;
+    op = nextOp;
+    b = nextB;
+    op2 = nextOp2;
+    const int16_t next = ToWord(s.R[BefZaehler] + (kind == kOpRX ? 4 : 2));
+    if (next >= memSize || countdown <= 1) {
+      // Advancing IC posts status 7, or this pass reaches the window: both as the general
+      // iteration does them.
+      commit();
+      FExecutedAtIC = true;
+      IncBefCounter();
+      w.ProcessMessages();
+      return true;
+    }
+    s.R[BefZaehler] = next;
+    ic = next;
+    --countdown;
+  }
+  commit();
+  if (done > 0) FExecutedAtIC = false;
+  return false;
+}
+
 // Flattened: decoding and execution are inlined into the loop, which is the hot path.
 __attribute__((flatten)) void TCPU::ProgRun() {
   // Exactly one loop is ever active: a call from an event handler that runs while the
@@ -38,6 +104,14 @@ __attribute__((flatten)) void TCPU::ProgRun() {
   bool ok = true;
   bool deferred = false;  // an instruction ran in run mode: the displays lag behind
   for (;;) {
+    // In run mode, while no instruction needs the window, the quiet loop runs them; it
+    // stops before any instruction that must show, post, fault, wait or end, and that one
+    // runs through the iteration below.
+    if (w.RunModeSelected() && !FAbbruch && !w.TimerEnabled() && FTrace == nullptr &&
+        RunQuietly())
+      continue;
+    // A check that must see every instruction before it runs (a breakpoint, a record for
+    // stepping back) goes here, and into RunQuietly's loop.
     if (FSteps >= FStepLimit) {
       FStepLimitReached = true;
       FInLoop = false;

@@ -67,6 +67,12 @@ class TCPUWindow {
     }
   }
 
+  // For the machine's quiet run-mode loop, which counts the calls of ProcessMessages that
+  // do not reach the window by itself: the number of calls, the next one included, until
+  // one reaches it, and that number after calls the loop counted.
+  int MessageCountdown() const { return FMessageCountdown; }
+  void SetMessageCountdown(int calls) { FMessageCountdown = calls; }
+
   // The selected run mode. Kept in the base so that the run loop reads it without a call.
   TRunMode SelectedMode() const { return FMode; }
   bool RunModeSelected() const { return FMode == TRunMode::Run; }

@@ -234,7 +234,7 @@ void TCPUFormModel::InitRegisterDisplay(TDisplay& display, int index) {
     display.LabelColour = TColour::Grey;
   } else {
     display.PanelColour = TColour::White;
-    SetDecimal(display.PanelText, r.Value);
+    SetDecimal(display.PanelText, FCpu.GetReg(index));
     display.LabelColour = TColour::Black;
   }
   display.LabelText = r.Name;

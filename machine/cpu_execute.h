@@ -1,0 +1,217 @@
+// The effect of one instruction, for the general path and for the quiet run-mode path.
+// Only the machine's own sources include this.
+#pragma once
+#include "common/word16.h"
+#include "machine/cpu.h"
+
+namespace vorlux {
+
+// Registers, memory and stacks as the general path reaches them: every write goes through
+// the primitives, which refresh the displays (or defer it in run mode) and report faults.
+struct TCPU::TGeneralState {
+  static constexpr bool Quiet = false;
+  TCPU& Cpu;
+
+  int16_t Get(int i) const { return Cpu.GetReg(i); }
+  void Set(int i, int32_t v) { Cpu.SetReg(i, v); }
+  static constexpr bool MayJump(int32_t) { return true; }
+  static constexpr bool HasWord(int32_t) { return true; }
+  int16_t Word(int32_t a) { return Cpu.Word(a); }
+  void SetWord(int32_t a, int16_t v) { Cpu.SetWord(a, v); }
+  bool Empty(int j) const { return Cpu.StackEmpty(j); }
+  bool Push(int j, int16_t v) { return Cpu.StackPush(j, v); }
+  int16_t Pop(int j) { return Cpu.StackPop(j); }
+  int16_t Top(int j) const { return Cpu.StackTop(j); }
+};
+
+// The same on plain copies, for run mode while nothing ends the run: here a register or
+// stack write shows nothing, so it is a plain store. Whatever would show, post a status or
+// fault (a new IC at or beyond the memory size, a word outside the memory, an empty stack,
+// a full one) is declined before anything changes, and the general path does it instead.
+struct TCPU::TQuietState {
+  static constexpr bool Quiet = true;
+  int16_t R[kRegisterCount];
+  uint8_t* M;
+  TCPUStack* S;
+  int16_t MemSize;
+
+  int16_t Get(int i) const { return R[i]; }
+  void Set(int i, int32_t v) { R[i] = ToWord(v); }
+  bool MayJump(int32_t ic) const { return ToWord(ic) < MemSize; }
+  static bool HasWord(int32_t a) { return a >= 0 && a < kMemoryCapacity - 1; }
+  int16_t Word(int32_t a) const { return static_cast<int16_t>((M[a] << 8) | M[a + 1]); }
+  void SetWord(int32_t a, int16_t v) {
+    M[a] = HighByte(v);
+    M[a + 1] = LowByte(v);
+  }
+  bool Empty(int j) const { return S[j].Items.empty(); }
+  bool Push(int j, int16_t v) {
+    std::vector<int16_t>& items = S[j].Items;
+    if (items.size() >= kMaxStackItems) return false;
+    try {
+      items.push_back(v);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  int16_t Pop(int j) {
+    const int16_t v = S[j].Items.back();
+    S[j].Items.pop_back();
+    return v;
+  }
+  int16_t Top(int j) const { return S[j].Items.back(); }
+};
+
+// The compare register's value for a comparison of a with b: 8 equal, 4 low, 2 high.
+inline int CompareResult(int16_t a, int16_t b) { return a == b ? 8 : (a < b ? 4 : 2); }
+
+// Executes one instruction. In the quiet state every place that reaches the window answers
+// Declined instead, before the instruction has changed anything.
+template <class TState>
+inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
+  constexpr bool quiet = TState::Quiet;
+  const int r1 = o.R1 + 6;
+  if (o.IsRX == 0) {
+    const int r2 = o.R2 + 6;
+    switch (o.Op) {
+      case OpBALR:
+        if (o.R2 == 0) {
+          s.Set(r1, ic);
+        } else {
+          // Reg[R2] is read after the write to Reg[R1].
+          const int16_t link = ToWord(ic + 2);
+          const int32_t target = (r1 == r2 ? link : s.Get(r2)) - 2;
+          if (!s.MayJump(target)) return TExec::Declined;
+          s.Set(r1, link);
+          s.Set(BefZaehler, target);
+        }
+        return TExec::Done;
+      case OpBR:  // with mask 15 only
+        if (o.IsBR) {
+          const int32_t target = s.Get(r2) - 2;
+          if (!s.MayJump(target)) return TExec::Declined;
+          s.Set(BefZaehler, target);
+        }
+        return TExec::Done;
+      case OpLDCR:
+        s.Set(r1, -static_cast<int32_t>(s.Get(r2)));
+        return TExec::Done;
+      case OpLDR:
+        s.Set(r1, s.Get(r2));
+        return TExec::Done;
+      case OpCMPR:
+        s.Set(VglReg, CompareResult(s.Get(r1), s.Get(r2)));
+        return TExec::Done;
+      case OpADDR:
+        s.Set(r1, int32_t(s.Get(r1)) + s.Get(r2));
+        return TExec::Done;
+      case OpSUBR:
+        s.Set(r1, int32_t(s.Get(r1)) - s.Get(r2));
+        return TExec::Done;
+      case OpMULR:
+        s.Set(r1, int32_t(s.Get(r1)) * s.Get(r2));
+        return TExec::Done;
+      case OpDIVR:
+        if (s.Get(r2) == 0) {
+          if constexpr (quiet) return TExec::Declined;
+          FWindow->ShowStatus(StatusDivisionByZero);
+          return TExec::Failed;
+        }
+        s.Set(r1, int32_t(s.Get(r1)) / s.Get(r2));
+        return TExec::Done;
+      case OpPUSH:
+        if (!s.Push(o.R2, s.Get(r1))) {
+          if constexpr (quiet) return TExec::Declined;
+          FWindow->ShowStatus(StatusStackOverflow);
+          return TExec::Failed;
+        }
+        return TExec::Done;
+      case OpPOP:
+      case OpTOP:
+        if (s.Empty(o.R2)) {
+          if constexpr (quiet) return TExec::Declined;
+          FWindow->ShowStatus(StatusEmptyStack);
+          return TExec::Failed;
+        }
+        s.Set(r1, o.Op == OpPOP ? s.Pop(o.R2) : s.Top(o.R2));
+        return TExec::Done;
+      default:
+        return TExec::Done;
+    }
+  }
+  const int16_t a = o.Op2;
+  switch (o.Op) {
+    case OpLA:
+      s.Set(r1, a);
+      return TExec::Done;
+    case OpBAL:  // the target was computed before the link register changes
+      if (!s.MayJump(a - 4)) return TExec::Declined;
+      s.Set(r1, ic + 4);
+      s.Set(BefZaehler, a - 4);
+      return TExec::Done;
+    case OpNOP: {  // NOP and the branches
+      const int mask = o.R1;
+      if (mask != 0) {
+        const int vgl = s.Get(VglReg);
+        if (mask == kAlwaysMask || (vgl & mask) == vgl) {
+          if (!s.MayJump(a - 4)) return TExec::Declined;
+          s.Set(BefZaehler, a - 4);
+        }
+      }
+      return TExec::Done;
+    }
+    case OpSTA:
+      if (!s.HasWord(a)) return TExec::Declined;
+      s.SetWord(a, s.Get(r1));
+      if constexpr (!quiet) {
+        if (!FWindow->RunModeSelected() && !FAbbruch)
+          FWindow->RefreshDataLine(a, FWindow->FindAddressLine(a, DatenSpeicher), true);
+      }
+      return TExec::Done;
+    case OpLDA:
+    case OpCMP:
+    case OpADD:
+    case OpSUB:
+    case OpMUL:
+    case OpDIV: {
+      if (!s.HasWord(a)) return TExec::Declined;
+      const int16_t w = s.Word(a);
+      const int32_t v = s.Get(r1);
+      switch (o.Op) {
+        case OpLDA: s.Set(r1, w); break;
+        case OpCMP: s.Set(VglReg, CompareResult(int16_t(v), w)); break;
+        case OpADD: s.Set(r1, v + w); break;
+        case OpSUB: s.Set(r1, v - w); break;
+        case OpMUL: s.Set(r1, v * w); break;
+        default:
+          if (w == 0) {
+            if constexpr (quiet) return TExec::Declined;
+            FWindow->ShowStatus(StatusDivisionByZero);
+            return TExec::Failed;
+          }
+          s.Set(r1, v / w);
+          break;
+      }
+      return TExec::Done;
+    }
+    case OpINI:  // the input window completes it
+      if constexpr (quiet) return TExec::Declined;
+      FWindow->AwaitInput();
+      return TExec::Done;
+    case OpOUTI: {
+      if constexpr (quiet) return TExec::Declined;
+      const int16_t v = s.Word(a);
+      s.Set(AusReg, v);
+      if (!FWindow->AppendOutputLine(v)) {
+        FWindow->ShowStatus(StatusNoResources);
+        return TExec::Failed;
+      }
+      return TExec::Done;
+    }
+    default:
+      return TExec::Done;
+  }
+}
+
+}  // namespace vorlux
