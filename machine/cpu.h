@@ -172,6 +172,10 @@ class TCPU {
   void SetStepLimit(uint64_t limit) { FStepLimit = limit; }
   bool StepLimitReached() const { return FStepLimitReached; }
 
+  // Run mode takes its quiet loop while no instruction needs the window (on by default).
+  // Off, every instruction goes through the general iteration; nothing observable differs.
+  void SetQuietLoop(bool on) { FQuietLoop = on; }
+
   // Called with the decoded instruction just before it executes, when set.
   using TTraceHook = void (*)(void* context, TCPU& cpu);
   void SetTraceHook(TTraceHook hook, void* context) {
@@ -253,6 +257,7 @@ class TCPU {
   uint64_t FSteps = 0;
   uint64_t FStepLimit = UINT64_MAX;
   bool FStepLimitReached = false;
+  bool FQuietLoop = true;
   TTraceHook FTrace = nullptr;
   void* FTraceContext = nullptr;
 };

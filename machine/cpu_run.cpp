@@ -107,8 +107,8 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     // In run mode, while no instruction needs the window, the quiet loop runs them; it
     // stops before any instruction that must show, post, fault, wait or end, and that one
     // runs through the iteration below.
-    if (w.RunModeSelected() && !FAbbruch && !w.TimerEnabled() && FTrace == nullptr &&
-        RunQuietly())
+    if (FQuietLoop && w.RunModeSelected() && !FAbbruch && !w.TimerEnabled() &&
+        FTrace == nullptr && RunQuietly())
       continue;
     // A check that must see every instruction before it runs (a breakpoint, a record for
     // stepping back) goes here, and into RunQuietly's loop.

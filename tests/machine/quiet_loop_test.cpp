@@ -1,0 +1,325 @@
+// Random programs run twice, once with run mode's quiet loop and once with every
+// instruction through the general iteration: every window call (with the machine's state
+// at the time of the call), every status, register, stack and memory byte must agree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/word16.h"
+#include "machine/cpu.h"
+
+namespace vorlux::test {
+namespace {
+
+// Logs every call of the machine as a line of text; a message pass and a status carry a
+// snapshot of the whole machine.
+class TRecordingWindow : public TCPUWindow {
+ public:
+  TRecordingWindow(TCPU& cpu, bool& abbruch, const uint16_t& memSize)
+      : FCpu(cpu), FAbbruch(abbruch), FMemSize(memSize) {}
+
+  void ShowRegister(int index) override {
+    Add("ShowRegister " + std::to_string(index) + "=" + std::to_string(FCpu.GetReg(index)));
+  }
+  void ShowStack(int j) override {
+    const auto& items = FCpu.Stacks[j].Items;
+    Add("ShowStack " + std::to_string(j) + " n=" + std::to_string(items.size()) +
+        (items.empty() ? "" : " top=" + std::to_string(items.back())));
+  }
+  void ShowAllRegisters() override { Add("ShowAllRegisters " + Snapshot()); }
+  void ShowAllStacks() override { Add("ShowAllStacks"); }
+  void ShowStatus(TStatus code) override { Add("ShowStatus " + std::to_string(code) + " " + Snapshot()); }
+  void ShowAddress(int16_t address, TView view) override {
+    Add("ShowAddress " + std::to_string(address) + " " + std::to_string(view));
+    if (FindAddressLine(address, view) < 0) {
+      FAbbruch = true;
+      ShowStatus(StatusInvalidAddress);
+    }
+  }
+  void ShowAddressInViews(int16_t address) override {
+    ShowAddress(address, ProgSpeicher);
+    ShowAddress(address, DatenSpeicher);
+  }
+  void RefreshMemoryViews() override { Add("RefreshMemoryViews"); }
+  int FindAddressLine(int16_t address, TView) override {
+    return address >= 0 && address < FMemSize && address % 2 == 0 ? address / 2 : -1;
+  }
+  void RefreshDataLine(int16_t address, int line, bool highlight) override {
+    Add("RefreshDataLine " + std::to_string(address) + " " + std::to_string(line) + " " +
+        std::to_string(highlight));
+  }
+  void AwaitInput() override {
+    SetTimerEnabled(false);
+    Add("AwaitInput");
+  }
+  bool AppendOutputLine(int16_t value) override {
+    Add("AppendOutputLine " + std::to_string(value));
+    return ++FOutputs != FailOutputAt;
+  }
+  void ClearInputWindow() override { Add("ClearInputWindow"); }
+  void ClearOutputWindow() override { Add("ClearOutputWindow"); }
+  void TimerEnabledChanged() override { Add(std::string("Timer ") + (TimerEnabled() ? "on" : "off")); }
+  void ProcessPendingMessages() override {
+    Add("Messages " + Snapshot());
+    ++Passes;
+    if (OnMessages) OnMessages();
+  }
+
+  void Select(TRunMode mode) { SetSelectedMode(mode); }
+  void Batch(int calls) { SetMessageBatch(calls); }
+
+  std::string Snapshot() const {
+    std::string s = "ic=" + std::to_string(FCpu.GetReg(BefZaehler)) + " regs=";
+    for (int i = 0; i < kRegisterCount; ++i) s += std::to_string(FCpu.GetReg(i)) + ",";
+    const TCommand& c = FCpu.Command;
+    s += " cmd=" + std::to_string(c.Adr) + ":" + std::string(c.Mnemonic.View()) + ":" +
+         std::to_string(c.IsRX) + ":" + std::to_string(c.R1) + ":" + std::to_string(c.X) + ":" +
+         std::to_string(c.Op2);
+    s += " steps=" + std::to_string(FCpu.Steps()) + " abbruch=" + std::to_string(FAbbruch) +
+         " running=" + std::to_string(FCpu.Running) + " mem=" + std::to_string(MemoryHash());
+    for (int j = 0; j < kStackCount; ++j) s += " " + std::to_string(FCpu.Stacks[j].Items.size());
+    return s;
+  }
+  uint32_t MemoryHash() const {
+    uint32_t h = 2166136261u;
+    for (uint8_t b : FCpu.Memory) h = (h ^ b) * 16777619u;
+    return h;
+  }
+
+  std::vector<std::string> Log;
+  std::function<void()> OnMessages;
+  long Passes = 0;
+  int FailOutputAt = -1;
+
+ private:
+  void Add(std::string line) { Log.push_back(std::move(line)); }
+
+  TCPU& FCpu;
+  bool& FAbbruch;
+  const uint16_t& FMemSize;
+  int FOutputs = 0;
+};
+
+// One machine with its window, driven as the machine window drives it: timer ticks, the
+// space bar, numbers for INI, mode changes, Escape, memory-size changes.
+struct TRig {
+  bool Abbruch = false;
+  uint16_t MemSize = 1024;
+  TCPU Cpu{Abbruch, MemSize};
+  TRecordingWindow Window{Cpu, Abbruch, MemSize};
+
+  TRig() {
+    Cpu.InitSystem(0xFFFF, 0xFFFF);
+    Cpu.SetWindow(&Window);
+  }
+
+  void ModeClick(TRunMode mode) {
+    if (Window.SelectedMode() == mode) return;
+    Window.Select(mode);
+    if (!Cpu.Running) return;
+    if (Abbruch) {
+      Cpu.Running = false;
+      return;
+    }
+    Window.ShowStatus(RunStatus(mode));
+    if (mode != TRunMode::Step) Cpu.ResumeRun();
+  }
+  void Tick() {
+    if (!Window.TimerEnabled()) return;
+    if (Cpu.InRunLoop()) {
+      if (Window.RunModeSelected()) Window.SetTimerEnabled(false);
+      return;
+    }
+    if (Cpu.AwaitingInput() || Cpu.ProgEnde()) {
+      Window.SetTimerEnabled(false);
+      return;
+    }
+    if (Window.RunModeSelected()) Window.SetTimerEnabled(false);
+    Cpu.ContinueRun();
+  }
+  void Input(int32_t n) {
+    Cpu.SetReg(EinReg, n);
+    const int16_t v = Cpu.GetReg(EinReg);
+    const int16_t a = Cpu.Command.Op2;
+    Cpu.SetMem(a, HighByte(v));
+    Cpu.SetMem(int32_t(a) + 1, LowByte(v));
+    const int line = Window.FindAddressLine(a, DatenSpeicher);
+    if (!Window.RunModeSelected()) Window.RefreshDataLine(a, line, true);
+    Cpu.InputReceived();
+    if (Window.SlowModeSelected()) {
+      Window.SetTimerEnabled(true);
+    } else {
+      Window.SetTimerEnabled(false);
+      Cpu.ContinueRun();
+    }
+  }
+};
+
+const int kOpCodes[] = {OpNOPR, OpBALR, OpBR, OpEOJ, OpLDCR, OpLDR, OpCMPR, OpADDR, OpSUBR,
+                        OpMULR, OpDIVR, OpPUSH, OpPOP, OpTOP, OpLA, OpBAL, OpNOP, OpSTA,
+                        OpLDA, OpCMP, OpADD, OpSUB, OpMUL, OpDIV, OpINI, OpOUTI, OpBH, OpEND};
+
+// What happens in one scenario; both rigs follow it alike.
+struct TScenario {
+  uint16_t MemSize;
+  int16_t Start;
+  std::vector<uint8_t> Memory;  // 4096 bytes
+  int16_t Registers[16];
+  std::vector<std::vector<int16_t>> Stacks;
+  TRunMode Mode;
+  int Batch;
+  uint64_t StepLimit;
+  int FailOutputAt;
+  uint32_t ActionSeed;
+  int ActionPermille;  // how often a message pass does something
+};
+
+TScenario MakeScenario(uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  TScenario s;
+  const uint16_t sizes[] = {256, 1024, 4096, static_cast<uint16_t>(256 + pick(3841))};
+  s.MemSize = sizes[pick(4)];
+  s.Start = static_cast<int16_t>(pick(4) == 0 ? 2 * pick(s.MemSize / 2) : 0);
+  s.Memory.assign(4096, 0);
+  for (auto& b : s.Memory) b = pick(8) == 0 ? static_cast<uint8_t>(rng()) : 0;
+  // Interesting addresses: the data area, the program, the edges of memory and of MemSize.
+  const int edges[] = {0, 1, s.MemSize - 2, s.MemSize - 1, s.MemSize, 4094, 4095, 4093};
+  auto address = [&]() -> int {
+    switch (pick(6)) {
+      case 0: return edges[pick(8)];
+      case 1: return s.Start + 2 * pick(24);
+      case 2: return pick(4096);
+      default: return (s.Start + 200 + 2 * pick(40)) % 4096;
+    }
+  };
+  const int length = 4 + pick(40);
+  int a = s.Start;
+  for (int i = 0; i < length && a + 4 <= 4096; ++i) {
+    int op = kOpCodes[pick(sizeof kOpCodes / sizeof kOpCodes[0])];
+    if (pick(30) == 0) op = pick(256);
+    const bool rx = op >= kFirstRXCode;
+    int r1 = pick(4), r2 = pick(4);
+    if (op == OpBR && pick(4) != 0) r1 = kAlwaysMask;
+    if (op == OpNOP) r1 = pick(16);
+    if (op == OpEOJ && pick(5) != 0) r2 = kEOJByte;
+    s.Memory[a] = static_cast<uint8_t>(op);
+    s.Memory[a + 1] = static_cast<uint8_t>(r1 << 4 | (rx && pick(3) != 0 ? 0 : r2));
+    if (rx) {
+      // Branches mostly go back into the program, so that loops run for a while.
+      int target = op == OpNOP || op == OpBAL ? s.Start + 2 * pick(i + 1) : address();
+      if (pick(6) == 0) target = address();
+      const int base = pick(5) == 0 ? pick(4) : 0;
+      s.Memory[a + 2] = static_cast<uint8_t>(base << 4 | (target >> 8 & 0x0F));
+      s.Memory[a + 3] = static_cast<uint8_t>(target & 0xFF);
+      a += 4;
+    } else {
+      a += 2;
+    }
+  }
+  for (auto& r : s.Registers) r = static_cast<int16_t>(pick(3) == 0 ? rng() : pick(12) - 2);
+  s.Registers[0] = static_cast<int16_t>(pick(200));
+  s.Stacks.resize(kStackCount);
+  for (auto& st : s.Stacks)
+    for (int k = pick(3); k > 0; --k) st.push_back(static_cast<int16_t>(pick(100)));
+  const TRunMode modes[] = {TRunMode::Run, TRunMode::Run, TRunMode::Slow, TRunMode::Step};
+  s.Mode = modes[pick(4)];
+  const int batches[] = {1, 2, 3, 7, 64, 1024};
+  s.Batch = batches[pick(6)];
+  s.StepLimit = pick(4) == 0 ? static_cast<uint64_t>(pick(3000)) : UINT64_MAX;
+  s.FailOutputAt = pick(3) == 0 ? 1 + pick(4) : -1;
+  s.ActionSeed = static_cast<uint32_t>(rng());
+  s.ActionPermille = pick(3) == 0 ? 0 : 1 + pick(300);
+  return s;
+}
+
+// Runs the scenario on a rig; the returned log ends with the final state.
+std::vector<std::string> Play(const TScenario& s, bool quiet) {
+  TRig rig;
+  rig.Cpu.SetQuietLoop(quiet);
+  rig.MemSize = s.MemSize;
+  std::copy(s.Memory.begin(), s.Memory.end(), rig.Cpu.Memory);
+  rig.Cpu.SetProgStartAdr(s.Start);
+  rig.Cpu.SetProgEndAdr(static_cast<int16_t>(s.Start + 160));
+  rig.Cpu.Loaded = true;
+  rig.Window.Batch(s.Batch);
+  rig.Window.FailOutputAt = s.FailOutputAt;
+  rig.Window.Select(s.Mode);
+  rig.Cpu.SetStepLimit(s.StepLimit);
+  rig.Cpu.ResetRun();
+  for (int r = 0; r < 16; ++r) rig.Cpu.RegValues[r + 6] = s.Registers[r];
+  for (int j = 0; j < kStackCount; ++j) rig.Cpu.Stacks[j].Items = s.Stacks[j];
+
+  // Between messages: Escape, a mode change, the memory size, the timer, the batch.
+  std::mt19937 actions(s.ActionSeed);
+  auto pick = [&](int n) { return static_cast<int>(actions() % static_cast<uint32_t>(n)); };
+  // An endless program ends by Escape after a while.
+  const uint64_t enough = s.Batch < 64 ? 2000 : 20000;
+  rig.Window.OnMessages = [&] {
+    if (rig.Cpu.Steps() > enough && !rig.Abbruch) rig.Cpu.AbortRun();
+    if (pick(1000) >= s.ActionPermille) return;
+    switch (pick(6)) {
+      case 0: rig.Cpu.AbortRun(); break;
+      case 1: rig.ModeClick(static_cast<TRunMode>(pick(3))); break;
+      case 2: rig.MemSize = static_cast<uint16_t>(256 + pick(3841)); break;
+      case 3: rig.Window.SetTimerEnabled(pick(2) == 0); break;
+      case 4: rig.Window.Batch(1 + pick(9)); break;
+      default: rig.Tick(); break;
+    }
+  };
+  rig.Cpu.StartRun();
+  for (int round = 0; round < 400 && rig.Cpu.Steps() <= enough; ++round) {
+    if (rig.Cpu.StepLimitReached()) break;
+    if (round % 5 == 4) rig.ModeClick(static_cast<TRunMode>(pick(3)));
+    if (rig.Cpu.Running && rig.Cpu.AwaitingInput()) {
+      rig.Input(pick(4) == 0 ? 70000 : pick(200) - 100);
+    } else if (rig.Cpu.Running && rig.Window.SlowModeSelected()) {
+      if (!rig.Window.TimerEnabled()) break;
+      rig.Tick();
+    } else if (rig.Cpu.Running && rig.Window.StepModeSelected()) {
+      rig.Cpu.ContinueRun();
+    } else if (rig.Cpu.Running && round % 3 == 0) {
+      rig.Cpu.ResumeRun();  // a run-mode run stopped by an error goes nowhere
+    } else {
+      break;
+    }
+  }
+  std::vector<std::string> log = std::move(rig.Window.Log);
+  std::string end = "end " + rig.Window.Snapshot() + " limit=" +
+                    std::to_string(rig.Cpu.StepLimitReached()) + " timer=" +
+                    std::to_string(rig.Window.TimerEnabled()) + " input=" +
+                    std::to_string(rig.Cpu.AwaitingInput()) + " stacks=";
+  for (const auto& st : rig.Cpu.Stacks)
+    for (int16_t v : st.Items) end += std::to_string(v) + ",";
+  log.push_back(end);
+  std::string memory = "memory ";
+  for (uint8_t b : rig.Cpu.Memory) memory += std::to_string(b) + " ";
+  log.push_back(memory);
+  return log;
+}
+
+TEST(QuietLoop, RandomProgramsBehaveAsThroughTheGeneralIteration) {
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
+    const TScenario s = MakeScenario(seed);
+    const std::vector<std::string> general = Play(s, false);
+    const std::vector<std::string> quiet = Play(s, true);
+    const size_t n = std::min(general.size(), quiet.size());
+    size_t i = 0;
+    while (i < n && general[i] == quiet[i]) ++i;
+    if (i < n || general.size() != quiet.size()) {
+      ADD_FAILURE() << "seed " << seed << ": first difference at call " << i << " of "
+                    << general.size() << "/" << quiet.size() << "\n general: "
+                    << (i < general.size() ? general[i] : "(end)")
+                    << "\n quiet:   " << (i < quiet.size() ? quiet[i] : "(end)")
+                    << "\n before:  " << (i > 0 ? general[i - 1] : "(start)");
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlux::test
