@@ -17,14 +17,16 @@ void ApplySettings(const TOptions& o) {
   const std::string config = o.ConfigFile.empty() ? kConfigFileName : o.ConfigFile;
   if (!o.ConfigFile.empty()) {
     // A file named on the command line must be there and readable, and be a file.
-    const int fd = ::open(config.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TFailure(OpenErrorText(config, errno));
-    struct stat st;
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    int error = 0;
+    const int fd = OpenInputFile(config, error);
+    if (fd < 0) throw TFailure(OpenErrorText(config, error));
     ::close(fd);
-    if (folder) throw TFailure(OpenErrorText(config, EISDIR));
   }
-  ReadConfig(config);
+  try {
+    ReadConfig(config);
+  } catch (const ConfigError& e) {
+    throw TFailure(e.what());
+  }
   if (o.MemSize) MemSize = *o.MemSize;
   if (o.Registers) RegActivation = *o.Registers;
   if (o.Stacks) StackActivation = *o.Stacks;

@@ -15,6 +15,10 @@ namespace vorlux {
 
 std::string FileErrorReason(int error, bool writing) {
   switch (error) {
+    case kNotRegularFile:
+      return "keine normale Datei";
+    case kReadOnlyFile:
+      return "die Datei ist schreibgeschützt";
     case ENOENT:
       return writing ? "Ordner nicht vorhanden" : "Datei nicht vorhanden";
     case ENOTDIR:
@@ -78,6 +82,7 @@ std::string FileMessage(std::string_view path, const char* what, int error, bool
 }  // namespace
 
 std::string OpenErrorText(std::string_view path, int error) {
+  if (error == kNotRegularFile) return "Die Datei '" + std::string(path) + "' ist keine normale Datei.";
   return FileMessage(path, "geöffnet", error, false);
 }
 std::string ReadErrorText(std::string_view path, int error) {
@@ -87,17 +92,39 @@ std::string WriteErrorText(std::string_view path, int error) {
   return FileMessage(path, "geschrieben", error, true);
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  bytes.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenInputFile(const std::string& path, int& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    error = OpenErrorText(path, errno);
-    return false;
+    error = errno;
+    return -1;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = kNotRegularFile;
+  } else {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return fd;
+    error = errno;
+  }
+  ::close(fd);
+  return -1;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+  bytes.clear();
+  int e = 0;
+  const int fd = OpenInputFile(path, e);
+  if (fd < 0) {
     error = OpenErrorText(path, e);
     return false;
   }
@@ -106,10 +133,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int e = errno;
+      const int readError = errno;
       ::close(fd);
       bytes.clear();
-      error = ReadErrorText(path, e);
+      error = ReadErrorText(path, readError);
       return false;
     }
     if (n == 0) break;
@@ -171,7 +198,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 // Follows the path through its symbolic links to the file an output replaces.
-TTarget ResolveTarget(const std::string& path) {
+TTarget ResolveTarget(const std::string& path, TPathKind kind = TPathKind::Chosen) {
   TTarget t;
   std::string p = path;
   for (int hop = 0;; ++hop) {
@@ -206,6 +233,13 @@ TTarget ResolveTarget(const std::string& path) {
         t.Error = errno;
         return t;
       }
+      t.Path = full;
+      t.Folder = folder;
+      t.Name = name;
+      return t;
+    }
+    if (kind == TPathKind::OwnFile && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      // Whatever was planted here goes; the new file is made as a new one would be.
       t.Path = full;
       t.Folder = folder;
       t.Name = name;
@@ -263,8 +297,8 @@ std::string IdentityOf(const struct stat& st) {
 }  // namespace
 
 bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::string& error,
-                     const std::string& backup) {
-  const TTarget t = ResolveTarget(path);
+                     const std::string& backup, TPathKind kind) {
+  const TTarget t = ResolveTarget(path, kind);
   if (t.Error != 0 && !(t.Kind == TTarget::Direct && t.Error == ENOENT)) {
     error = WriteErrorText(path, t.Error);
     return false;
@@ -277,9 +311,17 @@ bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::strin
       error = WriteErrorText(path, EISDIR);
       return false;
     }
-    e.Fd = ::open(t.Path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    // Without waiting: a FIFO that nobody reads fails at once (ENXIO) instead of
+    // blocking; a device or a FIFO with a reader is then written as usual.
+    e.Fd = ::open(t.Path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (e.Fd < 0) {
       error = WriteErrorText(path, errno);
+      return false;
+    }
+    const int flags = ::fcntl(e.Fd, F_GETFL);
+    if (flags == -1 || ::fcntl(e.Fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      error = WriteErrorText(path, errno);
+      ::close(e.Fd);
       return false;
     }
     e.Bytes.assign(bytes);
@@ -287,7 +329,12 @@ bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::strin
     return true;
   }
 
-  // A file that may not be written is not replaced either.
+  // A file that may not be written is not replaced either; a mode without any write bit
+  // makes a file read-only for root as well.
+  if (t.Exists && (t.Stat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    error = WriteErrorText(path, kReadOnlyFile);
+    return false;
+  }
   if (t.Exists && ::access(t.Path.c_str(), W_OK) != 0) {
     error = WriteErrorText(path, errno);
     return false;
@@ -378,9 +425,10 @@ void TFileBatch::Discard() {
   FEntries.clear();
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+                     TPathKind kind) {
   TFileBatch batch;
-  return batch.Add(path, bytes, error) && batch.Commit(error);
+  return batch.Add(path, bytes, error, std::string(), kind) && batch.Commit(error);
 }
 
 std::string FileIdentity(const std::string& path) {

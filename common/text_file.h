@@ -18,18 +18,33 @@ inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 // Largest file the programs read as text (a source, a machine-code file).
 constexpr size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 
-// The reason of a failed file operation (errno) in German, e.g. "kein Speicherplatz mehr
+// Reasons of this program beside errno's: a FIFO, device or socket where a file is to be
+// read, and a file whose mode has no write bit where one is to be replaced.
+constexpr int kNotRegularFile = -1;
+constexpr int kReadOnlyFile = -2;
+
+// The reason of a failed file operation (errno or one of the two above) in German, e.g. "kein Speicherplatz mehr
 // frei", "keine Berechtigung", "ist ein Ordner". A missing entry reads "Datei nicht
 // vorhanden" when a file was to be opened and "Ordner nicht vorhanden" when one was to be
 // created (writing).
 std::string FileErrorReason(int error, bool writing);
 // "Die Datei 'X' konnte nicht geöffnet werden: <Grund>." and the same for "gelesen" and
 // "geschrieben".
+// Opening with kNotRegularFile reads "Die Datei 'X' ist keine normale Datei.".
 std::string OpenErrorText(std::string_view path, int error);
 std::string ReadErrorText(std::string_view path, int error);
 std::string WriteErrorText(std::string_view path, int error);
 
-// Reads the whole file. On failure returns false and a German message in error
+// Opens a file for reading without waiting for a writer (a FIFO would block open()) and
+// refuses what is not a regular file: a FIFO, a device, a socket (kNotRegularFile) or a
+// folder (EISDIR). The descriptor then blocks as usual. -1 with the reason in error.
+int OpenInputFile(const std::string& path, int& error);
+
+// An existing file whose mode has no write bit: saving over it is refused for every user,
+// root included, whatever an access check would allow.
+bool IsReadOnlyFile(const std::string& path);
+
+// Reads the whole file (a regular file only, see OpenInputFile). On failure returns false and a German message in error
 // ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß ...").
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
@@ -50,8 +65,14 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 //   folder; the link itself stays;
 // - anything else (a device such as /dev/null, a FIFO) and the files a process reaches
 //   through /proc (such as /dev/stdout): written straight into, at Commit, appending;
-//   never replaced by a regular file;
-// - a folder: an error.
+//   never replaced by a regular file; a FIFO nobody reads fails at once;
+// - a folder: an error;
+// - a regular file whose mode has no write bit: an error (kReadOnlyFile).
+// An own file of the working folder (TPathKind::OwnFile: "Crash.ass", "history.lst",
+// "Vorlux.Cfg") is a name, not a way to another file: a link or FIFO standing there was
+// planted by someone else and is itself replaced by a regular file, never followed or
+// written into.
+enum class TPathKind { Chosen, OwnFile };
 class TFileBatch {
  public:
   TFileBatch() = default;
@@ -63,7 +84,7 @@ class TFileBatch {
   // backup name, Commit keeps the file being replaced under that name (an older file of
   // that name goes); a direct output and a new file have nothing to keep.
   bool Add(const std::string& path, std::string_view bytes, std::string& error,
-           const std::string& backup = std::string());
+           const std::string& backup = std::string(), TPathKind kind = TPathKind::Chosen);
   // Writes the direct outputs, then renames every temporary file onto its target. False
   // with a message when one fails; the temporary files left are removed.
   bool Commit(std::string& error);
@@ -83,7 +104,8 @@ class TFileBatch {
 };
 
 // Writes bytes to path as TFileBatch does for a single file.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+                     TPathKind kind = TPathKind::Chosen);
 
 // An identity of the file a path names, so that two names can be compared: device and
 // inode of an existing file (links followed); for a missing file those of its folder and

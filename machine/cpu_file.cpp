@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/integer_text.h"
 #include "common/text_file.h"
@@ -21,8 +21,15 @@ namespace {
 // line longer than the largest text file is not kept; it counts as no number.
 class TLineFile {
  public:
-  explicit TLineFile(const std::string& path) : FFile(std::fopen(path.c_str(), "rb")) {
-    if (FFile == nullptr) FError = errno;
+  // Opened as any input is (no FIFO, device or folder).
+  explicit TLineFile(const std::string& path) {
+    const int fd = OpenInputFile(path, FError);
+    if (fd < 0) return;
+    FFile = ::fdopen(fd, "rb");
+    if (FFile == nullptr) {
+      FError = errno;
+      ::close(fd);
+    }
   }
   ~TLineFile() {
     if (FFile) std::fclose(FFile);
@@ -30,12 +37,7 @@ class TLineFile {
   TLineFile(const TLineFile&) = delete;
   TLineFile& operator=(const TLineFile&) = delete;
   // 0 when the file is open, else the reason.
-  int OpenError() const {
-    if (FFile == nullptr) return FError;
-    struct stat st;
-    if (::fstat(::fileno(FFile), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    return 0;
-  }
+  int OpenError() const { return FFile == nullptr ? FError : 0; }
   // 0 unless reading failed.
   int ReadError() const { return FFile != nullptr && std::ferror(FFile) != 0 ? FError : 0; }
 
@@ -67,25 +69,43 @@ class TLineFile {
     return false;
   }
 
-  std::FILE* FFile;
+  std::FILE* FFile = nullptr;
   int FError = 0;
   bool FTooLong = false;
 };
 
-// The lines of a text held in memory, split the same way.
+// Lines held in memory: split from a text, or read from a file in one pass.
 class TLineText {
  public:
-  explicit TLineText(std::string_view bytes) : FLines(SplitLines(bytes)) {}
+  explicit TLineText(std::string_view bytes) : FLines(SplitLines(bytes)), FTooLong(FLines.size()) {}
+  // The lines of the file that a load can reach: a load stops at the latest when the
+  // memory is full, two header lines and kMemoryCapacity bytes after the start. Of lines
+  // that together exceed the largest text file only the first is kept, marked too long
+  // (it is no number, so the load stops there).
+  explicit TLineText(TLineFile& file) {
+    std::string line;
+    size_t total = 0;
+    while (FLines.size() < kMemoryCapacity + 2 && file.Next(line)) {
+      total += line.size();
+      const bool tooLong = file.TooLong() || total > kMaxTextFileBytes;
+      FLines.push_back(tooLong ? std::string() : std::move(line));
+      FTooLong.push_back(tooLong);
+      if (tooLong) break;
+    }
+  }
   bool Next(std::string& line) {
     if (FNext >= FLines.size()) return false;
+    FLast = FNext;
     line = FLines[FNext++];
     return true;
   }
-  bool TooLong() const { return false; }
+  bool TooLong() const { return FLast < FTooLong.size() && FTooLong[FLast]; }
 
  private:
   std::vector<std::string> FLines;
+  std::vector<bool> FTooLong;
   size_t FNext = 0;
+  size_t FLast = 0;
 };
 
 }  // namespace
@@ -150,16 +170,11 @@ void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
 void TCPU::LoadProgFile(const std::string& fileName, bool& ok) {
   TLineFile file(fileName);
   if (const int e = file.OpenError()) throw EFileError(OpenErrorText(fileName, e));
-  // A file that cannot be read to its end leaves everything as it was: the lines are
-  // checked for readability before anything is stored.
-  {
-    TLineFile probe(fileName);
-    std::string line;
-    int count = 0;
-    while (count < kMemoryCapacity + 2 && probe.Next(line)) ++count;
-    if (const int e = probe.ReadError()) throw EFileError(ReadErrorText(fileName, e));
-  }
-  LoadProgLines(fileName, file, ok);
+  // The file is read once, before anything is stored: one that cannot be read leaves
+  // everything as it was.
+  TLineText lines(file);
+  if (const int e = file.ReadError()) throw EFileError(ReadErrorText(fileName, e));
+  LoadProgLines(fileName, lines, ok);
 }
 
 void TCPU::LoadProgText(const std::string& fileName, std::string_view bytes, bool& ok) {

@@ -1,8 +1,8 @@
 #include "settings/config_file.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
-#include <sys/stat.h>
 
 #include "common/text_file.h"
 #include "common/word16.h"
@@ -157,12 +157,16 @@ TConfigReadResult ReadConfigContent(std::string_view fileBytes) {
 }
 
 TConfigReadResult ReadConfig(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return TConfigReadResult::NoFile;
-  struct stat st;
-  if (::fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(file);
-    return TConfigReadResult::NoFile;  // a folder of that name is no configuration file
+  int openError = 0;
+  const int fd = OpenInputFile(path, openError);
+  // A FIFO or a device of that name would block or never end: it is refused aloud. A
+  // missing or unopenable file, or a folder of that name, is simply no configuration.
+  if (fd < 0 && openError == kNotRegularFile) throw ConfigError(OpenErrorText(path, openError));
+  if (fd < 0) return TConfigReadResult::NoFile;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    throw ConfigError("Die Datei '" + path + "' konnte nicht gelesen werden.");
   }
   // The whole first line (as far as it can matter) is read before any setting is taken.
   std::string line;
@@ -186,7 +190,8 @@ void WriteConfig(const std::string& path) {
                       path + "' bleibt, wie sie war.");
   std::swap(SystemPassword, stored);
   std::string error;
-  if (!WriteFileAtomic(path, ConfigFileContent(), error)) {
+  // The configuration is a file of its own, never a way to another one.
+  if (!WriteFileAtomic(path, ConfigFileContent(), error, TPathKind::OwnFile)) {
     std::swap(SystemPassword, stored);
     throw ConfigError(error);
   }

@@ -62,7 +62,7 @@ TAssembleAndLoadResult AssembleAndLoad(const std::string& fileName,
   Assemble(fileName, cp1252Lines, sink, r);
   // A copy of the source, whatever the assembly gave.
   std::string bytes, error;
-  if (sink.SourceCopy(bytes) && !WriteFileAtomic(kCrashFileName, bytes, error))
+  if (sink.SourceCopy(bytes) && !WriteFileAtomic(kCrashFileName, bytes, error, TPathKind::OwnFile))
     sink.ShowError(error);
   return r;
 }

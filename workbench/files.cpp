@@ -25,9 +25,9 @@ std::string BackupName(std::string_view fileName) {
   return name + ".bak";
 }
 
-std::string WithDefaultExtension(std::string_view path) {
+std::string WithDefaultExtension(std::string_view path, std::string_view extension) {
   std::string p(path);
-  if (p.find('.') == std::string::npos) p += ".ass";
+  if (p.find('.', NameStart(p)) == std::string::npos) p += extension;
   return p;
 }
 

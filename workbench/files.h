@@ -16,8 +16,10 @@ bool IsUnnamed(std::string_view fileName);
 // The backup name: the extension (from the last full stop after the last path separator)
 // replaced by ".bak", or ".bak" appended when there is none.
 std::string BackupName(std::string_view fileName);
-// Save As: a chosen path without any full stop gets ".ass".
-std::string WithDefaultExtension(std::string_view path);
+// Save As: a chosen file whose own name (after the last path separator) holds no full
+// stop gets the extension (".ass" for sources, ".cod" for machine code); a full stop in
+// a folder's name does not count.
+std::string WithDefaultExtension(std::string_view path, std::string_view extension = ".ass");
 
 // Writes bytes as the new content of path and keeps the previous content as the backup:
 // the new text goes to a temporary file first; only when that was written completely is

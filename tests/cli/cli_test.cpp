@@ -295,6 +295,28 @@ TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
   EXPECT_EQ(folder.Exit, 1);
 }
 
+TEST_F(CliTest, NamedPipesAreRefusedWithoutWaiting) {
+  // Nobody writes the pipes: each would block for ever in open(); a time limit guards it.
+  for (const char* name : {"Vorlux.Cfg", "pipe.cfg", "pipe.ass", "pipe.cod"})
+    ASSERT_EQ(::mkfifo((Dir / name).c_str(), 0600), 0);
+  const std::pair<const char*, const char*> checks[] = {
+      {"run summe.ass", "Die Datei 'Vorlux.Cfg' ist keine normale Datei.\n"},
+      {"run summe.ass --config pipe.cfg", "Die Datei 'pipe.cfg' ist keine normale Datei.\n"},
+  };
+  for (const auto& [args, err] : checks) {
+    EXPECT_EQ(Shell(std::string("timeout 20 \"$CLI\" ") + args + " </dev/null >/dev/null 2>.err"), 1)
+        << args;
+    EXPECT_EQ(Read(".err"), err) << args;
+  }
+  fs::remove(Dir / "Vorlux.Cfg");
+  for (const char* args : {"asm pipe.ass", "run pipe.ass", "run pipe.cod"}) {
+    const std::string file = std::string(args).substr(4);
+    EXPECT_EQ(Shell(std::string("timeout 20 \"$CLI\" ") + args + " </dev/null >/dev/null 2>.err"), 1)
+        << args;
+    EXPECT_EQ(Read(".err"), "Die Datei '" + file + "' ist keine normale Datei.\n") << args;
+  }
+}
+
 TEST_F(CliTest, OutputsNeverReplaceAnInput) {
   Write("eoj.cod", "0\r\n0\r\n10\r\n4\r\n");
   fs::create_symlink("summe.ass", Dir / "link.ass");

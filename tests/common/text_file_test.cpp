@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "common/text_file.h"
@@ -74,17 +73,18 @@ TEST_F(WriterTest, DevicesAndFifosAreWrittenIntoNeverReplaced) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 
   ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] {
-    std::ifstream in(P("fifo"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    received = ss.str();
-  });
+  // Nobody reads: the write fails at once instead of waiting for a reader.
+  EXPECT_FALSE(WriteFileAtomic(P("fifo"), "ins Leere", err));
+  EXPECT_EQ(err, "Die Datei '" + P("fifo") +
+                     "' konnte nicht geschrieben werden: Gerät oder Empfänger nicht vorhanden.");
+  const int reader = ::open(P("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   const bool ok = WriteFileAtomic(P("fifo"), "durch die Leitung", err);
-  reader.join();
   EXPECT_TRUE(ok) << err;
-  EXPECT_EQ(received, "durch die Leitung");
+  char received[64] = {};
+  EXPECT_EQ(::read(reader, received, sizeof received - 1), 17);
+  ::close(reader);
+  EXPECT_EQ(std::string(received), "durch die Leitung");
   ASSERT_EQ(::lstat(P("fifo").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_EQ(Entries(), 1u);
@@ -103,8 +103,9 @@ TEST_F(WriterTest, FailuresNameTheirReason) {
       {P("nope/x.cod"), ": Ordner nicht vorhanden."},
       {P("readonly.cod") + "/x", ": ein Teil des Pfades ist kein Ordner."},
       {"/dev/full", ": kein Speicherplatz mehr frei."},
+      // A mode without write bits is read-only for root too.
+      {P("readonly.cod"), ": die Datei ist schreibgeschützt."},
   };
-  if (::geteuid() != 0) cases.push_back({P("readonly.cod"), ": keine Berechtigung."});
   for (const auto& c : cases) {
     std::string err;
     EXPECT_FALSE(WriteFileAtomic(c.Path, "x", err)) << c.Path;
@@ -118,6 +119,63 @@ TEST_F(WriterTest, FailuresNameTheirReason) {
   EXPECT_EQ(err, "Die Datei '" + P("missing") + "' konnte nicht geöffnet werden: Datei nicht vorhanden.");
   EXPECT_FALSE(ReadFileBytes(P("folder"), bytes, err));
   EXPECT_EQ(err, "Die Datei '" + P("folder") + "' konnte nicht geöffnet werden: ist ein Ordner.");
+}
+
+TEST_F(WriterTest, OnlyRegularFilesAreRead) {
+  // A FIFO without a writer would block the open, a device never ends: both are refused
+  // at once, also behind a link.
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
+  fs::create_symlink(P("fifo"), Dir / "to-fifo.ass");
+  for (const std::string path : {P("fifo"), P("to-fifo.ass"), std::string("/dev/zero"),
+                                 std::string("/dev/null")}) {
+    std::string bytes, err;
+    EXPECT_FALSE(ReadFileBytes(path, bytes, err)) << path;
+    EXPECT_EQ(err, "Die Datei '" + path + "' ist keine normale Datei.");
+  }
+  // A regular file behind a link is read.
+  Put("real.ass", "  EOJ");
+  fs::create_symlink(P("real.ass"), Dir / "link.ass");
+  std::string bytes, err;
+  EXPECT_TRUE(ReadFileBytes(P("link.ass"), bytes, err)) << err;
+  EXPECT_EQ(bytes, "  EOJ");
+  int e = 0;
+  const int fd = OpenInputFile(P("real.ass"), e);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "the descriptor blocks as usual";
+  ::close(fd);
+}
+
+TEST_F(WriterTest, AnOwnFileReplacesWhatWasPlantedAtItsName) {
+  Put("other", "fremd");
+  Put("kept", "alt");
+  fs::permissions(Dir / "kept", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(P("other"), Dir / "Crash.ass");
+  fs::create_symlink(P("nowhere"), Dir / "history.lst");
+  ASSERT_EQ(::mkfifo(P("Vorlux.Cfg").c_str(), 0600), 0);
+  for (const char* name : {"Crash.ass", "history.lst", "Vorlux.Cfg", "kept"}) {
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomic(P(name), "eigen", err, TPathKind::OwnFile)) << name << ": " << err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Dir / name))) << name;
+    EXPECT_EQ(Get(name), "eigen") << name;
+  }
+  EXPECT_EQ(Get("other"), "fremd");
+  EXPECT_FALSE(fs::exists(Dir / "nowhere"));
+  EXPECT_EQ(fs::status(Dir / "kept").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Entries(), 5u);
+  // A folder at the name stays an error.
+  fs::create_directories(Dir / "folder");
+  std::string err;
+  EXPECT_FALSE(WriteFileAtomic(P("folder"), "x", err, TPathKind::OwnFile));
+}
+
+TEST_F(WriterTest, ReadOnlyMeansNoWriteBitInTheMode) {
+  Put("r.ass", "x");
+  EXPECT_FALSE(IsReadOnlyFile(P("r.ass")));
+  fs::permissions(Dir / "r.ass", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(IsReadOnlyFile(P("r.ass")));
+  fs::permissions(Dir / "r.ass", fs::perms::group_write, fs::perm_options::add);
+  EXPECT_FALSE(IsReadOnlyFile(P("r.ass")));
+  EXPECT_FALSE(IsReadOnlyFile(P("missing.ass")));
 }
 
 TEST_F(WriterTest, ABatchReplacesNothingUntilEveryOutputIsWritten) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/text_file.h"
@@ -169,9 +170,17 @@ TEST_F(FileTest, FailuresRaiseAndChangeNothing) {
   m.Cpu.Loaded = true;
   m.Cpu.ProgName = "keep";
   bool ok = true;
+  // A named pipe nobody writes would block; a pipe that holds a whole program would be
+  // consumed. Neither is loaded.
+  ASSERT_EQ(::mkfifo((Dir / "fifo.cod").c_str(), 0600), 0);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  ASSERT_EQ(::write(pipeFds[1], "0\n16\n10\n4\n", 12), 12);
   const std::pair<std::string, std::string> unreadable[] = {
       {(Dir / "missing.cod").string(), "konnte nicht geöffnet werden: Datei nicht vorhanden."},
       {Dir.string(), "konnte nicht geöffnet werden: ist ein Ordner."},
+      {(Dir / "fifo.cod").string(), "ist keine normale Datei."},
+      {"/proc/self/fd/" + std::to_string(pipeFds[0]), "ist keine normale Datei."},
   };
   for (const auto& [path, reason] : unreadable) {
     try {
@@ -181,6 +190,8 @@ TEST_F(FileTest, FailuresRaiseAndChangeNothing) {
       EXPECT_EQ(std::string(e.what()), "Die Datei '" + path + "' " + reason);
     }
   }
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
   EXPECT_TRUE(m.Cpu.Loaded);
   EXPECT_THROW(m.Cpu.WriteCodFile((Dir / "no" / "such.cod").string()), EFileError);
   EXPECT_EQ(m.Cpu.ProgName, "keep");

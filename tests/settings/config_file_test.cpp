@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "settings/password.h"
@@ -307,6 +308,24 @@ TEST_F(ConfigFileTest, MissingFileKeepsTheCurrentSettings) {
   fs::create_directory(path_);  // a folder of that name is no file either
   EXPECT_EQ(ReadConfig(path_), TConfigReadResult::NoFile);
   EXPECT_TRUE(SameSettings(changed));
+}
+
+TEST_F(ConfigFileTest, APipeOfThatNameIsRefusedAndKeepsTheSettings) {
+  // Nobody writes it: reading would wait for ever.
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  const Settings before{0x1111, 0x2222, 3000, "bleibt"};
+  Set(before);
+  try {
+    ReadConfig(path_);
+    FAIL() << "no ConfigError";
+  } catch (const ConfigError& e) {
+    EXPECT_EQ(std::string(e.what()), "Die Datei '" + path_ + "' ist keine normale Datei.");
+  }
+  EXPECT_TRUE(SameSettings(before));
+  // Writing replaces the pipe by the file.
+  WriteConfig(path_);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
+  EXPECT_EQ(ReadConfig(path_), TConfigReadResult::Taken);
 }
 
 TEST_F(ConfigFileTest, MemorySizeOutOfRangeIsIgnoredButTheRestIsTaken) {

@@ -279,7 +279,7 @@ bool TMainForm::FileSaveAsItemClick(TEditform* target) {
   const QString preset = QString::fromStdString(BareName(target->FileName().toStdString()));
   QString path = RunFileDialog(true, QStringLiteral("Speichern unter"), SourceFilters(), preset);
   if (path.isEmpty()) return false;
-  path = QString::fromStdString(WithDefaultExtension(path.toStdString()));
+  path = FromPath(WithDefaultExtension(ToPath(path)));
   target->SetFileName(path);
   if (!FileSaveItemClick(target)) return false;
   AddToHistory(target->FileName());
@@ -342,7 +342,7 @@ void TMainForm::UpdateHistoryMenu() {
 
 void TMainForm::FormClose() {
   std::string error;
-  if (!WriteFileAtomic(kHistoryFileName, HistoryFileBytes(FHistoryList), error))
+  if (!WriteFileAtomic(kHistoryFileName, HistoryFileBytes(FHistoryList), error, TPathKind::OwnFile))
     ShowErrorBox(this, QStringLiteral("E/A-Fehler: ") + QString::fromStdString(error));
 }
 

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <sys/stat.h>
 
 #include "common/format.h"
 #include "common/qt/dialogs.h"
@@ -13,6 +12,7 @@
 #include "common/text_util.h"
 #include "settings/qt/opt_forms.h"
 #include "settings/settings.h"
+#include "workbench/files.h"
 #include "workbench/qt/edit_form.h"
 #include "workbench/qt/main_form.h"
 #include "workbench/workflow.h"
@@ -21,7 +21,7 @@
 namespace vorlux::gui {
 
 namespace {
-constexpr char kReadOnlyWarning[] = "%s is read only.";
+constexpr char kReadOnlyWarning[] = "%s ist schreibgeschützt.";
 }  // namespace
 
 TCPUForm* TMainForm::CPUForm() const { return static_cast<TCPUForm*>(FCPUForm.data()); }
@@ -102,11 +102,9 @@ void TMainForm::LoadItemClick() {
 }
 
 namespace {
-// A file that exists and whose mode has no write bit (an access check passes for root).
-bool IsReadOnlyFile(QWidget* parent, const std::string& name) {
-  struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return false;
-  if (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) return false;
+// A read-only file (its mode has no write bit) is warned about; saving goes elsewhere.
+bool WarnIfReadOnly(QWidget* parent, const std::string& name) {
+  if (!IsReadOnlyFile(name)) return false;
   ShowWarning(parent, QString::fromStdString(Format(kReadOnlyWarning, {BareName(name)})));
   return true;
 }
@@ -115,7 +113,7 @@ bool IsReadOnlyFile(QWidget* parent, const std::string& name) {
 void TMainForm::SaveItemClick() {
   if (!FCPUForm) return;
   TCPU& cpu = CPUForm()->Cpu();
-  if (cpu.ProgName.compare(0, 6, "NONAME") == 0 || IsReadOnlyFile(this, cpu.ProgName)) {
+  if (cpu.ProgName.compare(0, 6, "NONAME") == 0 || WarnIfReadOnly(this, cpu.ProgName)) {
     SaveAsItemClick();
     return;
   }
@@ -129,7 +127,7 @@ void TMainForm::SaveAsItemClick() {
                                      {QStringLiteral("Programmcode (*.cod)")},
                                      QString::fromStdString(BareName(cpu.ProgName)));
   if (path.isEmpty()) return;
-  cpu.ProgName = QFile::encodeName(path).toStdString();
+  cpu.ProgName = WithDefaultExtension(QFile::encodeName(path).toStdString(), ".cod");
   cpu.WriteCodFile(cpu.ProgName);
 }
 

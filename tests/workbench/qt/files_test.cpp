@@ -96,6 +96,35 @@ TEST_F(FilesTest, AFileThatCannotBeReadLeavesNoWindow) {
   EXPECT_TRUE(main->HistoryList().empty());
 }
 
+TEST_F(FilesTest, NamedPipesAreRefusedAndNeverWaitedFor) {
+  // Nobody writes these pipes: opening one to read would wait for ever.
+  ASSERT_EQ(::mkfifo(WorkPath("PIPE.ASS").c_str(), 0600), 0);
+  QString error;
+  AnswerFile(Path("PIPE.ASS"));
+  AnswerButton(QMessageBox::Ok, &error);
+  main->FileOpenItemClick();
+  EXPECT_EQ(error.toStdString(), "Die Datei '" + Path("PIPE.ASS").toStdString() + "' ist keine normale Datei.");
+  EXPECT_TRUE(main->ChildWindows().isEmpty());
+
+  // "history.lst" and "Vorlux.Cfg" as pipes at start: refused aloud; at the end the
+  // history file replaces its pipe.
+  main.reset();
+  ASSERT_EQ(::mkfifo("history.lst", 0600), 0);
+  ASSERT_EQ(::mkfifo("Vorlux.Cfg", 0600), 0);
+  QString cfgError, historyError;
+  AnswerButton(QMessageBox::Ok, &cfgError);
+  main = std::make_unique<gui::TMainForm>(false);
+  EXPECT_EQ(cfgError.toStdString(), "Die Datei 'Vorlux.Cfg' ist keine normale Datei.");
+  ::unlink("Vorlux.Cfg");
+  AnswerButton(QMessageBox::Ok, &historyError);
+  main = std::make_unique<gui::TMainForm>(false);
+  EXPECT_EQ(historyError.toStdString(), "Die Datei 'history.lst' ist keine normale Datei.");
+  ASSERT_TRUE(main->close());
+  struct stat st {};
+  ASSERT_EQ(::lstat("history.lst", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
 TEST_F(FilesTest, UnnamedWindowsGoThroughSaveAsUntilNamed) {
   gui::TEditform* editor = NewEditor(QStringLiteral("LDA 1"));
   QString preset;
@@ -120,6 +149,25 @@ TEST_F(FilesTest, UnnamedWindowsGoThroughSaveAsUntilNamed) {
   EXPECT_EQ(ReadAll(WorkPath("prog.txt")), "LDA 1\r\n");
   EXPECT_EQ(HistoryCaptions(), (std::vector<std::string>{Path("prog.txt").toStdString(),
                                                          Path("prog.ass").toStdString()}));
+  // Only the file's own name counts: a full stop in the folder's name does not.
+  QDir().mkdir(Path("v1.0"));
+  AnswerFile(Path("v1.0/prog"));
+  EXPECT_TRUE(main->FileSaveAsItemClick());
+  EXPECT_EQ(editor->windowTitle().toStdString(), "prog.ass");
+  EXPECT_EQ(ReadAll(WorkPath("v1.0/prog.ass")), "LDA 1\r\n");
+}
+
+TEST_F(FilesTest, AReadOnlySourceIsNotReplacedEvenByRoot) {
+  WriteAll(WorkPath("R.ASS"), "alt\r\n");
+  ::chmod(WorkPath("R.ASS").c_str(), 0444);
+  gui::TEditform* editor = Open("R.ASS");
+  editor->Memo1()->insertPlainText(QStringLiteral("neu"));
+  QString error;
+  AnswerButton(QMessageBox::Ok, &error);
+  EXPECT_FALSE(main->FileSaveItemClick());
+  EXPECT_NE(error.indexOf(QStringLiteral("schreibgeschützt")), -1) << error.toStdString();
+  EXPECT_EQ(ReadAll(WorkPath("R.ASS")), "alt\r\n");
+  EXPECT_TRUE(editor->Memo1()->document()->isModified());
 }
 
 TEST_F(FilesTest, AFailedSaveChangesNothingOnDisk) {

@@ -127,6 +127,17 @@ TEST_F(ProgramMenuTest, AnErrorSelectsItsLineAndChangesNothingElse) {
   EXPECT_FALSE(ReadAll("Crash.ass").empty());  // written in every case
 }
 
+TEST_F(ProgramMenuTest, ALinkPlantedAsCrashAssIsReplacedNotFollowed) {
+  WriteAll(WorkPath("fremd.txt"), "nicht anfassen\n");
+  ASSERT_EQ(::symlink(WorkPath("fremd.txt").c_str(), "Crash.ass"), 0);
+  Assemble(TypeProgram(SumLines()));
+  EXPECT_EQ(ReadAll(WorkPath("fremd.txt")), "nicht anfassen\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat("Crash.ass", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_NE(ReadAll("Crash.ass").find("START"), std::string::npos);
+}
+
 TEST_F(ProgramMenuTest, AnImageLargerThanTheMemoryIsNotLoaded) {
   MemSize = 256;
   gui::TEditform* editor = TypeProgram({"         START 0", "FELD     DS    100F", "FELD2    DS    100F", "         EOJ", "         END"});
@@ -185,7 +196,21 @@ TEST_F(ProgramMenuTest, MachineCodeFilesLoadAndSave) {
   AnswerButton(QMessageBox::Ok, &warning);
   AnswerCancel();
   Trigger("SaveItem");
-  EXPECT_EQ(warning.toStdString(), "summe.cod is read only.");
+  EXPECT_EQ(warning.toStdString(), "summe.cod ist schreibgeschützt.");
+  // Save as: a name without extension (in a folder with a full stop) gets ".cod".
+  QDir().mkdir(QDir(WorkDir()).filePath(QStringLiteral("v1.0")));
+  AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("v1.0/kopie")));
+  Trigger("SaveAsItem");
+  EXPECT_EQ(ReadAll(WorkPath("v1.0/kopie.cod")), code);
+  EXPECT_EQ(form->Cpu().ProgName, WorkPath("v1.0/kopie.cod"));
+
+  // A named pipe is refused at once, with its message.
+  ASSERT_EQ(::mkfifo(WorkPath("pipe.cod").c_str(), 0600), 0);
+  QString refused;
+  AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("pipe.cod")));
+  AnswerButton(QMessageBox::Ok, &refused);
+  Trigger("LoadItem");
+  EXPECT_NE(refused.indexOf(QStringLiteral("ist keine normale Datei")), -1) << refused.toStdString();
 
   // Loading it again: reset, caption with the bare name, status 1.
   form->Model().ClearOutputWindow();
