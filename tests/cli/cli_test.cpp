@@ -304,14 +304,14 @@ TEST_F(CliTest, NamedPipesAreRefusedWithoutWaiting) {
       {"run summe.ass --config pipe.cfg", "Die Datei 'pipe.cfg' ist keine normale Datei.\n"},
   };
   for (const auto& [args, err] : checks) {
-    EXPECT_EQ(Shell(std::string("timeout 20 \"$CLI\" ") + args + " </dev/null >/dev/null 2>.err"), 1)
+    EXPECT_EQ(RunScript(std::string("timeout 20 \"$CLI\" ") + args + " </dev/null >/dev/null 2>.err"), 1)
         << args;
     EXPECT_EQ(Read(".err"), err) << args;
   }
   fs::remove(Dir / "Vorlux.Cfg");
   for (const char* args : {"asm pipe.ass", "run pipe.ass", "run pipe.cod"}) {
     const std::string file = std::string(args).substr(4);
-    EXPECT_EQ(Shell(std::string("timeout 20 \"$CLI\" ") + args + " </dev/null >/dev/null 2>.err"), 1)
+    EXPECT_EQ(RunScript(std::string("timeout 20 \"$CLI\" ") + args + " </dev/null >/dev/null 2>.err"), 1)
         << args;
     EXPECT_EQ(Read(".err"), "Die Datei '" + file + "' ist keine normale Datei.\n") << args;
   }

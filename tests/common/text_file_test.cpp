@@ -126,8 +126,8 @@ TEST_F(WriterTest, OnlyRegularFilesAreRead) {
   // at once, also behind a link.
   ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
   fs::create_symlink(P("fifo"), Dir / "to-fifo.ass");
-  for (const std::string path : {P("fifo"), P("to-fifo.ass"), std::string("/dev/zero"),
-                                 std::string("/dev/null")}) {
+  const std::vector<std::string> refused = {P("fifo"), P("to-fifo.ass"), "/dev/zero", "/dev/null"};
+  for (const std::string& path : refused) {
     std::string bytes, err;
     EXPECT_FALSE(ReadFileBytes(path, bytes, err)) << path;
     EXPECT_EQ(err, "Die Datei '" + path + "' ist keine normale Datei.");

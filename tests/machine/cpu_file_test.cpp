@@ -175,7 +175,7 @@ TEST_F(FileTest, FailuresRaiseAndChangeNothing) {
   ASSERT_EQ(::mkfifo((Dir / "fifo.cod").c_str(), 0600), 0);
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
-  ASSERT_EQ(::write(pipeFds[1], "0\n16\n10\n4\n", 12), 12);
+  ASSERT_EQ(::write(pipeFds[1], "0\n16\n10\n4\n", 11), 11);
   const std::pair<std::string, std::string> unreadable[] = {
       {(Dir / "missing.cod").string(), "konnte nicht geöffnet werden: Datei nicht vorhanden."},
       {Dir.string(), "konnte nicht geöffnet werden: ist ein Ordner."},
