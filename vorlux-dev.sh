@@ -19,6 +19,7 @@ PACKAGES=(
   qt6-base-dev
   libgl-dev
   qt6-qpa-plugins
+  libqt6svg6
   qt6-translations-l10n
   fonts-liberation2
   fonts-dejavu-core

@@ -9,7 +9,8 @@ configure_file(data/de.vorlux.Vorlux.metainfo.xml de.vorlux.Vorlux.metainfo.xml 
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/de.vorlux.Vorlux.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 vorlux_install_manpage(vorlux.1)
-install(FILES data/icons/vorlux.svg
+# The program's icon is the one its windows show (workbench/qt/icons/), with the PNG made from it.
+install(FILES ${PROJECT_SOURCE_DIR}/workbench/qt/icons/vorlux.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES data/icons/vorlux-48.png
+install(FILES ${PROJECT_SOURCE_DIR}/workbench/qt/icons/vorlux-48.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME vorlux.png)

@@ -44,13 +44,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries the programs link (Qt 6 Widgets and Print Support, the C++ runtime)
 # come from dpkg-shlibdeps. The desktop program needs more than its libraries name: the
-# platform plugins (the Qt libraries only recommend them), the German Qt translations for
-# the standard dialogs and buttons, the fonts it sets and a real sans-serif font as the
-# default one (without it, fontconfig may answer "sans-serif" with a monospaced font).
+# platform plugins (the Qt libraries only recommend them), the SVG icon engine that draws
+# its pictures, the German Qt translations for the standard dialogs and buttons, the fonts
+# it sets and a real sans-serif font as the default one (without it, fontconfig may answer
+# "sans-serif" with a monospaced font).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET vorlux)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core")
+      "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core")
 endif()
 
 # What Debian wants beside the programs: the copyright file (machine-readable, pointing to

@@ -6,9 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
+#include <QIcon>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -16,6 +14,8 @@
 #include <QValidator>
 
 #include "common/qt/dialogs.h"
+
+static void InitSettingsPictures() { Q_INIT_RESOURCE(settings_pictures); }
 
 namespace vorlux::gui {
 
@@ -33,20 +33,10 @@ class TPasswordValidator : public QValidator {
   }
 };
 
-// A small green tick for the OK buttons.
+// The small green tick of the OK buttons (settings/qt/ok.svg).
 QIcon OkIcon() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(QColor(0, 128, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  painter.setPen(pen);
-  QPainterPath tick;
-  tick.moveTo(2.5, 8.5);
-  tick.lineTo(6.5, 12.5);
-  tick.lineTo(13.5, 3.5);
-  painter.drawPath(tick);
-  return QIcon(pixmap);
+  InitSettingsPictures();
+  return QIcon(QStringLiteral(":/settings/ok.svg"));
 }
 
 }  // namespace

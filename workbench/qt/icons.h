@@ -1,5 +1,5 @@
-// The program's own images: the tool-button pictures, the picture of the start logo and
-// the window icon. All of them are drawn in code, so the program needs no image files.
+// The program's pictures, SVG files in the resource of workbench/qt/icons/ (":/icons/..."),
+// drawn by Qt's SVG icon engine at the size asked for.
 #pragma once
 #include <QIcon>
 #include <QPixmap>
@@ -8,19 +8,15 @@
 
 namespace vorlux::gui {
 
-// The image of a tool button by its component name ("NewBtn", "OpenBtn", ... "ExitBtn"),
-// with a normal and a disabled look (QIcon::Normal and QIcon::Disabled pixmaps; the
-// disabled one greyed and embossed, as classic tool bars show it). Pixmaps of 16, 18, 32
-// and 36 pixels; the 18 and 36 pixel ones hold the same picture with a small margin.
-// An unknown name gives an empty (null) icon.
+// The picture of a tool button by its component name ("NewBtn", "OpenBtn", ... "ExitBtn");
+// Qt's style makes the disabled look from it. An unknown name gives an empty (null) icon.
 QIcon ToolButtonIcon(const QString& buttonName);
 
-// The program's picture, shown stretched in the start logo (185 x 134 there), drawn at
-// the given size. The picture keeps its proportions and is centred; the rest of the
-// pixmap is transparent, so the logo's background shows through.
+// The program's picture, shown in the start logo (185 x 134 there), at most the given size
+// in its own proportions, on a transparent ground, so the logo's background shows through.
 QPixmap ProgramPicture(const QSize& size);
 
-// The window icon of the program (16, 22, 32 and 48 pixels).
+// The icon of the program's windows, the same picture as the one installed for the desktop.
 QIcon ProgramIcon();
 
 }  // namespace vorlux::gui

@@ -14,10 +14,19 @@
 #include "tests/workbench/qt/main_form_fixture.h"
 #include "workbench/files.h"
 #include "workbench/qt/hints.h"
+#include "workbench/qt/icons.h"
 #include "workbench/qt/start_logo.h"
 
 namespace vorlux::test {
 namespace {
+
+// How many pixels of a picture are not transparent.
+int DrawnPixels(const QImage& image) {
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 0;
+  return drawn;
+}
 
 struct TItemRow {
   const char* Name;
@@ -133,9 +142,21 @@ TEST_F(MainFormTest, ToolBarButtonsAtTheirPlaces) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->geometry(), QRect(b.Left, 2, 22, 22));
     EXPECT_EQ(button->toolTip().toStdString(), b.Tip);
-    EXPECT_FALSE(button->icon().isNull());
-    EXPECT_FALSE(button->icon().pixmap(16, QIcon::Disabled).isNull());
+    const QImage normal = button->icon().pixmap(16).toImage();
+    const QImage disabled = button->icon().pixmap(16, QIcon::Disabled).toImage();
+    EXPECT_GT(DrawnPixels(normal), 40);
+    EXPECT_GT(DrawnPixels(disabled), 40);
+    EXPECT_NE(normal, disabled) << "the disabled look differs";
   }
+}
+
+TEST_F(MainFormTest, TheProgramsPicturesAreDrawnFromItsResource) {
+  EXPECT_GT(DrawnPixels(gui::ProgramIcon().pixmap(48).toImage()), 1000);
+  EXPECT_GT(DrawnPixels(gui::ProgramIcon().pixmap(16).toImage()), 100);
+  const QPixmap picture = gui::ProgramPicture(QSize(185, 134));
+  EXPECT_EQ(picture.size(), QSize(185, 134));
+  EXPECT_GT(DrawnPixels(picture.toImage()), 10000);
+  EXPECT_TRUE(gui::ToolButtonIcon(QStringLiteral("KeinBtn")).isNull());
 }
 
 TEST_F(MainFormTest, HintsReachTheStatusPanel) {
