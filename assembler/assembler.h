@@ -152,6 +152,8 @@ class TAssembler {
   void ErrorMessage(std::string_view name, int line, int code);
 
   // --- Listing -----------------------------------------------------------------------------
+  // The first line of the assembler listing section.
+  static std::string ListingTitle();
   void CrossRefListe();
   void AssemblerListing();
   std::string ListingLine(std::string_view entry, int number) const;

@@ -74,8 +74,10 @@ void TAssembler::CrossRefListe() {
   Listing.emplace_back();
 }
 
+std::string TAssembler::ListingTitle() { return std::string(kVersionText) + " Assembler - Listing"; }
+
 void TAssembler::AssemblerListing() {
-  Listing.emplace_back(std::string(kVersionText) + " Assembler - Listing");
+  Listing.emplace_back(ListingTitle());
   Listing.emplace_back();
   Listing.emplace_back("Zeile Adr   Adr($) Maschinencode   Assembler-Quelltext");
   Listing.emplace_back();

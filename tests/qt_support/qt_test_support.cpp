@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QSettings>
 #include <QWidget>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,8 @@ void GuiTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   oldDir_ = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  // The user's own settings (zoom, line numbers) go to a folder of the test.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
   gui::SetModalAnswerer([this](QDialog& dialog) {
     QString text = dialog.windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) text += QStringLiteral("|") + box->text();

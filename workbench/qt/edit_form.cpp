@@ -9,16 +9,21 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "common/format.h"
 #include "common/qt/dialogs.h"
+#include "common/qt/user_settings.h"
 #include "common/text_util.h"
+#include "common/zoom.h"
 #include "machine_window/qt/cpu_form_widget.h"
+#include "workbench/assemble_and_load.h"
 #include "workbench/files.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
+#include "workbench/qt/line_gutter.h"
 #include "workbench/qt/main_form.h"
-#include "workbench/assemble_and_load.h"
+#include "workbench/qt/source_highlighter.h"
 #include "workbench/workflow.h"
 
 namespace vorlux::gui {
@@ -65,10 +70,12 @@ TMemo::TMemo(TMainForm& main, QWidget* parent) : QPlainTextEdit(parent), FMain(m
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  const QFont font = PixelFont("Courier New", 15);
-  setFont(font);
-  setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
   setTabChangesFocus(false);
+  FHighlighter = new TSourceHighlighter(document(), TSourceHighlighter::TMode::Source);
+  FGutter = new TLineGutter(*this);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
+  connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateGutter);
+  SetZoom(kNormalZoom);
   // The selection stays visible while another window (a search dialog) has the focus.
   QPalette pal = palette();
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
@@ -129,6 +136,55 @@ void TMemo::mouseReleaseEvent(QMouseEvent* e) {
   emit MouseReleased();
 }
 
+void TMemo::resizeEvent(QResizeEvent* e) {
+  QPlainTextEdit::resizeEvent(e);
+  const QRect area = contentsRect();
+  FGutter->setGeometry(area.left(), area.top(), FLineNumbers ? FGutter->WidthNeeded() : 0, area.height());
+}
+
+void TMemo::wheelEvent(QWheelEvent* e) {
+  if (!(e->modifiers() & Qt::ControlModifier)) {
+    QPlainTextEdit::wheelEvent(e);
+    return;
+  }
+  // One step per notch of the wheel (120 eighths of a degree), also from a fine touchpad.
+  FWheelAngle += e->angleDelta().y();
+  const int steps = FWheelAngle / QWheelEvent::DefaultDeltasPerStep;
+  FWheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
+  if (steps != 0) emit ZoomRequested(steps);
+  e->accept();
+}
+
+void TMemo::SetLineNumbersVisible(bool visible) {
+  FLineNumbers = visible;
+  FGutter->setVisible(visible);
+  UpdateGutterWidth();
+}
+
+void TMemo::SetZoom(int percent) {
+  FZoom = percent;
+  const QFont font = PixelFont("Courier New", ZoomedLength(kFontPixels, percent));
+  setFont(font);
+  FGutter->setFont(font);
+  setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+  UpdateGutterWidth();
+}
+
+void TMemo::UpdateGutterWidth() {
+  const int width = FLineNumbers ? FGutter->WidthNeeded() : 0;
+  setViewportMargins(width, 0, 0, 0);
+  const QRect area = contentsRect();
+  FGutter->setGeometry(area.left(), area.top(), width, area.height());
+}
+
+void TMemo::UpdateGutter(const QRect& rect, int dy) {
+  if (!FLineNumbers) return;
+  if (dy != 0)
+    FGutter->scroll(0, dy);
+  else
+    FGutter->update(0, rect.y(), FGutter->width(), rect.height());
+}
+
 // --- TEditform ---------------------------------------------------------------------------
 
 TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
@@ -175,6 +231,8 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   connect(FMemo1, &TMemo::KeyReleased, this, &TEditform::Memo1KeyUp);
   connect(FMemo1, &TMemo::Clicked, this, &TEditform::Memo1Click);
   connect(FMemo1, &TMemo::MouseReleased, this, &TEditform::Memo1MouseUp);
+  FMemo1->SetZoom(StoredZoom(TZoomWindow::Editor));
+  FMemo1->SetLineNumbersVisible(StoredLineNumbers());
   SetFileName(fileName);
   resize(560, 380);
 }
@@ -347,8 +405,7 @@ class TEditorSink : public TAssembleAndLoadSink {
     FListing = FMain.OpenListingWindow(QString::fromStdString(caption));
     FListing->showMinimized();
     BringEditorToFront();
-    FListing->Memo1()->SetWantTabs(false);
-    FListing->Memo1()->setReadOnly(true);
+    FListing->MakeListing();
     FText.clear();
     FFirstLine = true;
   }
@@ -391,7 +448,20 @@ class TEditorSink : public TAssembleAndLoadSink {
 
 void TEditform::AssembleAndLoad() {
   TEditorSink sink(*this, FMain);
-  vorlux::AssembleAndLoad(FFileName.toStdString(), AssemblerSourceLines(), sink);
+  FMemo1->Gutter()->ClearMarks(TLineGutter::kErrorMark);
+  const TAssembleAndLoadResult result = vorlux::AssembleAndLoad(FFileName.toStdString(), AssemblerSourceLines(), sink);
+  if (result.Outcome == TAssembleOutcome::AssemblyError && result.Assembly.errorLine > 0)
+    FMemo1->Gutter()->SetMark(TLineGutter::kErrorMark, result.Assembly.errorLine);
+}
+
+void TEditform::MakeListing() {
+  if (FListing) return;
+  FListing = true;
+  FMemo1->SetWantTabs(false);
+  FMemo1->setReadOnly(true);
+  FMemo1->Highlighter()->SetMode(TSourceHighlighter::TMode::Listing);
+  FMemo1->SetLineNumbersVisible(false);
+  FMemo1->SetZoom(StoredZoom(TZoomWindow::Listing));
 }
 
 }  // namespace vorlux::gui

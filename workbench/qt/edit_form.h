@@ -14,20 +14,36 @@
 namespace vorlux::gui {
 
 class TMainForm;
+class TLineGutter;
+class TSourceHighlighter;
 
-// The text control: Courier New 15 px, no wrapping, tab stops every eight characters,
-// the selection visible without the focus; the main window's shortcuts pass through it.
+// The text control: Courier New 15 px at normal size, no wrapping, tab stops every eight
+// characters, the selection visible without the focus; the main window's shortcuts pass
+// through it. Its lines are coloured by their syntax, and the line numbers stand in a
+// gutter on the left.
 class TMemo : public QPlainTextEdit {
   Q_OBJECT
  public:
+  static constexpr int kFontPixels = 15;  // at normal size
+
   TMemo(TMainForm& main, QWidget* parent);
   // Whether the tab key inserts a tab character (a listing window does not).
   void SetWantTabs(bool want) { setTabChangesFocus(!want); }
+
+  TLineGutter* Gutter() const { return FGutter; }
+  TSourceHighlighter* Highlighter() const { return FHighlighter; }
+  void SetLineNumbersVisible(bool visible);
+  bool LineNumbersVisible() const { return FLineNumbers; }
+  // The text's size in percent of the normal size (common/zoom.h).
+  void SetZoom(int percent);
+  int Zoom() const { return FZoom; }
 
  signals:
   void KeyReleased();
   void Clicked();
   void MouseReleased();
+  // Ctrl with the mouse wheel: steps > 0 asks for a larger text, < 0 for a smaller one.
+  void ZoomRequested(int steps);
 
  protected:
   bool event(QEvent* e) override;
@@ -35,11 +51,22 @@ class TMemo : public QPlainTextEdit {
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
+  friend class TLineGutter;  // reads the geometry of the lines in view
+  void UpdateGutterWidth();
+  void UpdateGutter(const QRect& rect, int dy);
+
   TMainForm& FMain;
   // The keys of a menu shortcut went to the menu; their release is not typing.
   bool FShortcutKeysDown = false;
+  TLineGutter* FGutter = nullptr;
+  TSourceHighlighter* FHighlighter = nullptr;
+  bool FLineNumbers = true;
+  int FZoom = 100;
+  int FWheelAngle = 0;  // wheel turns not yet a whole step
 };
 
 class TEditform : public QMdiSubWindow, public TAssemblerEditor {
@@ -89,7 +116,13 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   void ResetCloseAnswer() { FCloseAgreed = false; }
 
   // --- Assemble and load ----------------------------------------------------------------
+  // Assembles the text; the line of an error is marked in the gutter until the next
+  // assembly.
   void AssembleAndLoad();
+  // Makes this a listing window: read-only, the tab key moves the focus, the listing
+  // coloured in its source columns, no line numbers, the zoom of listing windows.
+  void MakeListing();
+  bool IsListing() const { return FListing; }
 
  public slots:
   void Memo1KeyUp();
@@ -110,6 +143,7 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   QString FFileName;
   TextEncoding FEncoding = TextEncoding::Utf8;  // as read; a save writes it back that way
   bool FCloseAgreed = false;
+  bool FListing = false;
 };
 
 }  // namespace vorlux::gui

@@ -1,0 +1,20 @@
+// What a user chooses for the look of the windows (the zoom of each kind of window, the
+// line numbers of the editor), kept between runs in the user's configuration folder
+// (Vorlux/Vorlux.ini there). The teacher's "Vorlux.Cfg" has nothing to do with it.
+#pragma once
+#include <QString>
+
+namespace vorlux::gui {
+
+// The kinds of window that remember a zoom.
+enum class TZoomWindow { Editor, Listing, Machine, Help };
+
+// The remembered zoom in percent (a step of common/zoom.h; normal size when none).
+int StoredZoom(TZoomWindow window);
+void StoreZoom(TZoomWindow window, int percent);
+
+// Whether editor windows show line numbers (on unless switched off).
+bool StoredLineNumbers();
+void StoreLineNumbers(bool on);
+
+}  // namespace vorlux::gui

@@ -1,0 +1,18 @@
+// The projector zoom of a window's text: a few fixed steps in percent of the normal size,
+// the same for every kind of window.
+#pragma once
+
+namespace vorlux {
+
+inline constexpr int kNormalZoom = 100;
+
+// The next larger and the next smaller step (the largest and the smallest stay).
+int ZoomIn(int percent);
+int ZoomOut(int percent);
+// A zoom read back from the user's settings: one of the steps, else the normal size.
+int ValidZoom(int percent);
+// A length (a font's pixel height, a width) at a zoom: length × percent / 100, rounded
+// half to even, at least 1.
+int ZoomedLength(int length, int percent);
+
+}  // namespace vorlux

@@ -1,0 +1,144 @@
+// What the editor shows beside the text itself: syntax colours, the line-number gutter
+// with the mark of an assembler error.
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "tests/workbench/qt/main_form_fixture.h"
+#include "workbench/qt/line_gutter.h"
+#include "workbench/qt/source_highlighter.h"
+
+namespace vorlux::test {
+namespace {
+
+using gui::TLineGutter;
+using gui::TSourceHighlighter;
+
+class EditorViewTest : public MainFormTest {
+ protected:
+  // The format the highlighter gave the character at column (from 0) of line (from 1).
+  static QTextCharFormat FormatAt(gui::TEditform* editor, int line, int column) {
+    QApplication::processEvents();  // a new window's text is coloured once it is shown
+    const QTextBlock block = editor->Memo1()->document()->findBlockByNumber(line - 1);
+    for (const QTextLayout::FormatRange& r : block.layout()->formats())
+      if (column >= r.start && column < r.start + r.length) return r.format;
+    return QTextCharFormat();
+  }
+  static bool Looks(const QTextCharFormat& f, TSourceClass cls) {
+    const QTextCharFormat want = TSourceHighlighter::Format(cls);
+    return f.foreground() == want.foreground() && f.fontWeight() == want.fontWeight() &&
+           f.fontItalic() == want.fontItalic() && f.fontUnderline() == want.fontUnderline();
+  }
+  void Assemble(gui::TEditform* editor) { QTest::keyClick(editor->Memo1(), Qt::Key_A, Qt::ControlModifier); }
+};
+
+TEST_F(EditorViewTest, ColoursFollowTheAssemblersClasses) {
+  gui::TEditform* editor =
+      NewEditor(QStringLiteral("LOOP     LDA   0,'5'  ; laden\n         LDX   1,ZAHL\n\xE4RGER    EOJ"));
+  struct Expect {
+    int line, column;
+    TSourceClass cls;
+  };
+  const Expect cases[] = {
+      {1, 0, TSourceClass::Label},    {1, 3, TSourceClass::Label},    {1, 4, TSourceClass::Plain},
+      {1, 9, TSourceClass::Mnemonic}, {1, 15, TSourceClass::Register}, {1, 16, TSourceClass::Plain},
+      {1, 17, TSourceClass::Literal}, {1, 19, TSourceClass::Literal},  {1, 22, TSourceClass::Comment},
+      {2, 9, TSourceClass::Unknown},  {2, 11, TSourceClass::Unknown},  {2, 15, TSourceClass::Plain},
+      {3, 0, TSourceClass::Unknown},  {3, 9, TSourceClass::Mnemonic},
+  };
+  for (const Expect& e : cases)
+    EXPECT_TRUE(Looks(FormatAt(editor, e.line, e.column), e.cls))
+        << "line " << e.line << " column " << e.column << " class " << static_cast<int>(e.cls);
+  // Not recognised is told by more than its colour.
+  EXPECT_TRUE(FormatAt(editor, 2, 10).fontUnderline());
+
+  // Typing changes the colours of that line at once.
+  QTextCursor cursor(editor->Memo1()->document()->findBlockByNumber(1));
+  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 11);
+  cursor.deleteChar();
+  cursor.insertText(QStringLiteral("A"));
+  EXPECT_TRUE(Looks(FormatAt(editor, 2, 9), TSourceClass::Mnemonic));
+  EXPECT_TRUE(Looks(FormatAt(editor, 2, 17), TSourceClass::Name));
+}
+
+TEST_F(EditorViewTest, ACharacterOutsideTheCodePageKeepsTheColumns) {
+  // A character of two UTF-16 units is one character to the assembler.
+  gui::TEditform* editor = NewEditor(QStringLiteral("* \U0001F600\n") + QStringLiteral("X\U0001F600 LDA 0,Y"));
+  EXPECT_TRUE(Looks(FormatAt(editor, 1, 3), TSourceClass::Comment));
+  EXPECT_TRUE(Looks(FormatAt(editor, 2, 0), TSourceClass::Unknown));
+  EXPECT_TRUE(Looks(FormatAt(editor, 2, 2), TSourceClass::Unknown));
+  EXPECT_TRUE(Looks(FormatAt(editor, 2, 4), TSourceClass::Mnemonic));
+  EXPECT_TRUE(Looks(FormatAt(editor, 2, 10), TSourceClass::Name));
+}
+
+TEST_F(EditorViewTest, GutterShowsLineNumbersAndTheErrorLine) {
+  gui::TEditform* editor = NewEditor(QStringLiteral(" START 0\n EOJ\n LDX 1,2\n END"));
+  TLineGutter* gutter = editor->Memo1()->Gutter();
+  EXPECT_TRUE(editor->Memo1()->LineNumbersVisible());
+  EXPECT_TRUE(gutter->isVisible());
+  EXPECT_GT(gutter->width(), 0);
+  EXPECT_EQ(editor->Memo1()->viewport()->x(), gutter->width());
+  EXPECT_TRUE(gutter->RowRect(4).isValid());
+
+  Assemble(editor);
+  EXPECT_EQ(gutter->MarkedLines(TLineGutter::kErrorMark), QList<int>{3});
+  // The mark stays with its line when a line is inserted above it.
+  QTextCursor top(editor->Memo1()->document());
+  top.insertText(QStringLiteral("* Kommentar\n"));
+  EXPECT_EQ(gutter->MarkedLines(TLineGutter::kErrorMark), QList<int>{4});
+  // Once the line is right, the next assembly takes the mark away.
+  QTextCursor bad(editor->Memo1()->document()->findBlockByNumber(3));
+  bad.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  bad.insertText(QStringLiteral(" LDR 1,0"));
+  editor->activateWindow();
+  main->MdiArea()->setActiveSubWindow(editor);
+  Assemble(editor);
+  EXPECT_TRUE(gutter->MarkedLines(TLineGutter::kErrorMark).isEmpty());
+}
+
+TEST_F(EditorViewTest, AnotherKindOfMarkCanBeAdded) {
+  gui::TEditform* editor = NewEditor(QStringLiteral("a\nb\nc"));
+  TLineGutter* gutter = editor->Memo1()->Gutter();
+  int painted = 0;
+  const int dot = gutter->AddMarkKind([&painted](QPainter&, const QRect&, const QRect&) { ++painted; });
+  EXPECT_NE(dot, TLineGutter::kErrorMark);
+  gutter->SetMark(dot, 2);
+  gutter->SetMark(dot, 9);  // past the text: no mark
+  EXPECT_EQ(gutter->MarkedLines(dot), QList<int>{2});
+  EXPECT_TRUE(gutter->MarkedLines(TLineGutter::kErrorMark).isEmpty());
+  gutter->repaint();
+  EXPECT_EQ(painted, 1);
+  int clicked = 0;
+  QObject::connect(gutter, &TLineGutter::LineClicked, [&clicked](int line, Qt::MouseButton) { clicked = line; });
+  QTest::mouseClick(gutter, Qt::LeftButton, Qt::NoModifier, gutter->RowRect(3).center());
+  EXPECT_EQ(clicked, 3);
+  gutter->ClearMark(dot, 2);
+  EXPECT_TRUE(gutter->MarkedLines(dot).isEmpty());
+}
+
+TEST_F(EditorViewTest, ListingColoursItsSourceColumnsOnly) {
+  gui::TEditform* editor = NewEditor(QStringLiteral("X        LDA   0,'7'\n         EOJ\n         END"));
+  Assemble(editor);
+  gui::TEditform* listing = nullptr;
+  for (QMdiSubWindow* child : main->ChildWindows())
+    if (auto* e = qobject_cast<gui::TEditform*>(child); e && e->IsListing()) listing = e;
+  ASSERT_NE(listing, nullptr);
+  EXPECT_FALSE(listing->Memo1()->LineNumbersVisible());
+  // Find the listing line of source line 1.
+  int line = 0;
+  for (QTextBlock b = listing->Memo1()->document()->begin(); b.isValid(); b = b.next())
+    if (b.text().startsWith(QStringLiteral("0001  "))) line = b.blockNumber() + 1;
+  ASSERT_GT(line, 0);
+  const int source = TSourceHighlighter::kListingSourceColumn;
+  EXPECT_TRUE(Looks(FormatAt(listing, line, 0), TSourceClass::Plain));  // the line number
+  EXPECT_TRUE(Looks(FormatAt(listing, line, source), TSourceClass::Label));
+  EXPECT_TRUE(Looks(FormatAt(listing, line, source + 10), TSourceClass::Mnemonic));
+  EXPECT_TRUE(Looks(FormatAt(listing, line, source + 15), TSourceClass::Register));
+  EXPECT_TRUE(Looks(FormatAt(listing, line, source + 18), TSourceClass::Literal));
+  // The cross-reference list above it stays plain.
+  for (QTextBlock b = listing->Memo1()->document()->begin();
+       b.isValid() && b.text() != QString::fromStdString(TAssembler::ListingTitle()); b = b.next())
+    EXPECT_TRUE(b.layout()->formats().isEmpty()) << b.text().toStdString();
+}
+
+}  // namespace
+}  // namespace vorlux::test

@@ -1,0 +1,135 @@
+#include "workbench/qt/source_highlighter.h"
+
+#include <QColor>
+#include <QFont>
+
+#include "assembler/assembler.h"
+#include "common/text_util.h"
+#include "settings/settings.h"
+
+namespace vorlux::gui {
+
+namespace {
+
+// Block states of a listing: before the assembler listing (the cross-reference list),
+// and inside it.
+constexpr int kBeforeListing = 0;
+constexpr int kInListing = 1;
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+}  // namespace
+
+TSourceHighlighter::TSourceHighlighter(QTextDocument* document, TMode mode)
+    : QSyntaxHighlighter(document), FMode(mode), FListingTitle(QString::fromStdString(TAssembler::ListingTitle())) {
+  for (int c = 0; c <= static_cast<int>(TSourceClass::Unknown); ++c)
+    FFormats[c] = Format(static_cast<TSourceClass>(c));
+}
+
+void TSourceHighlighter::SetMode(TMode mode) {
+  if (mode == FMode) return;
+  FMode = mode;
+  rehighlight();
+}
+
+QTextCharFormat TSourceHighlighter::Format(TSourceClass cls) {
+  QTextCharFormat f;
+  auto colour = [&f](QRgb rgb) { f.setForeground(QColor(rgb)); };
+  switch (cls) {
+    case TSourceClass::Plain:
+      break;
+    case TSourceClass::Label:
+      colour(0x00796B);  // teal
+      f.setFontWeight(QFont::Bold);
+      break;
+    case TSourceClass::Name:
+      colour(0x00796B);  // teal, like the label it names
+      break;
+    case TSourceClass::Mnemonic:
+      colour(0x1F4FB4);  // blue
+      f.setFontWeight(QFont::Bold);
+      break;
+    case TSourceClass::Directive:
+      colour(0x8E24AA);  // purple
+      f.setFontWeight(QFont::Bold);
+      break;
+    case TSourceClass::Register:
+    case TSourceClass::Number:
+      colour(0xB35900);  // dark orange
+      break;
+    case TSourceClass::Literal:
+      colour(0xAD1457);  // dark pink
+      break;
+    case TSourceClass::Comment:
+      colour(0x6D6D6D);  // grey
+      f.setFontItalic(true);
+      break;
+    case TSourceClass::Unknown:
+      colour(0xC62828);  // red, and underlined
+      f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+      f.setUnderlineColor(QColor(0xC62828));
+      break;
+  }
+  return f;
+}
+
+void TSourceHighlighter::highlightBlock(const QString& text) {
+  if (FMode == TMode::Source) {
+    HighlightSource(text, 0);
+    return;
+  }
+  int state = previousBlockState() == kInListing ? kInListing : kBeforeListing;
+  if (text == FListingTitle) {
+    state = kInListing;
+  } else if (state == kInListing && text.size() > kListingSourceColumn && IsDigit(text[0]) &&
+             IsDigit(text[3])) {
+    HighlightSource(text, kListingSourceColumn);
+  }
+  setCurrentBlockState(state);
+}
+
+void TSourceHighlighter::HighlightSource(const QString& text, int offset) {
+  // The line as the assembler reads it: one Windows-1252 byte per character (a
+  // character outside the code page is a "?").
+  const int n = static_cast<int>(text.size());
+  FBytes.clear();
+  FUnitOf.clear();
+  bool shifted = false;
+  for (int i = offset; i < n; ++i) {
+    const char16_t u = text[i].unicode();
+    char byte = '?';
+    int units = 1;
+    if (u < 0x80) {
+      byte = static_cast<char>(u);
+    } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      units = 2;
+    } else {
+      const int b = Cp1252FromCodePoint(u);
+      if (b >= 0) byte = static_cast<char>(b);
+    }
+    if (units != 1 && !shifted) {
+      shifted = true;
+      for (int k = offset; k < i; ++k) FUnitOf.push_back(k);
+    }
+    if (shifted) FUnitOf.push_back(i);
+    FBytes += byte;
+    i += units - 1;
+  }
+  if (shifted) FUnitOf.push_back(n);
+
+  TSourceRules rules;
+  rules.MemSize = MemSize;
+  rules.RegActivation = RegActivation;
+  ClassifySourceLine(FBytes, rules, FSpans);
+  for (const TClassSpan& s : FSpans) {
+    int begin = s.Begin + offset;
+    int end = s.Begin + s.Length + offset;
+    if (shifted) {
+      begin = FUnitOf[static_cast<size_t>(s.Begin)];
+      end = FUnitOf[static_cast<size_t>(s.Begin + s.Length)];
+    }
+    setFormat(begin, end - begin, FFormats[static_cast<int>(s.Class)]);
+  }
+}
+
+}  // namespace vorlux::gui
