@@ -82,6 +82,9 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void PasteItemClick();
   void DeleteItemClick();
   void MarkAllItemClick();
+  // Bearbeiten > "Zeilennummern": shows or hides the line numbers of every editor window
+  // (listings have their own), remembered for the user.
+  void LineNumbersItemClick();
   void WindowCascadeItemClick();
   void WindowTileItemClick();
   void WindowIconItemClick();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/qt/user_settings.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/main_form.h"
@@ -85,6 +86,11 @@ void TMainForm::CreateMenus() {
           &TMainForm::DeleteItemClick);
   m->addSeparator();
   AddItem(m, "MarkAllItem", "Alles aus&wählen", "Gesamten Text markieren", none, &TMainForm::MarkAllItemClick);
+  m->addSeparator();
+  QAction* lineNumbers = AddItem(m, "LineNumbersItem", "&Zeilennummern", "Zeilennummern links neben dem Text zeigen",
+                                 none, &TMainForm::LineNumbersItemClick);
+  lineNumbers->setCheckable(true);
+  lineNumbers->setChecked(StoredLineNumbers());
 
   m = AddMenu(bar, "SearchMenu", "&Suchen", nullptr);
   AddItem(m, "SearchItem", "&Suchen", nullptr, none, &TMainForm::SearchItemClick);

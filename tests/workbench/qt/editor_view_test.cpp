@@ -95,6 +95,27 @@ TEST_F(EditorViewTest, GutterShowsLineNumbersAndTheErrorLine) {
   EXPECT_TRUE(gutter->MarkedLines(TLineGutter::kErrorMark).isEmpty());
 }
 
+TEST_F(EditorViewTest, LineNumbersSwitchOffForEveryEditorAndStayOff) {
+  gui::TEditform* first = NewEditor();
+  QAction* item = main->Item(QStringLiteral("LineNumbersItem"));
+  ASSERT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(item->text().remove(QLatin1Char('&')).toStdString(), "Zeilennummern");
+  item->trigger();
+  EXPECT_FALSE(first->Memo1()->LineNumbersVisible());
+  EXPECT_FALSE(first->Memo1()->Gutter()->isVisible());
+  EXPECT_EQ(first->Memo1()->viewport()->x(), 0);
+  EXPECT_FALSE(NewEditor()->Memo1()->LineNumbersVisible());
+
+  // The next start of the program remembers the choice.
+  main = std::make_unique<gui::TMainForm>(false);
+  main->show();
+  EXPECT_FALSE(main->Item(QStringLiteral("LineNumbersItem"))->isChecked());
+  EXPECT_FALSE(NewEditor()->Memo1()->LineNumbersVisible());
+  main->Item(QStringLiteral("LineNumbersItem"))->trigger();
+  EXPECT_TRUE(main->ActiveEditor()->Memo1()->LineNumbersVisible());
+}
+
 TEST_F(EditorViewTest, AnotherKindOfMarkCanBeAdded) {
   gui::TEditform* editor = NewEditor(QStringLiteral("a\nb\nc"));
   TLineGutter* gutter = editor->Memo1()->Gutter();
