@@ -20,6 +20,7 @@
 #include "common/text_util.h"
 #include "machine_window/qt/bevel_panel.h"
 #include "machine_window/qt/cpu_form_design.h"
+#include "machine_window/qt/cpu_form_layout.h"
 #include "machine_window/qt/input_text.h"
 #include "machine_window/qt/line_list_view.h"
 
@@ -252,6 +253,10 @@ void TCPUForm::BuildWidgets() {
         // its interval until the bar is moved.
         bar->setValue(FModel->ModebarPosition());
         bar->setFocusPolicy(Qt::StrongFocus);
+        // The style lives as long as the window, which outlives its controls.
+        auto* style = new TSpeedBarStyle;
+        style->setParent(this);
+        bar->setStyle(style);
         FModebar = bar;
         connect(bar, &QScrollBar::valueChanged, this, [this](int position) {
           if (FSyncing) return;
@@ -312,6 +317,9 @@ void TCPUForm::RenderAll() {
   FSyncing = true;
   FModebar->setValue(FModel->ModebarPosition());
   FSyncing = false;
+  // The captions as the model has them now get the room of their fonts.
+  FitLabelFonts(*FClient, ScalePercent());
+  LayOutModeControls(*FClient, ScalePercent());
 }
 
 void TCPUForm::FormInit() {

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -194,6 +195,62 @@ TEST_F(CPUFormGuiTest, ScaleFollowsTheScreenAndIsCappedToTheClientArea) {
     EXPECT_GE(f.y(), 0);
     // The window's frame is fixed: the scaled client area and the title bar.
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    f.close();
+    QTRY_VERIFY(!Host->Form);
+  }
+}
+
+TEST_F(CPUFormGuiTest, EveryCaptionHasRoomAndTheSpeedBarShowsItsThumbAtEveryScale) {
+  for (int screen : {640, 800, 1024, 1280, 1600, 1920}) {
+    SCOPED_TRACE(screen);
+    Host->Sizes = {screen, 4000, 3000};
+    gui::TCPUForm& f = Open();
+    QWidget* client = f.widget();
+    const auto textWidth = [](const QLabel* l) { return QFontMetrics(l->font()).horizontalAdvance(l->text()); };
+    const auto rowsOverlap = [](const QWidget* a, const QWidget* b) {
+      return a->y() < b->y() + b->height() && b->y() < a->y() + a->height();
+    };
+    // Captions of one group panel in one row: each text ends a few design pixels before
+    // the next caption, and inside its panel.
+    const QList<QLabel*> labels = client->findChildren<QLabel*>();
+    for (const QLabel* a : labels) {
+      EXPECT_LE(a->x() + textWidth(a), a->parentWidget()->width()) << a->objectName().toStdString();
+      for (const QLabel* b : labels) {
+        if (a == b || a->parentWidget() != b->parentWidget() || b->x() <= a->x() || !rowsOverlap(a, b)) continue;
+        EXPECT_LE(a->x() + textWidth(a) + ScaledLength(3, f.ScalePercent()), b->x())
+            << a->objectName().toStdString() << " touches " << b->objectName().toStdString();
+      }
+    }
+    // The bottom bar's controls one after the other without overlap, inside their panel.
+    const char* const row[] = {"Stepmode",  "Steplabel",    "Slowmode", "Slowlabel", "Nulllabel",
+                               "Modebar",   "Hundertlabel", "RunMode",  "Runlabel"};
+    QWidget* panel = f.Component("Panel1");
+    int right = 0;
+    for (const char* name : row) {
+      QWidget* w = f.Component(name);
+      ASSERT_TRUE(w) << name;
+      EXPECT_EQ(w->parentWidget(), panel) << name;
+      EXPECT_GE(w->x(), right) << name;
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        EXPECT_GE(l->width(), textWidth(l)) << name;
+      }
+      right = w->x() + w->width();
+    }
+    EXPECT_LE(right, panel->width());
+    // The speed bar keeps most of its width, and its thumb is longer than the bar is high.
+    QScrollBar* bar = f.Modebar();
+    EXPECT_GE(bar->width(), ScaledLength(122, f.ScalePercent()) / 2);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->value();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    EXPECT_GE(thumb.width(), bar->height());
     f.close();
     QTRY_VERIFY(!Host->Form);
   }
