@@ -1,38 +1,11 @@
 #include "cli/json_dump.h"
 
-#include <cstdio>
-#include <string_view>
-
 #include "common/integer_text.h"
+#include "common/text_util.h"
 #include "machine/cpu.h"
 #include "machine/status.h"
 
 namespace vorlux::cli {
-
-namespace {
-void AppendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-}  // namespace
 
 std::string DumpJson(const TCPUFormModel& form) {
   TCPU& cpu = form.Cpu();

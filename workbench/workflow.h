@@ -1,5 +1,6 @@
-// The road from a source text to a program in the model computer, as the assemble
-// command and the program menu take it. The desktop program and vorlux-cli both go
+// The road from a source text to a program in the model computer: the steps of the
+// assemble command (assemble_and_load.h puts them in their order) and the program menu's
+// commands on the machine window model. The desktop program and vorlux-cli both go
 // through these functions, so each rule stands here once.
 #pragma once
 #include <string>

@@ -116,8 +116,10 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   void ResetCloseAnswer() { FCloseAgreed = false; }
 
   // --- Assemble and load ----------------------------------------------------------------
-  // Assembles the text; the line of an error is marked in the gutter until the next
-  // assembly.
+  // The assemble-and-load workflow (workbench/assemble_and_load.h) on this window's text,
+  // with this window's status bar and a listing window as its sink; it ends with the copy
+  // of the text in "Crash.ass". The line of an error is marked in the gutter until the
+  // next assembly.
   void AssembleAndLoad();
   // Makes this a listing window: read-only, the tab key moves the focus, the listing
   // coloured in its source columns, no line numbers, the zoom of listing windows.
