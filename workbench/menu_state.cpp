@@ -15,7 +15,8 @@ const std::vector<TGroup>& Groups() {
   static const std::vector<TGroup> groups = {
       {&TMenuState::Editor, false,
        {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "PrintItem", "MarkAllItem",
-        "SearchItem", "SearchMoreItem", "ReplaceItem", "CloseBtn", "AssSaveBtn", "PrintBtn"}},
+        "SearchItem", "SearchMoreItem", "ReplaceItem", "ExerciseOpenItem", "CheckItem",
+        "CloseBtn", "AssSaveBtn", "PrintBtn"}},
       {&TMenuState::Editor, true, {"AssemblyItem", "AssemblyBtn"}},
       {&TMenuState::Selection, false,
        {"CutItem", "CopyItem", "DeleteItem", "CutBtn", "CopyBtn", "ClearBtn"}},

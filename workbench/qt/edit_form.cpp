@@ -1,6 +1,7 @@
 #include "workbench/qt/edit_form.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include "machine_window/qt/cpu_form_widget.h"
 #include "workbench/assemble_and_load.h"
 #include "workbench/files.h"
+#include "workbench/qt/check_window.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/line_gutter.h"
@@ -225,6 +227,10 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   row->addWidget(FPosBar);
   row->addWidget(FModusBar);
   row->addWidget(FMsgB, 1);
+  FExerciseBar = Panel(statusbar, 0, 12, QString());
+  FExerciseBar->setObjectName(QStringLiteral("AufgabeBar"));
+  FExerciseBar->hide();
+  row->addWidget(FExerciseBar);
   column->addWidget(statusbar);
   setWidget(body);
 
@@ -294,6 +300,16 @@ void TEditform::ShowMsg(const QString& text) {
   FMsgB->setText(QLatin1Char(' ') + text);
   if (isVisible()) repaint();
 }
+
+void TEditform::SetExercisePath(const QString& path) {
+  FExercisePath = path;
+  FExerciseBar->setText(QStringLiteral(" Aufgabe: ") + QFileInfo(path).fileName() + QLatin1Char(' '));
+  FExerciseBar->setToolTip(path);
+  FExerciseBar->setVisible(!path.isEmpty());
+}
+
+TCheckWindow* TEditform::CheckWindow() const { return FCheckWindow; }
+void TEditform::SetCheckWindow(TCheckWindow* window) { FCheckWindow = window; }
 
 void TEditform::ShowMode(const QString& text) { FModusBar->setText(QLatin1Char(' ') + text); }
 

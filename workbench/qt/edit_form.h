@@ -4,6 +4,7 @@
 #pragma once
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <string>
@@ -16,6 +17,7 @@ namespace vorlux::gui {
 class TMainForm;
 class TLineGutter;
 class TSourceHighlighter;
+class TCheckWindow;
 
 // The text control: Courier New 15 px at normal size, no wrapping, tab stops every eight
 // characters, the selection visible without the focus; the main window's shortcuts pass
@@ -126,6 +128,15 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   void MakeListing();
   bool IsListing() const { return FListing; }
 
+  // --- Exercise -------------------------------------------------------------------------
+  // The exercise file "Prüfen" checks this window's text against; the status bar names it.
+  const QString& ExercisePath() const { return FExercisePath; }
+  void SetExercisePath(const QString& path);
+  QString ExerciseBarText() const { return FExerciseBar->text(); }
+  // The window that shows this editor's last check (null before the first).
+  TCheckWindow* CheckWindow() const;
+  void SetCheckWindow(TCheckWindow* window);
+
  public slots:
   void Memo1KeyUp();
   void Memo1Click();
@@ -142,7 +153,10 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   QLabel* FModusBar = nullptr;
   QProgressBar* FGauge = nullptr;
   QLabel* FMsgB = nullptr;
+  QLabel* FExerciseBar = nullptr;
   QString FFileName;
+  QString FExercisePath;
+  QPointer<TCheckWindow> FCheckWindow;
   TextEncoding FEncoding = TextEncoding::Utf8;  // as read; a save writes it back that way
   bool FCloseAgreed = false;
   bool FListing = false;

@@ -104,6 +104,11 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void SaveAsItemClick();
   void MoniInputClearItemClick();
   void MoniOutputClearItemClick();
+  // Programm > "Aufgabe öffnen...": chooses the exercise of the active editor.
+  void ExerciseOpenItemClick();
+  // Programm > "Prüfen" (F5): checks the active editor's text against its exercise (one
+  // is chosen first when it has none) and shows the result window.
+  void CheckItemClick();
 
   // --- History ------------------------------------------------------------------------
   void LoadHistory();

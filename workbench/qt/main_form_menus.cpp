@@ -102,6 +102,10 @@ void TMainForm::CreateMenus() {
   m = AddMenu(bar, "ProgramMenu", "&Programm", "Assemblerprogramm bearbeiten");
   AddItem(m, "AssemblyItem", "&Assemblieren", "Aktuelle Assemblerdatei übersetzen", ctrl(Qt::Key_A),
           &TMainForm::AssemblyItemClick);
+  AddItem(m, "ExerciseOpenItem", "A&ufgabe öffnen...", "Aufgabe zum aktuellen Programm wählen",
+          none, &TMainForm::ExerciseOpenItemClick);
+  AddItem(m, "CheckItem", "Prü&fen", "Aktuelles Programm mit den Fällen seiner Aufgabe prüfen",
+          QKeySequence(Qt::Key_F5), &TMainForm::CheckItemClick);
   m->addSeparator();
   AddItem(m, "StartItem", "&Starten", "Geladenes Programm starten", ctrl(Qt::Key_R), &TMainForm::StartItemClick);
   AddItem(m, "ResetItem", "&Reset", "Geladenes Programm zurücksetzen", none, &TMainForm::ResetItemClick);

@@ -1,0 +1,178 @@
+#include "workbench/qt/check_window.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <new>
+
+namespace vorlux::gui {
+
+const char* const TCheckWindow::kCaption = "Prüfen";
+
+namespace {
+
+enum TColumn { ColName, ColOutcome, ColInput, ColExpected, ColActual, ColReason, ColCount };
+
+QString Joined(const std::vector<std::string>& lines) {
+  QStringList list;
+  for (const std::string& l : lines) list << QString::fromStdString(l);
+  return list.join(QStringLiteral(", "));
+}
+
+template <class T>
+QString Numbers(const std::vector<T>& values) {
+  QStringList list;
+  for (T v : values) list << QString::number(v);
+  return list.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+TCheckWindow::TCheckWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CheckWindow"));
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setModal(false);
+  auto* column = new QVBoxLayout(this);
+  FTitle = new QLabel(this);
+  FTitle->setObjectName(QStringLiteral("Titel"));
+  QFont big = FTitle->font();
+  big.setBold(true);
+  big.setPointSizeF(big.pointSizeF() * 1.25);
+  FTitle->setFont(big);
+  FTitle->setTextFormat(Qt::PlainText);
+  FText = new QLabel(this);
+  FText->setObjectName(QStringLiteral("Text"));
+  FText->setTextFormat(Qt::PlainText);
+  FText->setWordWrap(true);
+  FProgram = new QLabel(this);
+  FProgram->setObjectName(QStringLiteral("Programm"));
+  FProgram->setTextFormat(Qt::PlainText);
+  FCases = new QTreeWidget(this);
+  FCases->setObjectName(QStringLiteral("Faelle"));
+  FCases->setRootIsDecorated(false);
+  FCases->setColumnCount(ColCount);
+  FCases->setHeaderLabels({QStringLiteral("Fall"), QStringLiteral("Ergebnis"),
+                           QStringLiteral("Eingabe"), QStringLiteral("Erwartete Ausgabe"),
+                           QStringLiteral("Ausgabe"), QStringLiteral("Grund")});
+  FCases->header()->setStretchLastSection(true);
+  FCases->setSelectionMode(QAbstractItemView::SingleSelection);
+  FScore = new QLabel(this);
+  FScore->setObjectName(QStringLiteral("Ergebnis"));
+  QFont bold = FScore->font();
+  bold.setBold(true);
+  FScore->setFont(bold);
+  auto* buttons = new QDialogButtonBox(this);
+  FClose = buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
+  FClose->setObjectName(QStringLiteral("SchliessenBtn"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  column->addWidget(FTitle);
+  column->addWidget(FText);
+  column->addWidget(FProgram);
+  column->addWidget(FCases, 1);
+  column->addWidget(FScore);
+  column->addWidget(buttons);
+  resize(760, 400);
+}
+
+TCheckWindow::~TCheckWindow() { Stop(); }
+
+QString TCheckWindow::ScoreText() const { return FScore->text(); }
+QString TCheckWindow::TitleText() const { return FTitle->text(); }
+
+void TCheckWindow::Cancel() {
+  if (FCancel) FCancel->store(true);
+}
+
+void TCheckWindow::Stop() {
+  if (!FThread) return;
+  Cancel();
+  disconnect(FThread, nullptr, this, nullptr);
+  // Every case looks at the flag every few thousand instructions: this is short.
+  FThread->wait();
+  delete FThread;
+  FThread = nullptr;
+}
+
+void TCheckWindow::Start(const TExercise& exercise, const QString& exercisePath,
+                         TCheckProgram program) {
+  Stop();
+  FExercise = exercise;
+  setWindowTitle(QString::fromUtf8(kCaption) + QStringLiteral(": ") +
+                 QString::fromStdString(exercise.Title));
+  FTitle->setText(QString::fromStdString(exercise.Title));
+  FText->setText(QString::fromStdString(exercise.Text));
+  FText->setVisible(!exercise.Text.empty());
+  FProgram->setText(QStringLiteral("Programm: ") + QString::fromStdString(program.Name) +
+                    QStringLiteral("     Aufgabe: ") + QFileInfo(exercisePath).fileName());
+  FCases->clear();
+  for (const TExerciseCase& c : exercise.Cases) {
+    auto* row = new QTreeWidgetItem(FCases);
+    row->setText(ColName, QString::fromStdString(c.Name));
+    row->setText(ColOutcome, QStringLiteral("wird geprüft..."));
+  }
+  FScore->setText(QStringLiteral("Die Fälle werden geprüft..."));
+
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  auto result = std::make_shared<TCheckResult>();
+  auto failed = std::make_shared<bool>(false);
+  FCancel = cancel;
+  QThread* thread = QThread::create([exercise, program = std::move(program), cancel, result, failed] {
+    try {
+      *result = CheckProgram(exercise, program, cancel.get());
+    } catch (const std::bad_alloc&) {
+      *failed = true;
+    }
+  });
+  FThread = thread;
+  connect(thread, &QThread::finished, this, [this, thread, result, failed] {
+    if (thread != FThread) return;
+    FThread->deleteLater();
+    FThread = nullptr;
+    if (*failed)
+      FScore->setText(QStringLiteral("Nicht genügend Arbeitsspeicher: die Prüfung wurde abgebrochen."));
+    else
+      Show(*result);
+    emit Finished();
+  });
+  thread->start(QThread::LowPriority);
+}
+
+void TCheckWindow::Show(const TCheckResult& result) {
+  const QBrush passed(QColor(0x18, 0x6c, 0x18));
+  const QBrush failed(QColor(0xa0, 0x10, 0x10));
+  const QString hidden = QStringLiteral("(versteckt)");
+  for (size_t i = 0; i < result.Cases.size(); ++i) {
+    QTreeWidgetItem* row = FCases->topLevelItem(static_cast<int>(i));
+    if (!row) break;
+    const TCaseResult& c = result.Cases[i];
+    row->setText(ColOutcome, c.Passed() ? QStringLiteral("bestanden") : QStringLiteral("nicht bestanden"));
+    row->setForeground(ColOutcome, c.Passed() ? passed : failed);
+    const QString reason = QString::fromStdString(PupilReason(c));
+    row->setText(ColReason, reason);
+    row->setToolTip(ColReason, reason);
+    if (c.Hidden) {
+      row->setText(ColInput, hidden);
+      row->setText(ColExpected, hidden);
+      row->setText(ColActual, hidden);
+    } else {
+      row->setText(ColInput, Numbers(c.Input));
+      row->setText(ColExpected, Numbers(c.Expected));
+      row->setText(ColActual, Joined(c.Actual) + (c.ActualCut ? QStringLiteral(", …") : QString()));
+    }
+  }
+  for (int col = 0; col < ColCount - 1; ++col) {
+    FCases->resizeColumnToContents(col);
+    FCases->setColumnWidth(col, FCases->columnWidth(col) + FCases->fontMetrics().averageCharWidth() * 2);
+  }
+  FScore->setText(QString::fromStdString(
+      vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()))));
+}
+
+}  // namespace vorlux::gui

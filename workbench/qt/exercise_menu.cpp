@@ -1,0 +1,64 @@
+// The program menu's exercise commands: choosing the exercise of an editor window and
+// checking the editor's text against its cases in the result window.
+#include <QFileInfo>
+
+#include "common/qt/dialogs.h"
+#include "common/text_util.h"
+#include "workbench/exercise.h"
+#include "workbench/qt/check_window.h"
+#include "workbench/qt/edit_form.h"
+#include "workbench/qt/main_form.h"
+#include "workbench/workflow.h"
+
+namespace vorlux::gui {
+
+namespace {
+QStringList ExerciseFilters() {
+  return {QStringLiteral("Aufgaben (*.aufgabe)"), QStringLiteral("Alle Dateien (*)")};
+}
+}  // namespace
+
+void TMainForm::ExerciseOpenItemClick() {
+  TEditform* editor = ActiveEditor();
+  if (!editor) return;
+  const QString path =
+      RunFileDialog(false, QStringLiteral("Aufgabe öffnen"), ExerciseFilters(), QString());
+  if (path.isEmpty()) return;
+  // A file that is no exercise is refused at once, with its line and column.
+  TExercise exercise;
+  std::string error;
+  if (!ReadExercise(path.toStdString(), exercise, error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return;
+  }
+  editor->SetExercisePath(path);
+}
+
+void TMainForm::CheckItemClick() {
+  TEditform* editor = ActiveEditor();
+  if (!editor) return;
+  if (editor->ExercisePath().isEmpty()) {
+    ExerciseOpenItemClick();
+    if (editor->ExercisePath().isEmpty()) return;
+  }
+  // Read afresh: the teacher may have changed the file since it was chosen.
+  TExercise exercise;
+  std::string error;
+  if (!ReadExercise(editor->ExercisePath().toStdString(), exercise, error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return;
+  }
+  TCheckProgram program;
+  program.Name = BareName(editor->FileName().toStdString());
+  program.SourceLines = editor->AssemblerSourceLines();
+  TCheckWindow* window = editor->CheckWindow();
+  if (!window) {
+    window = new TCheckWindow(this);
+    editor->SetCheckWindow(window);
+  }
+  window->Start(exercise, editor->ExercisePath(), std::move(program));
+  window->show();
+  window->raise();
+}
+
+}  // namespace vorlux::gui
