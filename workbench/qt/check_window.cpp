@@ -7,9 +7,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 
 namespace vorlux::gui {
@@ -167,9 +169,19 @@ void TCheckWindow::Show(const TCheckResult& result) {
       row->setText(ColActual, Joined(c.Actual) + (c.ActualCut ? QStringLiteral(", …") : QString()));
     }
   }
-  for (int col = 0; col < ColCount - 1; ++col) {
+  // Every column as wide as its texts; the window grows to show the reasons whole, as far
+  // as the screen allows (a reason cut off stays readable in its tooltip).
+  int needed = 0;
+  for (int col = 0; col < ColCount; ++col) {
     FCases->resizeColumnToContents(col);
     FCases->setColumnWidth(col, FCases->columnWidth(col) + FCases->fontMetrics().averageCharWidth() * 2);
+    needed += FCases->columnWidth(col);
+  }
+  needed += width() - FCases->viewport()->width() + 4;
+  if (needed > width()) {
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() * 95 / 100 : needed;
+    resize(std::min(needed, room), height());
   }
   FScore->setText(QString::fromStdString(
       vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()))));
