@@ -102,6 +102,7 @@ void TMainForm::CreateMenus() {
   m = AddMenu(bar, "ProgramMenu", "&Programm", "Assemblerprogramm bearbeiten");
   AddItem(m, "AssemblyItem", "&Assemblieren", "Aktuelle Assemblerdatei übersetzen", ctrl(Qt::Key_A),
           &TMainForm::AssemblyItemClick);
+  m->addSeparator();
   AddItem(m, "ExerciseOpenItem", "A&ufgabe öffnen...", "Aufgabe zum aktuellen Programm wählen",
           none, &TMainForm::ExerciseOpenItemClick);
   AddItem(m, "CheckItem", "Prü&fen", "Aktuelles Programm mit den Fällen seiner Aufgabe prüfen",
