@@ -233,13 +233,16 @@ class TCPU {
   bool RunQuietly();
   void SetOpKinds();
   void SetCommandFrom(int16_t address, int op, int b, int16_t op2);
-  int16_t EffectiveAddress(int b, int c, int d) const { return EffectiveAddressIn(RegValues, b, c, d); }
-  static int16_t EffectiveAddressIn(const int16_t* regs, int b, int c, int d) {
+  int16_t EffectiveAddress(int b, int c, int d) const {
+    return EffectiveAddressIn(RegValues + Akku, b, c, d);
+  }
+  // The same with the sixteen general registers at `general`.
+  static int16_t EffectiveAddressIn(const int16_t* general, int b, int c, int d) {
     int32_t disp = (c & 0x0F) * 256 + d;
     const int base = c >> 4;
     const int index = b & 0x0F;
-    if (base != 0) disp += regs[base + 6];
-    if (index != 0) disp += regs[index + 6];
+    if (base != 0) disp += general[base];
+    if (index != 0) disp += general[index];
     return static_cast<int16_t>(static_cast<uint16_t>(disp));
   }
 

@@ -12,8 +12,13 @@ struct TCPU::TGeneralState {
   static constexpr bool Quiet = false;
   TCPU& Cpu;
 
-  int16_t Get(int i) const { return Cpu.GetReg(i); }
-  void Set(int i, int32_t v) { Cpu.SetReg(i, v); }
+  // General register r (0..15), the compare register, IC and the output register.
+  int16_t Get(int r) const { return Cpu.GetReg(r + 6); }
+  void Set(int r, int32_t v) { Cpu.SetReg(r + 6, v); }
+  int16_t GetVgl() const { return Cpu.GetReg(VglReg); }
+  void SetVgl(int v) { Cpu.SetReg(VglReg, v); }
+  void SetIC(int32_t v) { Cpu.SetReg(BefZaehler, v); }
+  void SetAus(int16_t v) { Cpu.SetReg(AusReg, v); }
   static constexpr bool MayJump(int32_t) { return true; }
   static constexpr bool HasWord(int32_t) { return true; }
   int16_t Word(int32_t a) { return Cpu.Word(a); }
@@ -30,13 +35,18 @@ struct TCPU::TGeneralState {
 // a full one) is declined before anything changes, and the general path does it instead.
 struct TCPU::TQuietState {
   static constexpr bool Quiet = true;
-  int16_t R[kRegisterCount];
+  int16_t G[16];  // the general registers
+  int16_t IC, Vgl;
   uint8_t* M;
   TCPUStack* S;
   int16_t MemSize;
 
-  int16_t Get(int i) const { return R[i]; }
-  void Set(int i, int32_t v) { R[i] = ToWord(v); }
+  int16_t Get(int r) const { return G[r]; }
+  void Set(int r, int32_t v) { G[r] = ToWord(v); }
+  int16_t GetVgl() const { return Vgl; }
+  void SetVgl(int v) { Vgl = static_cast<int16_t>(v); }
+  void SetIC(int32_t v) { IC = ToWord(v); }
+  void SetAus(int16_t) {}  // OUTI is declined before
   bool MayJump(int32_t ic) const { return ToWord(ic) < MemSize; }
   static bool HasWord(int32_t a) { return a >= 0 && a < kMemoryCapacity - 1; }
   int16_t Word(int32_t a) const { return static_cast<int16_t>((M[a] << 8) | M[a + 1]); }
@@ -71,9 +81,9 @@ inline int CompareResult(int16_t a, int16_t b) { return a == b ? 8 : (a < b ? 4 
 template <class TState>
 inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
   constexpr bool quiet = TState::Quiet;
-  const int r1 = o.R1 + 6;
+  const int r1 = o.R1;
   if (o.IsRX == 0) {
-    const int r2 = o.R2 + 6;
+    const int r2 = o.R2;
     switch (o.Op) {
       case OpBALR:
         if (o.R2 == 0) {
@@ -84,14 +94,14 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
           const int32_t target = (r1 == r2 ? link : s.Get(r2)) - 2;
           if (!s.MayJump(target)) return TExec::Declined;
           s.Set(r1, link);
-          s.Set(BefZaehler, target);
+          s.SetIC(target);
         }
         return TExec::Done;
       case OpBR:  // with mask 15 only
         if (o.IsBR) {
           const int32_t target = s.Get(r2) - 2;
           if (!s.MayJump(target)) return TExec::Declined;
-          s.Set(BefZaehler, target);
+          s.SetIC(target);
         }
         return TExec::Done;
       case OpLDCR:
@@ -101,7 +111,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
         s.Set(r1, s.Get(r2));
         return TExec::Done;
       case OpCMPR:
-        s.Set(VglReg, CompareResult(s.Get(r1), s.Get(r2)));
+        s.SetVgl(CompareResult(s.Get(r1), s.Get(r2)));
         return TExec::Done;
       case OpADDR:
         s.Set(r1, int32_t(s.Get(r1)) + s.Get(r2));
@@ -148,15 +158,15 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
     case OpBAL:  // the target was computed before the link register changes
       if (!s.MayJump(a - 4)) return TExec::Declined;
       s.Set(r1, ic + 4);
-      s.Set(BefZaehler, a - 4);
+      s.SetIC(a - 4);
       return TExec::Done;
     case OpNOP: {  // NOP and the branches
       const int mask = o.R1;
       if (mask != 0) {
-        const int vgl = s.Get(VglReg);
+        const int vgl = s.GetVgl();
         if (mask == kAlwaysMask || (vgl & mask) == vgl) {
           if (!s.MayJump(a - 4)) return TExec::Declined;
-          s.Set(BefZaehler, a - 4);
+          s.SetIC(a - 4);
         }
       }
       return TExec::Done;
@@ -180,7 +190,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
       const int32_t v = s.Get(r1);
       switch (o.Op) {
         case OpLDA: s.Set(r1, w); break;
-        case OpCMP: s.Set(VglReg, CompareResult(int16_t(v), w)); break;
+        case OpCMP: s.SetVgl(CompareResult(int16_t(v), w)); break;
         case OpADD: s.Set(r1, v + w); break;
         case OpSUB: s.Set(r1, v - w); break;
         case OpMUL: s.Set(r1, v * w); break;
@@ -202,7 +212,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
     case OpOUTI: {
       if constexpr (quiet) return TExec::Declined;
       const int16_t v = s.Word(a);
-      s.Set(AusReg, v);
+      s.SetAus(v);
       if (!FWindow->AppendOutputLine(v)) {
         FWindow->ShowStatus(StatusNoResources);
         return TExec::Failed;

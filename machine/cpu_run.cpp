@@ -31,63 +31,78 @@ bool TCPU::RunQuietly() {
   if (FSteps >= FStepLimit) return false;
   TCPUWindow& w = *FWindow;
   TQuietState s;
-  std::memcpy(s.R, RegValues, sizeof s.R);
+  std::memcpy(s.G, RegValues + Akku, sizeof s.G);
+  s.IC = RegValues[BefZaehler];
+  s.Vgl = RegValues[VglReg];
   s.M = Memory;
   s.S = Stacks;
   s.MemSize = static_cast<int16_t>(FMemSize);
   const int16_t memSize = s.MemSize;
+  // The instruction counter may stand where all four bytes of an instruction exist.
+  const int icEnd = memSize < kMemoryCapacity - 3 ? memSize : kMemoryCapacity - 3;
+  // Instructions until this one's call of ProcessMessages reaches the window (the message
+  // rhythm), or until the step limit, whichever comes first.
+  const int countdown = w.MessageCountdown();
   const uint64_t budget = FStepLimit - FSteps;
-  uint64_t done = 0;
-  int countdown = w.MessageCountdown();
-  int16_t ic = s.R[BefZaehler];
+  const bool byMessages = static_cast<uint64_t>(countdown) <= budget;
+  const int64_t allowed = byMessages ? countdown : static_cast<int64_t>(budget);
+  int64_t left = allowed;
+  int16_t befReg = RegValues[BefReg], adrReg = RegValues[AdrReg];
   // The instruction executed last, for the Command record.
   int16_t lastIC = 0;
   int op = 0, b = 0;
   int16_t op2 = 0;
-  // The state goes back into the machine, as the general iteration would have left it.
-  auto commit = [&] {
-    std::memcpy(RegValues, s.R, sizeof RegValues);
-    FSteps += done;
-    w.SetMessageCountdown(countdown);
+  // The state goes back into the machine, as the general iteration would have left it;
+  // `unmade` calls of ProcessMessages are still to come for instructions executed.
+  auto commit = [&](int unmade) {
+    const int64_t done = allowed - left;
+    std::memcpy(RegValues + Akku, s.G, sizeof s.G);
+    RegValues[BefZaehler] = s.IC;
+    RegValues[VglReg] = s.Vgl;
+    RegValues[BefReg] = befReg;
+    RegValues[AdrReg] = adrReg;
+    FSteps += static_cast<uint64_t>(done);
+    w.SetMessageCountdown(countdown - static_cast<int>(done) + unmade);
     if (done > 0) SetCommandFrom(lastIC, op, b, op2);
+    return done;
   };
   for (;;) {
     // A check that must see every instruction before it runs (a breakpoint) goes here as
     // well as at the top of the general iteration in ProgRun.
-    if (done == budget || ic < 0 || ic > kMemoryCapacity - 4 || ic >= memSize) break;
+    const int16_t ic = s.IC;
+    if (static_cast<uint32_t>(ic) >= static_cast<uint32_t>(icEnd)) break;
     const int nextOp = Memory[ic];
     const int kind = FOpKind[nextOp];
     if (kind == kOpNeedsWindow) break;
     const int nextB = Memory[ic + 1];
     int16_t nextOp2 = 0;
-    if (kind == kOpRX) nextOp2 = EffectiveAddressIn(s.R, nextB, Memory[ic + 2], Memory[ic + 3]);
-    s.R[BefReg] = static_cast<int16_t>(nextOp);
-    if (kind == kOpRX) s.R[AdrReg] = nextOp2;
+    if (kind == kOpRX)
+      nextOp2 = EffectiveAddressIn(s.G, nextB, Memory[ic + 2], Memory[ic + 3]);
     const TOperands o{nextOp, kind, nextB >> 4, nextB & 0x0F, nextB >> 4 == kAlwaysMask,
                       nextOp2};
-    // Declined: nothing has changed that the general iteration does not write alike.
+    // Declined: nothing has changed.
     if (Execute(s, o, ic) != TExec::Done) break;
-    ++done;
+    befReg = static_cast<int16_t>(nextOp);
+    if (kind == kOpRX) adrReg = nextOp2;
     lastIC = ic;
     op = nextOp;
     b = nextB;
     op2 = nextOp2;
-    const int16_t next = ToWord(s.R[BefZaehler] + (kind == kOpRX ? 4 : 2));
-    if (next >= memSize || countdown <= 1) {
-      // Advancing IC posts status 7, or this pass reaches the window: both as the general
-      // iteration does them.
-      commit();
+    --left;
+    const int16_t next = ToWord(s.IC + (kind == kOpRX ? 4 : 2));
+    if (next >= memSize || (left == 0 && byMessages)) {
+      // Advancing IC posts status 7, or this instruction's call of ProcessMessages reaches
+      // the window: both as the general iteration does them.
+      commit(1);
       FExecutedAtIC = true;
       IncBefCounter();
       w.ProcessMessages();
       return true;
     }
-    s.R[BefZaehler] = next;
-    ic = next;
-    --countdown;
+    s.IC = next;
+    if (left == 0) break;  // the step limit
   }
-  commit();
-  if (done > 0) FExecutedAtIC = false;
+  if (commit(0) > 0) FExecutedAtIC = false;
   return false;
 }
 
@@ -107,9 +122,12 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     // In run mode, while no instruction needs the window, the quiet loop runs them; it
     // stops before any instruction that must show, post, fault, wait or end, and that one
     // runs through the iteration below.
+    // (Whatever it does, an instruction in run mode follows: the displays lag behind.)
     if (FQuietLoop && w.RunModeSelected() && !FAbbruch && !w.TimerEnabled() &&
-        FTrace == nullptr && RunQuietly())
-      continue;
+        FTrace == nullptr) {
+      deferred = true;
+      if (RunQuietly()) continue;
+    }
     // A check that must see every instruction before it runs (a breakpoint, a record for
     // stepping back) goes here, and into RunQuietly's loop.
     if (FSteps >= FStepLimit) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -70,6 +71,7 @@ class TRecordingWindow : public TCPUWindow {
   }
 
   void Select(TRunMode mode) { SetSelectedMode(mode); }
+  void Note(std::string what) { Add("* " + what); }
   void Batch(int calls) { SetMessageBatch(calls); }
 
   std::string Snapshot() const {
@@ -118,6 +120,7 @@ struct TRig {
   }
 
   void ModeClick(TRunMode mode) {
+    Window.Note("mode " + std::to_string(static_cast<int>(mode)));
     if (Window.SelectedMode() == mode) return;
     Window.Select(mode);
     if (!Cpu.Running) return;
@@ -129,6 +132,7 @@ struct TRig {
     if (mode != TRunMode::Step) Cpu.ResumeRun();
   }
   void Tick() {
+    Window.Note("tick");
     if (!Window.TimerEnabled()) return;
     if (Cpu.InRunLoop()) {
       if (Window.RunModeSelected()) Window.SetTimerEnabled(false);
@@ -263,9 +267,12 @@ std::vector<std::string> Play(const TScenario& s, bool quiet) {
     if (rig.Cpu.Steps() > enough && !rig.Abbruch) rig.Cpu.AbortRun();
     if (pick(1000) >= s.ActionPermille) return;
     switch (pick(6)) {
-      case 0: rig.Cpu.AbortRun(); break;
+      case 0: rig.Window.Note("escape"); rig.Cpu.AbortRun(); break;
       case 1: rig.ModeClick(static_cast<TRunMode>(pick(3))); break;
-      case 2: rig.MemSize = static_cast<uint16_t>(256 + pick(3841)); break;
+      case 2:
+        rig.MemSize = static_cast<uint16_t>(256 + pick(3841));
+        rig.Window.Note("memory size " + std::to_string(rig.MemSize));
+        break;
       case 3: rig.Window.SetTimerEnabled(pick(2) == 0); break;
       case 4: rig.Window.Batch(1 + pick(9)); break;
       default: rig.Tick(); break;
@@ -275,14 +282,17 @@ std::vector<std::string> Play(const TScenario& s, bool quiet) {
   for (int round = 0; round < 400 && rig.Cpu.Steps() <= enough; ++round) {
     if (rig.Cpu.StepLimitReached()) break;
     if (round % 5 == 4) rig.ModeClick(static_cast<TRunMode>(pick(3)));
+    rig.Window.Note("round");
     if (rig.Cpu.Running && rig.Cpu.AwaitingInput()) {
       rig.Input(pick(4) == 0 ? 70000 : pick(200) - 100);
     } else if (rig.Cpu.Running && rig.Window.SlowModeSelected()) {
       if (!rig.Window.TimerEnabled()) break;
       rig.Tick();
     } else if (rig.Cpu.Running && rig.Window.StepModeSelected()) {
+      rig.Window.Note("space");
       rig.Cpu.ContinueRun();
     } else if (rig.Cpu.Running && round % 3 == 0) {
+      rig.Window.Note("resume");
       rig.Cpu.ResumeRun();  // a run-mode run stopped by an error goes nowhere
     } else {
       break;
@@ -311,11 +321,21 @@ TEST(QuietLoop, RandomProgramsBehaveAsThroughTheGeneralIteration) {
     size_t i = 0;
     while (i < n && general[i] == quiet[i]) ++i;
     if (i < n || general.size() != quiet.size()) {
+      if (std::getenv("QUIET_DUMP")) {
+        FILE* f = std::fopen("/tmp/speed/g.log", "w");
+        for (auto& l : general) std::fprintf(f, "%s\n", l.substr(0, 250).c_str());
+        std::fclose(f);
+        f = std::fopen("/tmp/speed/q.log", "w");
+        for (auto& l : quiet) std::fprintf(f, "%s\n", l.substr(0, 250).c_str());
+        std::fclose(f);
+      }
       ADD_FAILURE() << "seed " << seed << ": first difference at call " << i << " of "
                     << general.size() << "/" << quiet.size() << "\n general: "
                     << (i < general.size() ? general[i] : "(end)")
                     << "\n quiet:   " << (i < quiet.size() ? quiet[i] : "(end)")
-                    << "\n before:  " << (i > 0 ? general[i - 1] : "(start)");
+                    << "\n before:  " << (i > 0 ? general[i - 1] : "(start)")
+                    << "\n          " << (i > 1 ? general[i - 2] : "")
+                    << "\n          " << (i > 2 ? general[i - 3] : "");
       return;
     }
   }
