@@ -237,6 +237,7 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   connect(FMemo1, &TMemo::KeyReleased, this, &TEditform::Memo1KeyUp);
   connect(FMemo1, &TMemo::Clicked, this, &TEditform::Memo1Click);
   connect(FMemo1, &TMemo::MouseReleased, this, &TEditform::Memo1MouseUp);
+  connect(FMemo1, &TMemo::ZoomRequested, this, [this](int steps) { FMain.ZoomWindow(this, steps); });
   FMemo1->SetZoom(StoredZoom(TZoomWindow::Editor));
   FMemo1->SetLineNumbersVisible(StoredLineNumbers());
   SetFileName(fileName);

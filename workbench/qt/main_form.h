@@ -85,6 +85,14 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Bearbeiten > "Zeilennummern": shows or hides the line numbers of every editor window
   // (listings have their own), remembered for the user.
   void LineNumbersItemClick();
+  // Fenster > "Vergrößern", "Verkleinern", "Normalgröße" (Ctrl with +, - and 0): the text of
+  // the active child window larger, smaller or at its normal size; each kind of window
+  // remembers its zoom for the user.
+  void ZoomInItemClick() { ZoomWindow(ActiveChild(), 1); }
+  void ZoomOutItemClick() { ZoomWindow(ActiveChild(), -1); }
+  void ZoomNormalItemClick() { ZoomWindow(ActiveChild(), 0); }
+  // steps > 0 enlarges by that many steps, < 0 shrinks, 0 returns to the normal size.
+  void ZoomWindow(QMdiSubWindow* window, int steps);
   void WindowCascadeItemClick();
   void WindowTileItemClick();
   void WindowIconItemClick();
@@ -153,6 +161,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void CreateStatusBar();
   QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
                    const QKeySequence& shortcut, void (TMainForm::*command)());
+  // Further key sequences of an entry's command.
+  void AddShortcuts(const char* name, const QList<QKeySequence>& more);
   void FillWindowMenu();
   void FormClose();
   bool QueryCloseChildren();

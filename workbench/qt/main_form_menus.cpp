@@ -53,6 +53,14 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, 
   return item;
 }
 
+void TMainForm::AddShortcuts(const char* name, const QList<QKeySequence>& more) {
+  QAction* item = Item(QString::fromLatin1(name));
+  QList<QKeySequence> all = item->shortcuts();
+  all << more;
+  item->setShortcuts(all);
+  FShortcuts << more;
+}
+
 void TMainForm::CreateMenus() {
   QMenuBar* bar = menuBar();
   const QKeySequence none;
@@ -138,6 +146,20 @@ void TMainForm::CreateMenus() {
           &TMainForm::WindowMinimizeItemClick);
   AddItem(m, "WindowAllCloseItem", "Alle s&chließen", "Alle Fenster schließen", none,
           &TMainForm::WindowAllCloseItemClick);
+  m->addSeparator();
+  // Zoom: Ctrl with "+", "-" and "0", from the main keys and from the number pad.
+  const auto keypad = [](Qt::Key key) {
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
+  };
+  AddItem(m, "ZoomInItem", "&Vergrößern", "Text des aktiven Fensters vergrößern", ctrl(Qt::Key_Plus),
+          &TMainForm::ZoomInItemClick);
+  AddShortcuts("ZoomInItem", {keypad(Qt::Key_Plus), ctrl(Qt::Key_Equal)});
+  AddItem(m, "ZoomOutItem", "Ver&kleinern", "Text des aktiven Fensters verkleinern", ctrl(Qt::Key_Minus),
+          &TMainForm::ZoomOutItemClick);
+  AddShortcuts("ZoomOutItem", {keypad(Qt::Key_Minus)});
+  AddItem(m, "ZoomNormalItem", "&Normalgröße", "Text des aktiven Fensters in normaler Größe zeigen",
+          ctrl(Qt::Key_0), &TMainForm::ZoomNormalItemClick);
+  AddShortcuts("ZoomNormalItem", {keypad(Qt::Key_0)});
   m->addSeparator();
   QAction* moni = AddItem(m, "MoniItem", "Modellrechner", nullptr, ctrl(Qt::Key_M),
                           &TMainForm::MoniFromButton);

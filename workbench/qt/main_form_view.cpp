@@ -1,8 +1,9 @@
-// The main window's commands for how the windows show their text: line numbers.
+// The main window's commands for how the windows show their text: line numbers and zoom.
 #include <QAction>
 #include <QMdiSubWindow>
 
 #include "common/qt/user_settings.h"
+#include "common/zoom.h"
 #include "workbench/qt/edit_form.h"
 #include "workbench/qt/main_form.h"
 
@@ -14,6 +15,23 @@ void TMainForm::LineNumbersItemClick() {
   for (QMdiSubWindow* child : ChildWindows())
     if (auto* editor = qobject_cast<TEditform*>(child); editor && !editor->IsListing())
       editor->Memo1()->SetLineNumbersVisible(on);
+}
+
+namespace {
+int Zoomed(int percent, int steps) {
+  if (steps == 0) return kNormalZoom;
+  for (; steps > 0; --steps) percent = ZoomIn(percent);
+  for (; steps < 0; ++steps) percent = ZoomOut(percent);
+  return percent;
+}
+}  // namespace
+
+void TMainForm::ZoomWindow(QMdiSubWindow* window, int steps) {
+  if (auto* editor = qobject_cast<TEditform*>(window)) {
+    const int percent = Zoomed(editor->Memo1()->Zoom(), steps);
+    editor->Memo1()->SetZoom(percent);
+    StoreZoom(editor->IsListing() ? TZoomWindow::Listing : TZoomWindow::Editor, percent);
+  }
 }
 
 }  // namespace vorlux::gui

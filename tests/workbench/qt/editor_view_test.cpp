@@ -2,6 +2,7 @@
 // with the mark of an assembler error.
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include "tests/workbench/qt/main_form_fixture.h"
 #include "workbench/qt/line_gutter.h"
@@ -114,6 +115,68 @@ TEST_F(EditorViewTest, LineNumbersSwitchOffForEveryEditorAndStayOff) {
   EXPECT_FALSE(NewEditor()->Memo1()->LineNumbersVisible());
   main->Item(QStringLiteral("LineNumbersItem"))->trigger();
   EXPECT_TRUE(main->ActiveEditor()->Memo1()->LineNumbersVisible());
+}
+
+TEST_F(EditorViewTest, CtrlPlusEnlargesTheTextAndCtrlZeroRestoresIt) {
+  gui::TEditform* editor = NewEditor(QStringLiteral("         EOJ"));
+  gui::TMemo* memo = editor->Memo1();
+  const auto pixels = [memo] { return memo->font().pixelSize(); };
+  const int gutterWidth = memo->Gutter()->width();
+  EXPECT_EQ(pixels(), 15);
+  QTest::keyClick(memo, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_EQ(pixels(), 19);  // 125 %
+  QTest::keyClick(memo, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(pixels(), 22);  // 150 %
+  EXPECT_EQ(memo->Gutter()->font().pixelSize(), 22);
+  EXPECT_GT(memo->Gutter()->width(), gutterWidth);
+  QTest::keyClick(memo, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(pixels(), 19);
+  QTest::keyClick(memo, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(pixels(), 15);
+  EXPECT_EQ(memo->Gutter()->width(), gutterWidth);
+  EXPECT_EQ(memo->toPlainText().toStdString(), "         EOJ");  // nothing typed
+
+  // Ctrl with the wheel, one step per notch; the wheel alone scrolls.
+  QWheelEvent up(QPointF(5, 5), memo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(memo->viewport(), &up);
+  EXPECT_EQ(pixels(), 19);
+  QWheelEvent down(QPointF(5, 5), memo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(memo->viewport(), &down);
+  EXPECT_EQ(pixels(), 14);  // 90 %
+  main->Item(QStringLiteral("ZoomNormalItem"))->trigger();
+  EXPECT_EQ(pixels(), 15);
+}
+
+TEST_F(EditorViewTest, ZoomIsRememberedForEachKindOfWindow) {
+  gui::TEditform* editor = NewEditor(QStringLiteral("X        LDA   0,'7'\n         EOJ\n         END"));
+  for (int i = 0; i < 3; ++i) Trigger("ZoomInItem");
+  EXPECT_EQ(editor->Memo1()->Zoom(), 175);
+  Assemble(editor);
+  gui::TEditform* listing = nullptr;
+  for (QMdiSubWindow* child : main->ChildWindows())
+    if (auto* e = qobject_cast<gui::TEditform*>(child); e && e->IsListing()) listing = e;
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->Memo1()->Zoom(), 100);  // listings have a zoom of their own
+  listing->showNormal();
+  main->MdiArea()->setActiveSubWindow(listing);
+  Trigger("ZoomOutItem");
+  EXPECT_EQ(listing->Memo1()->Zoom(), 90);
+  EXPECT_EQ(editor->Memo1()->Zoom(), 175);
+
+  // After a restart new windows open at the zoom last chosen for their kind.
+  main = std::make_unique<gui::TMainForm>(false);
+  main->show();
+  gui::TEditform* again = NewEditor(QStringLiteral("X        LDA   0,'7'\n         EOJ\n         END"));
+  EXPECT_EQ(again->Memo1()->Zoom(), 175);
+  EXPECT_EQ(again->Memo1()->font().pixelSize(), 26);
+  Assemble(again);
+  for (QMdiSubWindow* child : main->ChildWindows()) {
+    if (auto* e = qobject_cast<gui::TEditform*>(child); e && e->IsListing()) {
+      EXPECT_EQ(e->Memo1()->Zoom(), 90);
+    }
+  }
 }
 
 TEST_F(EditorViewTest, AnotherKindOfMarkCanBeAdded) {
