@@ -152,10 +152,14 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       else if (ende && runMode)
         w.ShowAddress(0, DatenSpeicher);
     }
-    if (FTrace) FTrace(FTraceContext, *this);
     ok = true;
-    ExecuteCommand(ok);
-    ++FSteps;
+    // A counter at or beyond the memory size ends the run before anything there runs, as
+    // a slow or step run ends before it: every mode executes the same instructions.
+    if (ic < static_cast<int16_t>(FMemSize)) {
+      if (FTrace) FTrace(FTraceContext, *this);
+      ExecuteCommand(ok);
+      ++FSteps;
+    }
     FExecutedAtIC = ok;
     if (ende && w.RunModeSelected()) {
       w.ShowAllRegisters();

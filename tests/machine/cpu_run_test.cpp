@@ -69,6 +69,20 @@ TEST_F(RunTest, RunningOffTheEndOfMemory) {
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 256);
 }
 
+TEST_F(RunTest, EveryModeRunsTheSameInstructionsOffTheEndOfMemory) {
+  for (TRunMode mode : {TRunMode::Run, TRunMode::Slow, TRunMode::Step}) {
+    MemSize = 256;
+    Cpu.Memory[256] = OpPUSH;  // beyond the memory size: never runs
+    Cpu.Memory[257] = 0x10;
+    const uint64_t before = Cpu.Steps();
+    Start(mode, {0x00, 0x00});
+    while (Cpu.Running) Cpu.ContinueRun();
+    EXPECT_EQ(Cpu.Steps() - before, 128u) << int(mode);
+    EXPECT_TRUE(Cpu.StackEmpty(1)) << int(mode);
+    EXPECT_EQ(Window.LastStatus(), StatusMemoryOverflow) << int(mode);
+  }
+}
+
 TEST_F(RunTest, SlowAndStepModeAtTheEndOfMemoryEndTheRun) {
   for (TRunMode mode : {TRunMode::Slow, TRunMode::Step}) {
     MemSize = 256;
