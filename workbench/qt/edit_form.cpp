@@ -1,5 +1,7 @@
 #include "workbench/qt/edit_form.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -209,6 +211,9 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   row->setSpacing(1);
   FPosBar = Panel(statusbar, 50, 13, QString());
   FPosBar->setObjectName(QStringLiteral("PosBar"));
+  // Wide enough for five digits of column and line, in whatever font the system gives.
+  FPosBar->setFixedWidth(std::max(50, FPosBar->fontMetrics().horizontalAdvance(QStringLiteral("99999:99999")) +
+                                          2 * FPosBar->frameWidth() + 6));
   FModusBar = Panel(statusbar, 120, 12, QStringLiteral(" Eingabe"));
   FModusBar->setObjectName(QStringLiteral("ModusBar"));
   FGauge = new QProgressBar(FModusBar);

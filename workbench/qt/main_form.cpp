@@ -4,6 +4,8 @@
 // program_menu.cpp.
 #include "workbench/qt/main_form.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +43,7 @@
 #include "workbench/qt/start_logo.h"
 #include "workbench/qt/help_window.h"
 #include "workbench/qt/search_dialogs.h"
+#include "workbench/window_layout.h"
 
 namespace vorlux::gui {
 
@@ -428,22 +431,41 @@ void TMainForm::MarkAllItemClick() {
 
 // --- Window commands ---------------------------------------------------------------------
 
-void TMainForm::WindowCascadeItemClick() { FMdiArea->cascadeSubWindows(); }
+void TMainForm::WindowCascadeItemClick() { ArrangeWindows(false); }
 
-void TMainForm::WindowTileItemClick() {
-  // One below another, each the full width of the frame.
+void TMainForm::WindowTileItemClick() { ArrangeWindows(true); }
+
+void TMainForm::ArrangeWindows(bool tile) {
   QList<QMdiSubWindow*> shown;
-  for (QMdiSubWindow* child : ChildWindows())
-    if (child->isVisible() && !child->isMinimized()) shown << child;
+  const QRect viewport = FMdiArea->viewport()->rect();
+  int iconsTop = viewport.bottom() + 1;
+  for (QMdiSubWindow* child : ChildWindows()) {
+    if (!child->isVisible()) continue;
+    if (child->isMinimized())
+      iconsTop = std::min(iconsTop, child->y());
+    else
+      shown << child;
+  }
   if (shown.isEmpty()) return;
-  const QRect area = FMdiArea->viewport()->rect();
-  const int height = area.height() / static_cast<int>(shown.size());
-  int top = 0;
+  // A cascade ends with the active window, on top with every title bar above it in view.
+  QMdiSubWindow* active = ActiveChild();
+  if (!tile && shown.removeOne(active)) shown << active;
+  std::vector<TLayoutWindow> windows;
   for (QMdiSubWindow* child : shown) {
     if (child->isMaximized()) child->showNormal();
-    child->setGeometry(0, top, area.width(), height);
-    top += height;
+    windows.push_back({child->width(), child->height(), child->minimumSize() == child->maximumSize()});
   }
+  const TWindowRect area =
+      AreaAboveIcons({viewport.left(), viewport.top(), viewport.width(), viewport.height()}, iconsTop);
+  // The cascade's step is a title bar: the top of the frame around a window's content.
+  const int step = std::max(shown.first()->contentsMargins().top(), 16);
+  const std::vector<TWindowRect> places = tile ? TileLayout(area, windows) : CascadeLayout(area, windows, step);
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const TWindowRect& r = places[static_cast<size_t>(i)];
+    shown[i]->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    if (!tile) shown[i]->raise();
+  }
+  if (active && !active->isMinimized()) FMdiArea->setActiveSubWindow(active);
 }
 
 void TMainForm::WindowIconItemClick() {

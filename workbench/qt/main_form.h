@@ -95,6 +95,9 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void ZoomWindow(QMdiSubWindow* window, int steps);
   void WindowCascadeItemClick();
   void WindowTileItemClick();
+  // Cascade or tile (one below another) the shown child windows, above the row of
+  // minimized ones.
+  void ArrangeWindows(bool tile);
   void WindowIconItemClick();
   void WindowArrangeItemClick();
   void WindowMinimizeItemClick();

@@ -1,4 +1,5 @@
 // The editor window: caret position, line selection, status bar, save question.
+#include <QLabel>
 #include <QMessageBox>
 #include <QTextBlock>
 
@@ -21,6 +22,11 @@ TEST_F(EditFormTest, PositionBarCountsFromOne) {
   editor->Memo1()->setTextCursor(cursor);
   QTest::keyClick(editor->Memo1(), Qt::Key_Shift);  // a key release updates the bar
   EXPECT_EQ(editor->PosBarText().toStdString(), "   6:12  ");
+  // Five digits of each fit into the panel.
+  editor->ShowPosition(12345, 54321);
+  const auto* bar = editor->findChild<QLabel*>(QStringLiteral("PosBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GE(bar->contentsRect().width(), bar->fontMetrics().horizontalAdvance(bar->text()));
 }
 
 TEST_F(EditFormTest, SelectLineSelectsTheWholeLine) {

@@ -298,6 +298,45 @@ TEST_F(MainFormTest, CloseAllKeepsOnlyTheRefusingWindow) {
   EXPECT_EQ(main->ChildWindows()[0]->windowTitle().toStdString(), "NONAME1.ASS");
 }
 
+TEST_F(MainFormTest, CascadeAndTileKeepWindowsLargeAndTheIconsFree) {
+  gui::TEditform* a = NewEditor();
+  NewEditor();
+  gui::TEditform* c = NewEditor();
+  const QRect area = main->MdiArea()->viewport()->rect();
+  auto large = [&](QMdiSubWindow* w) {
+    return w->width() * 3 >= area.width() * 2 && w->height() * 3 >= area.height() * 2;
+  };
+  main->WindowCascadeItemClick();
+  for (QMdiSubWindow* w : main->ChildWindows()) EXPECT_TRUE(large(w)) << w->windowTitle().toStdString();
+  EXPECT_GT(c->y(), a->y());  // each below the one before, by a title bar
+  EXPECT_EQ(main->ActiveChild(), c);
+  // Closing one cascades the others, large still.
+  c->close();
+  QApplication::processEvents();
+  ASSERT_EQ(main->ChildWindows().size(), 2);
+  for (QMdiSubWindow* w : main->ChildWindows()) EXPECT_TRUE(large(w)) << w->windowTitle().toStdString();
+
+  // Tiling leaves the row of a minimized window free and goes around the machine window.
+  gui::TEditform* icon = NewEditor();
+  icon->showMinimized();
+  QApplication::processEvents();
+  main->MoniBtnClick(nullptr);
+  QMdiSubWindow* machine = main->ChildWindows().last();
+  const QSize fixed = machine->size();
+  main->WindowTileItemClick();
+  EXPECT_EQ(machine->size(), fixed);
+  for (QMdiSubWindow* w : main->ChildWindows()) {
+    if (w == icon) continue;
+    EXPECT_LE(w->geometry().bottom(), icon->y()) << w->windowTitle().toStdString();
+    if (w != machine) {
+      EXPECT_FALSE(w->geometry().intersects(machine->geometry()))
+          << w->windowTitle().toStdString() << " " << w->x() << "," << w->y() << " " << w->width() << "x"
+          << w->height() << " machine " << machine->x() << "," << machine->y() << " " << fixed.width() << "x"
+          << fixed.height() << " area " << area.width() << "x" << area.height();
+    }
+  }
+}
+
 TEST_F(MainFormTest, ExitCancelledLeavesEverythingAndWritesNoHistory) {
   NewEditor(QStringLiteral("eins"));
   NewEditor();
