@@ -49,14 +49,18 @@ class THintFilter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* object, QEvent* event) override {
+    // An open menu reports the hint of its highlighted entry itself, also when it was
+    // opened with the keyboard; the mouse crossing widgets meanwhile does not replace it.
     switch (event->type()) {
       case QEvent::Enter:
-        if (object->isWidgetType()) Report(static_cast<QWidget*>(object));
+        if (object->isWidgetType() && !QApplication::activePopupWidget())
+          Report(static_cast<QWidget*>(object));
         break;
       case QEvent::Leave:
         // Moving from a child back onto its parent brings no Enter: look again once the
         // mouse has settled.
         QTimer::singleShot(0, [] {
+          if (QApplication::activePopupWidget()) return;
           if (QWidget* under = QApplication::widgetAt(QCursor::pos())) Report(under);
         });
         break;

@@ -188,6 +188,21 @@ TEST_F(MainFormTest, HintsReachTheStatusPanel) {
   EXPECT_EQ(main->SystemStatusText().toStdString(), "Editorfenster");
 }
 
+TEST_F(MainFormTest, AMenuOpenedWithTheKeyboardKeepsTheHintOfItsFirstEntry) {
+  QTest::keyClick(main.get(), Qt::Key_D, Qt::AltModifier);
+  QApplication::processEvents();
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  // The mouse leaves the menu bar and enters the frame while the menu is open.
+  QEvent leave(QEvent::Leave), enter(QEvent::Enter);
+  QApplication::sendEvent(main->menuBar(), &leave);
+  QApplication::sendEvent(main->MdiArea()->viewport(), &enter);
+  QApplication::processEvents();
+  EXPECT_EQ(main->SystemStatusText().toStdString(), "Neue Datei erzeugen");
+  QTest::keyClick(popup, Qt::Key_Escape);
+  QApplication::processEvents();
+}
+
 TEST_F(MainFormTest, StartLogoClosesOnClickOrTimerAndGuardsInfo) {
   main->HelpAboutItemClick();  // Info: a logo that stays until clicked
   gui::TStartlogo* logo = main->Startlogo();
