@@ -31,6 +31,26 @@ std::string WithDefaultExtension(std::string_view path, std::string_view extensi
   return p;
 }
 
+std::string FileKindName(std::string_view name, bool folder) {
+  if (folder) return "Ordner";
+  name = name.substr(NameStart(name));
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return "Datei";
+  std::string ext(name.substr(dot + 1));
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  static const struct {
+    const char* Ext;
+    const char* Kind;
+  } kKinds[] = {{"ASS", "Assembler-Datei"},  {"COD", "Programmcode"},
+                {"LST", "Assembler-Listing"}, {"TXT", "Textdatei"},
+                {"PAS", "Pascal-Datei"},      {"BAK", "Sicherungskopie"},
+                {"CFG", "Einstellungsdatei"}, {"AUFGABE", "Aufgabe"}};
+  for (const auto& k : kKinds)
+    if (ext == k.Ext) return k.Kind;
+  return ext + "-Datei";
+}
+
 bool SaveWithBackup(const std::string& path, std::string_view bytes, std::string& error) {
   TFileBatch batch;
   return batch.Add(path, bytes, error, BackupName(path)) && batch.Commit(error);

@@ -21,6 +21,12 @@ std::string BackupName(std::string_view fileName);
 // a folder's name does not count.
 std::string WithDefaultExtension(std::string_view path, std::string_view extension = ".ass");
 
+// The German name of a file's kind, as the file dialogs list it: "Ordner", the program's
+// own kinds by extension (letter case ignored: "Assembler-Datei" for .ass, "Programmcode"
+// for .cod, "Assembler-Listing" for .lst, ...), else "XYZ-Datei" for the extension .xyz, or
+// "Datei" for a name without one.
+std::string FileKindName(std::string_view name, bool folder);
+
 // Writes bytes as the new content of path and keeps the previous content as the backup:
 // the new text goes to a temporary file first; only when that was written completely is
 // the old backup replaced by the old file and the new file moved into place. A failed

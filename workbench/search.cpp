@@ -392,9 +392,9 @@ TReplaceOutcome Ersetzen(const TSearchText& text, TSelection selection,
 }
 
 std::string NotFoundMessage(std::string_view findTextUtf8) {
-  std::string text = "Cannot find \"";
+  std::string text = "Der Suchtext \"";
   text += findTextUtf8;
-  text += "\".";
+  text += "\" wurde nicht gefunden.";
   return text;
 }
 

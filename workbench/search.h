@@ -130,7 +130,7 @@ TReplaceOutcome Ersetzen(const TSearchText& text, TSelection selection,
                          const std::vector<TSearchChar>& replacement,
                          const TSearchOptions& options);
 
-// The message when nothing is found: Cannot find "LDA". (UTF-8)
+// The message when nothing is found: Der Suchtext "LDA" wurde nicht gefunden. (UTF-8)
 std::string NotFoundMessage(std::string_view findTextUtf8);
 
 }  // namespace vorlux

@@ -1,6 +1,9 @@
 #include "common/qt/dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -22,6 +25,12 @@ int RunBox(QWidget* parent, const QString& title, QMessageBox::Icon icon, const 
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
   QMessageBox box(icon, title, text, buttons, MessageParent(parent));
   box.setDefaultButton(defaultButton);
+  // Wide enough that the title bar shows the whole title beside the window's buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int width = std::max(260, box.fontMetrics().horizontalAdvance(title) + 160);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
   return ExecModal(box);
 }

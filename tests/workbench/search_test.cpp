@@ -240,8 +240,8 @@ TEST(Ersetzen, ReplaceAllInALongText) {
 }
 
 TEST(Search, NotFoundMessage) {
-  EXPECT_EQ(NotFoundMessage("LDA"), "Cannot find \"LDA\".");
-  EXPECT_EQ(NotFoundMessage(""), "Cannot find \"\".");
+  EXPECT_EQ(NotFoundMessage("LDA"), "Der Suchtext \"LDA\" wurde nicht gefunden.");
+  EXPECT_EQ(NotFoundMessage(""), "Der Suchtext \"\" wurde nicht gefunden.");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <exception>
 #include <new>
@@ -35,6 +36,8 @@ void SetUpApplication(QApplication& app) {
   // display name, which X11 would append to every window title.
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
   QGuiApplication::setDesktopFileName(QStringLiteral("de.vorlux.Vorlux"));
+  // German sizes, dates and numbers in every dialog, whatever the user's locale says.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   static QTranslator qtbase;
   if (qtbase.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(&qtbase);

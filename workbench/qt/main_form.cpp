@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,6 +56,14 @@ TMainForm* gMainForm = nullptr;
 
 QString FromPath(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The file dialogs name the kinds of files in German, the program's own kinds by name.
+class TFileKinds : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    return QString::fromStdString(FileKindName(QFile::encodeName(info.fileName()).toStdString(), info.isDir()));
+  }
+};
 
 const QStringList& SourceFilters() {
   static const QStringList filters = {
@@ -207,6 +216,8 @@ QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringL
                                  const QString& presetName) {
   QFileDialog dialog(this, title, QDir::currentPath());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  static TFileKinds kinds;
+  dialog.setIconProvider(&kinds);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);

@@ -88,7 +88,7 @@ void TMainForm::CreateMenus() {
           &TMainForm::CutItemClick);
   AddItem(m, "CopyItem", "&Kopieren", "In die Zwischenablage kopieren", ctrl(Qt::Key_C),
           &TMainForm::CopyItemClick);
-  AddItem(m, "PasteItem", "&Einfügen", "Aus der der Zwischenablage einfügen", ctrl(Qt::Key_V),
+  AddItem(m, "PasteItem", "&Einfügen", "Aus der Zwischenablage einfügen", ctrl(Qt::Key_V),
           &TMainForm::PasteItemClick);
   AddItem(m, "DeleteItem", "&Löschen", "Markierten Text löschen", ctrl(Qt::Key_D),
           &TMainForm::DeleteItemClick);

@@ -66,7 +66,7 @@ bool SearchInEditor(QPlainTextEdit& control, const QString& pattern, const TSear
 // whether the message that nothing was found is due.
 bool ReplaceInEditor(QPlainTextEdit& control, const QString& find, const QString& replacement,
                      const TSearchOptions& options);
-// Cannot find "text".
+// Der Suchtext "text" wurde nicht gefunden.
 QString NotFoundText(const QString& findText);
 
 // The three commands of the menu "&Suchen" with the two dialogs they use.

@@ -46,7 +46,7 @@ const TItemRow kItems[] = {
     {"FileExitItem", "&Beenden", "", "Anwendung beenden"},
     {"CutItem", "&Ausschneiden", "Ctrl+X", "In die Zwischenablage verschieben"},
     {"CopyItem", "&Kopieren", "Ctrl+C", "In die Zwischenablage kopieren"},
-    {"PasteItem", "&Einfügen", "Ctrl+V", "Aus der der Zwischenablage einfügen"},
+    {"PasteItem", "&Einfügen", "Ctrl+V", "Aus der Zwischenablage einfügen"},
     {"DeleteItem", "&Löschen", "Ctrl+D", "Markierten Text löschen"},
     {"MarkAllItem", "Alles aus&wählen", "", "Gesamten Text markieren"},
     {"LineNumbersItem", "&Zeilennummern", "", "Zeilennummern links neben dem Text zeigen"},

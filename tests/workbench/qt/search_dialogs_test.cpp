@@ -89,7 +89,7 @@ class SearchDialogsTest : public test::GuiTest {
 };
 
 TEST_F(SearchDialogsTest, FindNextBeforeAnySearchReportsTheEmptyText) {
-  ExpectMessage(QStringLiteral("Cannot find \"\"."));
+  ExpectMessage(QStringLiteral("Der Suchtext \"\" wurde nicht gefunden."));
   search->SearchMoreItemClick();
   EXPECT_EQ(PendingAnswers(), 0u);
 }
@@ -112,7 +112,7 @@ TEST_F(SearchDialogsTest, FindDialogWalksThroughTheTextAndKeepsItsSettings) {
   search->SearchMoreItemClick();  // F3
   EXPECT_EQ(SelStart(editor), 8);
   EXPECT_EQ(Selected(editor), QStringLiteral("add"));
-  ExpectMessage(QStringLiteral("Cannot find \"add\"."));
+  ExpectMessage(QStringLiteral("Der Suchtext \"add\" wurde nicht gefunden."));
   QTest::keyClick(find->FindEdit, Qt::Key_Return);  // the default button
   EXPECT_EQ(PendingAnswers(), 0u);
   EXPECT_EQ(SelStart(editor), 8) << "no hit leaves the selection";
@@ -177,7 +177,7 @@ TEST_F(SearchDialogsTest, ReplaceAndReplaceAll) {
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("STA 1\nLDA 2"));
   EXPECT_EQ(SelStart(editor), 6);
   EXPECT_EQ(Selected(editor), QStringLiteral("LDA"));
-  ExpectMessage(QStringLiteral("Cannot find \"LDA\"."));
+  ExpectMessage(QStringLiteral("Der Suchtext \"LDA\" wurde nicht gefunden."));
   QTest::mouseClick(replace->ReplaceBtn, Qt::LeftButton);
   EXPECT_EQ(PendingAnswers(), 0u);
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("STA 1\nSTA 2"));
