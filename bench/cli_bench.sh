@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times vorlux-cli on a counting loop of about 50 million instructions and on assembling a
+# Times vorlux-cli on a counting loop of about 50 million instructions, against the minimal
+# interpreter (minimal_run) on the same machine code, and on assembling a
 # generated source of 20,000 lines. Usage: bench/cli_bench.sh [BUILD-DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,13 +25,24 @@ awk 'BEGIN {
   printf "         EOJ\r\n         END\r\n";
 }' > "$work/gross.ass"
 
-echo "== vorlux-cli run: Zählschleife (examples/zaehler.ass)"
-start=$(date +%s.%N)
-"$cli" run "$here/../examples/zaehler.ass" --registers '$FFFF' --dump "$work/z.json"
-end=$(date +%s.%N)
-steps=$(sed -n 's/.*"steps": \([0-9]*\).*/\1/p' "$work/z.json")
-awk -v s="$start" -v e="$end" -v n="$steps" 'BEGIN {
-  t = e - s; printf "%d Befehle in %.3f s: %.1f Mio. Befehle/s\n", n, t, n / t / 1e6 }'
+echo "== vorlux-cli run: Zählschleife (examples/zaehler.ass), gegen den Minimalinterpreter"
+# Both run the same machine code, alternately, five times each; the best time of each counts.
+"$cli" asm "$here/../examples/zaehler.ass" --registers '$FFFF' -o "$work/z.cod" > /dev/null
+best_cli=999 best_min=999 steps=0
+for i in 1 2 3 4 5; do
+  start=$(date +%s.%N)
+  "$cli" run "$work/z.cod" --registers '$FFFF' --dump "$work/z.json" > /dev/null 2>&1
+  end=$(date +%s.%N)
+  steps=$(sed -n 's/.*"steps": \([0-9]*\).*/\1/p' "$work/z.json")
+  best_cli=$(awk -v s="$start" -v e="$end" -v b="$best_cli" 'BEGIN { t = e - s; print (t < b ? t : b) }')
+  read -r n t < <("$build/bench/minimal_run" "$work/z.cod")
+  [ "$n" = "$steps" ] || { echo "Minimalinterpreter: $n Befehle statt $steps" >&2; exit 1; }
+  best_min=$(awk -v t="$t" -v b="$best_min" 'BEGIN { print (t < b ? t : b) }')
+done
+awk -v c="$best_cli" -v m="$best_min" -v n="$steps" 'BEGIN {
+  printf "vorlux-cli run: %d Befehle in %.3f s: %.1f Mio. Befehle/s\n", n, c, n / c / 1e6;
+  printf "Minimalinterpreter: %.3f s: %.1f Mio. Befehle/s\n", m, n / m / 1e6;
+  printf "Verhältnis vorlux-cli run / Minimalinterpreter: %.2f\n", m / c }'
 
 echo "== vorlux-cli asm: $(wc -l < "$work/gross.ass") Zeilen"
 start=$(date +%s.%N)

@@ -21,6 +21,7 @@ struct TCPU::TGeneralState {
   void SetAus(int16_t v) { Cpu.SetReg(AusReg, v); }
   static constexpr bool MayJump(int32_t) { return true; }
   static constexpr bool HasWord(int32_t) { return true; }
+  static constexpr bool MayStore(int32_t, int16_t) { return true; }
   int16_t Word(int32_t a) { return Cpu.Word(a); }
   void SetWord(int32_t a, int16_t v) { Cpu.SetWord(a, v); }
   bool Empty(int j) const { return Cpu.StackEmpty(j); }
@@ -49,6 +50,9 @@ struct TCPU::TQuietState {
   void SetAus(int16_t) {}  // OUTI is declined before
   bool MayJump(int32_t ic) const { return ToWord(ic) < MemSize; }
   static bool HasWord(int32_t a) { return a >= 0 && a < kMemoryCapacity - 1; }
+  // A store that leaves the first two bytes of the storing instruction alone (the quiet
+  // loop reads them back for the Command record).
+  static bool MayStore(int32_t a, int16_t ic) { return HasWord(a) && (a + 1 < ic || a > ic + 1); }
   int16_t Word(int32_t a) const { return static_cast<int16_t>((M[a] << 8) | M[a + 1]); }
   void SetWord(int32_t a, int16_t v) {
     M[a] = HighByte(v);
@@ -172,7 +176,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
       return TExec::Done;
     }
     case OpSTA:
-      if (!s.HasWord(a)) return TExec::Declined;
+      if (!s.MayStore(a, ic)) return TExec::Declined;
       s.SetWord(a, s.Get(r1));
       if constexpr (!quiet) {
         if (!FWindow->RunModeSelected() && !FAbbruch)

@@ -27,7 +27,7 @@ bool AddressesDataWord(int op) {
 }
 }  // namespace
 
-bool TCPU::RunQuietly() {
+__attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
   if (FSteps >= FStepLimit) return false;
   TCPUWindow& w = *FWindow;
   TQuietState s;
@@ -47,11 +47,9 @@ bool TCPU::RunQuietly() {
   const bool byMessages = static_cast<uint64_t>(countdown) <= budget;
   const int64_t allowed = byMessages ? countdown : static_cast<int64_t>(budget);
   int64_t left = allowed;
-  int16_t befReg = RegValues[BefReg], adrReg = RegValues[AdrReg];
-  // The instruction executed last, for the Command record.
-  int16_t lastIC = 0;
-  int op = 0, b = 0;
-  int16_t op2 = 0;
+  int16_t adrReg = RegValues[AdrReg];
+  // The instruction executed last; it cannot have changed its first two bytes.
+  int16_t lastIC = -1;
   // The state goes back into the machine, as the general iteration would have left it;
   // `unmade` calls of ProcessMessages are still to come for instructions executed.
   auto commit = [&](int unmade) {
@@ -59,11 +57,14 @@ bool TCPU::RunQuietly() {
     std::memcpy(RegValues + Akku, s.G, sizeof s.G);
     RegValues[BefZaehler] = s.IC;
     RegValues[VglReg] = s.Vgl;
-    RegValues[BefReg] = befReg;
     RegValues[AdrReg] = adrReg;
     FSteps += static_cast<uint64_t>(done);
     w.SetMessageCountdown(countdown - static_cast<int>(done) + unmade);
-    if (done > 0) SetCommandFrom(lastIC, op, b, op2);
+    if (done > 0) {
+      const int op = Memory[lastIC];
+      RegValues[BefReg] = static_cast<int16_t>(op);
+      SetCommandFrom(lastIC, op, Memory[lastIC + 1], FOpKind[op] == kOpRX ? adrReg : 0);
+    }
     return done;
   };
   for (;;) {
@@ -71,36 +72,32 @@ bool TCPU::RunQuietly() {
     // well as at the top of the general iteration in ProgRun.
     const int16_t ic = s.IC;
     if (static_cast<uint32_t>(ic) >= static_cast<uint32_t>(icEnd)) break;
-    const int nextOp = Memory[ic];
-    const int kind = FOpKind[nextOp];
+    const int op = Memory[ic];
+    const int kind = FOpKind[op];
     if (kind == kOpNeedsWindow) break;
-    const int nextB = Memory[ic + 1];
-    int16_t nextOp2 = 0;
-    if (kind == kOpRX)
-      nextOp2 = EffectiveAddressIn(s.G, nextB, Memory[ic + 2], Memory[ic + 3]);
-    const TOperands o{nextOp, kind, nextB >> 4, nextB & 0x0F, nextB >> 4 == kAlwaysMask,
-                      nextOp2};
+    const int b = Memory[ic + 1];
+    int16_t op2 = 0;
+    if (kind == kOpRX) op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
+    const TOperands o{op, kind, b >> 4, b & 0x0F, b >> 4 == kAlwaysMask, op2};
     // Declined: nothing has changed.
     if (Execute(s, o, ic) != TExec::Done) break;
-    befReg = static_cast<int16_t>(nextOp);
-    if (kind == kOpRX) adrReg = nextOp2;
+    if (kind == kOpRX) adrReg = op2;
     lastIC = ic;
-    op = nextOp;
-    b = nextB;
-    op2 = nextOp2;
-    --left;
     const int16_t next = ToWord(s.IC + (kind == kOpRX ? 4 : 2));
-    if (next >= memSize || (left == 0 && byMessages)) {
-      // Advancing IC posts status 7, or this instruction's call of ProcessMessages reaches
-      // the window: both as the general iteration does them.
-      commit(1);
-      FExecutedAtIC = true;
-      IncBefCounter();
-      w.ProcessMessages();
-      return true;
+    if (--left == 0 || next >= memSize) {
+      if (next >= memSize || byMessages) {
+        // Advancing IC posts status 7, or this instruction's call of ProcessMessages
+        // reaches the window: both as the general iteration does them.
+        commit(1);
+        FExecutedAtIC = true;
+        IncBefCounter();
+        w.ProcessMessages();
+        return true;
+      }
+      s.IC = next;
+      break;  // the step limit
     }
     s.IC = next;
-    if (left == 0) break;  // the step limit
   }
   if (commit(0) > 0) FExecutedAtIC = false;
   return false;
