@@ -10,6 +10,7 @@
 #include "machine/cpu.h"
 #include "machine/status.h"
 #include "machine_window/cpu_form_model.h"
+#include "workbench/assemble_and_load.h"
 #include "workbench/exercise.h"
 #include "workbench/workflow.h"
 
@@ -59,11 +60,6 @@ struct TCaseMachine {
   TCheckShell Shell;
 };
 
-std::string WithoutLeadingBlank(std::string s) {
-  if (!s.empty() && s[0] == ' ') s.erase(0, 1);
-  return s;
-}
-
 // Loads the program as the assemble command or the load command does; false with the
 // reason in the result.
 bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
@@ -77,18 +73,18 @@ bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
     r.Outcome = TCaseOutcome::LoadError;
     return false;
   }
-  const TAssemblyResult assembled = AssembleLines(m.Cpu, program.SourceLines, nullptr);
-  if (!assembled.ok) {
-    r.Outcome = TCaseOutcome::AssemblyError;
-    r.Reason = WithoutLeadingBlank(assembled.message);
-    return false;
-  }
-  if (!LoadAssembledProgram(m.Form, ProgramBaseName(program.Name), assembled)) {
-    r.Outcome = TCaseOutcome::LoadError;
-    r.Reason = WithoutLeadingBlank(kOverflowMessage);
-    return false;
-  }
-  return true;
+  // The assemble command's workflow, without a window: no listing, no copy of the source.
+  struct TSink : TAssembleAndLoadSink {
+    explicit TSink(TCPUFormModel& form) : Form(form) {}
+    TCPUFormModel* MachineWindow() override { return &Form; }
+    TCPUFormModel& Form;
+  } sink(m.Form);
+  const TAssembleAndLoadResult loaded = AssembleAndLoad(program.Name, program.SourceLines, sink);
+  if (loaded.Loaded()) return true;
+  r.Outcome = loaded.Outcome == TAssembleOutcome::AssemblyError ? TCaseOutcome::AssemblyError
+                                                                : TCaseOutcome::LoadError;
+  r.Reason = loaded.Failure;
+  return false;
 }
 
 void CompareOutput(const TExerciseCase& c, TCaseResult& r) {
