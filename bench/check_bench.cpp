@@ -1,0 +1,79 @@
+// Checking a class: 300 programs against the four cases of the shipped sum exercise, as
+// vorlux-cli check does it, on one thread and on every core. The class is a mix a teacher
+// meets: most programs right, some with a wrong result, some that do not assemble, and
+// one in ten that never ends and runs each case into the step limit (100,000 steps).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "workbench/check_report.h"
+#include "workbench/exercise.h"
+#include "workbench/workflow.h"
+
+namespace {
+
+const char kSum[] =
+    "         START 0\n"
+    "         LA    1,0\n"
+    "LOOP     INI   ZAHL\n"
+    "         LDA   0,ZAHL\n"
+    "         CMP   0,'0'\n"
+    "         BE    FERTIG\n"
+    "         ADDR  1,0\n"
+    "         B     LOOP\n"
+    "FERTIG   STA   1,SUMME\n"
+    "         OUTI  SUMME\n"
+    "         EOJ\n"
+    "ZAHL     DS    F\n"
+    "SUMME    DS    F\n"
+    "         END\n";
+
+std::string Variant(const std::string& from, const std::string& to) {
+  std::string s = kSum;
+  s.replace(s.find(from), from.size(), to);
+  return s;
+}
+
+std::vector<vorlux::TCheckProgram> AClass(int n) {
+  std::vector<std::string> kinds;
+  for (int i = 0; i < 6; ++i) kinds.push_back(kSum);
+  kinds.push_back(Variant("LA    1,0", "LA    1,1"));
+  kinds.push_back(Variant("ADDR  1,0", "ADDX  1,0"));
+  kinds.push_back(Variant("BE    FERTIG", "BE    LOOP"));
+  kinds.push_back(Variant("BE    FERTIG", "BE    HALT\nHALT     B     HALT"));
+  std::vector<vorlux::TCheckProgram> programs;
+  for (int i = 0; i < n; ++i) {
+    vorlux::TCheckProgram p;
+    p.Name = "p" + std::to_string(i + 1) + ".ass";
+    p.SourceLines = vorlux::AssemblerLines(kinds[static_cast<size_t>(i) % kinds.size()]);
+    programs.push_back(std::move(p));
+  }
+  return programs;
+}
+
+void BM_CheckClassOf300(benchmark::State& state) {
+  vorlux::TExercise exercise;
+  std::string error;
+  if (!vorlux::ReadExercise(VORLUX_AUFGABEN "/summe.aufgabe", exercise, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::vector<vorlux::TCheckProgram> programs = AClass(300);
+  const unsigned threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {
+    const auto results = vorlux::CheckPrograms(exercise, programs, threads);
+    benchmark::DoNotOptimize(vorlux::HtmlReport(exercise, results));
+  }
+  state.counters["programs/s"] = benchmark::Counter(
+      static_cast<double>(programs.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CheckClassOf300)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
