@@ -500,5 +500,20 @@ TEST(ShippedExercises, EachHasVisibleAndHiddenCasesAndASolutionPassesThemAll) {
   EXPECT_TRUE(CheckProgram(sum, SourceProgram("NONAME1.ASS", kReadmeSum)).AllPassed());
 }
 
+// The exercise file shown on the teachers' help page is one, and the sum program passes it.
+TEST(ShippedExercises, TheExampleOfTheTeachersHelpPage) {
+  std::string page, error;
+  ASSERT_TRUE(ReadFileBytes(Source("workbench/qt/help", "aufgaben_lehrkraft.html"), page, error));
+  const std::string open = "<pre class=\"aufgabe\">";
+  const size_t begin = page.find(open);
+  ASSERT_NE(begin, std::string::npos);
+  const size_t end = page.find("</pre>", begin);
+  const std::string text = page.substr(begin + open.size(), end - begin - open.size());
+  ASSERT_EQ(text.find_first_of("<&"), std::string::npos);  // plain text, no markup
+  const TExercise e = Parse(text);
+  EXPECT_EQ(e.Cases.size(), 2u);
+  EXPECT_TRUE(CheckProgram(e, SourceProgram("p.ass", kReadmeSum)).AllPassed());
+}
+
 }  // namespace
 }  // namespace vorlux
