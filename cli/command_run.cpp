@@ -1,5 +1,7 @@
 // vorlux-cli run: loads a machine-code file, or assembles a source, and runs the program in
-// run mode; INI reads standard input, OUTI writes standard output.
+// the chosen mode; INI reads standard input, OUTI writes standard output. Slow and step
+// mode go through the window model as the window does: each tick of Timer1 and each press
+// of the space bar comes as soon as the previous instruction is done.
 #include <unistd.h>
 
 #include "cli/commands.h"
@@ -50,7 +52,11 @@ int RunRun(const TOptions& o) {
 
   m.Form.ResetRun();
   m.Abbruch = false;
-  m.Form.RunModeClick();
+  switch (o.Mode) {
+    case TRunMode::Run: m.Form.RunModeClick(); break;
+    case TRunMode::Slow: m.Form.SlowModeClick(); break;
+    case TRunMode::Step: m.Form.StepModeClick(); break;
+  }
   m.Form.StartRun();
 
   int exitCode = -1;
@@ -83,6 +89,12 @@ int RunRun(const TOptions& o) {
         m.Form.SetFocus(TFocus::Eingabefenster);
         m.Form.ConfirmInputLine(InputText(input, line, tooLong));
       }
+    } else if (o.Mode == TRunMode::Slow && m.Form.TimerEnabled()) {
+      m.Form.Timer1Timer();  // the next tick
+    } else if (o.Mode == TRunMode::Step && m.Cpu.Running) {
+      // The space bar, with the focus outside the input window.
+      m.Form.SetFocus(TFocus::DatenSpeicher);
+      m.Form.KeyPress(' ');
     } else {
       Message(m.Form.StatusLineText());
       exitCode = m.Form.LastStatus() == StatusEnded ? ExitOk : ExitRunError;

@@ -102,6 +102,17 @@ const std::vector<TOptionSpec>& OptionTable() {
        [](TOptions& o, const std::string&, const std::string& v) { o.DumpFile = v; }},
       {"trace", 0, false, {"run"},
        [](TOptions& o, const std::string&, const std::string&) { o.Trace = true; }},
+      {"mode", 0, true, {"run"},
+       [](TOptions& o, const std::string&, const std::string& v) {
+         if (v == "run")
+           o.Mode = TRunMode::Run;
+         else if (v == "slow")
+           o.Mode = TRunMode::Slow;
+         else if (v == "step")
+           o.Mode = TRunMode::Step;
+         else
+           throw TUsageError{"Die Laufart (--mode) muss run, slow oder step sein."};
+       }},
   };
   return table;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/cpu_window.h"
+
 namespace vorlux::cli {
 
 // A command line that cannot be carried out: its message, then the short usage (exit 64).
@@ -36,6 +38,7 @@ struct TOptions {
   std::optional<uint64_t> MaxSteps;
   std::string DumpFile;
   bool Trace = false;
+  TRunMode Mode = TRunMode::Run;  // --mode run|slow|step
 };
 
 // A command as the command line knows it: its name and how many file names follow it

@@ -210,6 +210,51 @@ TEST_F(CliTest, TraceShowsEachInstructionBeforeItRuns) {
             " Status: Programm beendet\n");
 }
 
+TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
+  // An odd address used as a number, a word stored to it, and a POP on an empty stack.
+  Write("la7.ass", "         LA    1,7\r\n         STA   1,X\r\n         OUTI  X\r\n         EOJ\r\n"
+                   "X        DS    F\r\n         END\r\n");
+  Write("odd.ass", "         LA    1,7\r\n         STA   1,101\r\n         LDA   0,101\r\n"
+                   "         STA   0,X\r\n         OUTI  X\r\n         EOJ\r\n"
+                   "X        DS    F\r\n         END\r\n");
+  Write("pop.ass", "         LA    1,5\r\n         POP   1,0\r\n         EOJ\r\n         END\r\n");
+  const TCase cases[] = {
+      {"LA of an odd number", "run la7.ass", "", "7\n", " Status: Programm beendet\n", 0},
+      {"a word at an odd address", "run odd.ass", "", "7\n", " Status: Programm beendet\n", 0},
+      {"POP on an empty stack", "run pop.ass", "", "",
+       " Status: Laufzeitfehler (Zugriff auf leeren Stack), Programm angehalten\n", 2},
+      {"inputs", "run summe.ass", "5\n7\n0\n", "12\n", " Status: Programm beendet\n", 0},
+      {"division by zero", "run division.ass", "", "",
+       " Status: Laufzeitfehler (Division durch Null), Programm  angehalten\n", 2},
+      {"off the end of memory", "--mem-size 256 run ohne_ende.ass", "", "",
+       " Status: Laufzeitfehler (Speicherüberlauf), Programm angehalten\n", 2},
+      {"end of input while INI waits", "run summe.ass", "5\n", "", "Programm wartet auf Eingabe\n", 4},
+  };
+  for (const auto& c : cases) {
+    std::string runDump;
+    for (const char* mode : {"", " --mode run", " --mode slow", " --mode step"}) {
+      const TResult r = Run(std::string(c.Args) + mode + " --dump d.json", c.Input);
+      EXPECT_EQ(r.Out, c.Out) << c.Name << mode;
+      EXPECT_EQ(r.Err, c.Err) << c.Name << mode;
+      EXPECT_EQ(r.Exit, c.Exit) << c.Name << mode;
+      // A run that has ended leaves the same machine; one that waits shows its mode.
+      const std::string dump = Read("d.json");
+      if (runDump.empty()) runDump = dump;
+      if (c.Exit == 0 || c.Exit == 2) {
+        EXPECT_EQ(dump, runDump) << c.Name << mode;
+      }
+    }
+  }
+  // The trace of a step run shows each instruction once.
+  const TResult r = Run("run la7.ass --mode step --trace");
+  EXPECT_EQ(r.Err,
+            "    0: LA     1   0      7     $0000: 41 10   0007\n"
+            "    4: STA    1   0     14     $0004: 50 10   000E\n"
+            "    8: OUTI   0   0     14     $0008: 73 00   000E\n"
+            "   12: EOJ                     $000C: 0A 04\n"
+            " Status: Programm beendet\n");
+}
+
 TEST_F(CliTest, CommandLineErrors) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "Es fehlt der Befehl (asm, run oder check).\n"},
@@ -249,6 +294,9 @@ TEST_F(CliTest, CommandLineErrors) {
       {"check summe.aufgabe summe.ass --report bericht.txt",
        "Der Bericht (--report) muss auf .csv, .json oder .html enden.\n"},
       {"run summe.ass --report b.csv", "Die Option --report gilt nur für check.\n"},
+      {"run summe.ass --mode fast", "Die Laufart (--mode) muss run, slow oder step sein.\n"},
+      {"run summe.ass --mode", "Bei der Option --mode fehlt der Wert.\n"},
+      {"asm summe.ass --mode step", "Die Option --mode gilt nur für run.\n"},
   };
   for (auto [args, message] : cases) {
     const TResult r = Run(args);
