@@ -240,7 +240,7 @@ TEST_F(ProgramMenuTest, CommandsOnTheMachineAreDisabledWhileARunModeLoopRuns) {
   gui::TEditform* editor = TypeProgram({"LOOP     B     LOOP", "         END"});
   Assemble(editor);
   gui::TCPUForm* form = ShowMachine();
-  QTest::mouseClick(form->RunModeButton(), Qt::LeftButton);
+  test::ClickIndicator(form->RunModeButton());
   const char* const commands[] = {"StartItem", "ResetItem", "LoadItem", "RunBtn", "ResetBtn", "LoadBtn"};
   const auto on = [this](const char* name) {
     const QString key = QString::fromLatin1(name);
