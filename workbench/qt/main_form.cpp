@@ -578,8 +578,40 @@ void TMainForm::PrintItemClick() {
   if (!target) return;
   if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(FPrinter.get(), this);
+  // What the dialog offers is what the printout honours: no selection, no current page.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                    QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
   if (ExecModal(dialog) != QDialog::Accepted) return;
-  PrintText(*FPrinter, target->Memo1()->font(), target->Lines());
+  // The pages, copies and their order are put out here, page by page; the printer itself
+  // is given one copy of all of them, and the dialog's choices again afterwards.
+  QPrinter& printer = *FPrinter;
+  TPrintChoice choice;
+  if (printer.printRange() == QPrinter::PageRange) {
+    choice.FromPage = printer.fromPage();
+    choice.ToPage = printer.toPage();
+  }
+  choice.Copies = printer.copyCount();
+  choice.Collate = printer.collateCopies();
+  choice.Reverse = printer.pageOrder() == QPrinter::LastPageFirst;
+  const QPrinter::PrintRange range = printer.printRange();
+  const int from = printer.fromPage(), to = printer.toPage();
+  printer.setCopyCount(1);
+  printer.setPageOrder(QPrinter::FirstPageFirst);
+  printer.setPrintRange(QPrinter::AllPages);
+  auto restore = [&] {
+    printer.setCopyCount(choice.Copies);
+    printer.setCollateCopies(choice.Collate);
+    printer.setPageOrder(choice.Reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    printer.setPrintRange(range);
+    if (from > 0 && to >= from) printer.setFromTo(from, to);
+  };
+  try {
+    PrintText(printer, target->Memo1()->font(), target->Lines(), choice);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
 }
 
 void TMainForm::PrinterItemClick() {

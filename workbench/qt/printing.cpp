@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace vorlux::gui {
 
@@ -64,25 +66,42 @@ QFont PrintFont(const QFont& screenFont) {
   return font;
 }
 
-void PrintText(QPagedPaintDevice& device, const QFont& screenFont, const QStringList& lines) {
+void PrintText(QPagedPaintDevice& device, const QFont& screenFont, const QStringList& lines,
+               const TPrintChoice& choice) {
+  const QFont font = PrintFont(screenFont);
+  const QFontMetricsF metrics(font, &device);
+  // The pages are known before the job begins, so that a range beyond the text starts none.
+  const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
+  std::vector<TPrintRun> runs = LayOutPrintText(lines, metrics, printable.width(), printable.height());
+  auto countPages = [&runs] { return runs.empty() ? 1 : runs.back().Page + 1; };
+  int pageCount = countPages();
+  std::vector<int> pages = PrintedPages(pageCount, choice);
+  const std::string tooFew = "Fehler beim Drucken: Der Text hat nur " + std::to_string(pageCount) +
+                             (pageCount == 1 ? " Seite." : " Seiten.");
+  if (pages.empty()) throw std::runtime_error(tooFew);
   QPainter painter;
   if (!painter.begin(&device))
     throw std::runtime_error("Fehler beim Drucken: Der Drucker konnte nicht geöffnet werden.");
-  const QFont font = PrintFont(screenFont);
   painter.setFont(font);
-  const QFontMetricsF metrics(font, &device);
   const QRectF page = painter.viewport();
-  const std::vector<TPrintRun> runs = LayOutPrintText(lines, metrics, page.width(), page.height());
-  int current = 0;
-  for (const TPrintRun& run : runs) {
-    while (current < run.Page) {
-      if (!device.newPage()) {
-        painter.end();
-        throw std::runtime_error("Fehler beim Drucken: Eine neue Seite konnte nicht begonnen werden.");
-      }
-      ++current;
+  runs = LayOutPrintText(lines, metrics, page.width(), page.height());
+  pageCount = countPages();
+  pages = PrintedPages(pageCount, choice);
+  if (pages.empty()) {
+    painter.end();
+    throw std::runtime_error(tooFew);
+  }
+  // Where each page's runs begin (runs come page by page).
+  std::vector<size_t> first(static_cast<size_t>(pageCount) + 1, runs.size());
+  for (size_t i = runs.size(); i-- > 0;) first[static_cast<size_t>(runs[i].Page)] = i;
+  for (size_t p = static_cast<size_t>(pageCount); p-- > 0;) first[p] = std::min(first[p], first[p + 1]);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    if (k > 0 && !device.newPage()) {
+      painter.end();
+      throw std::runtime_error("Fehler beim Drucken: Eine neue Seite konnte nicht begonnen werden.");
     }
-    painter.drawText(run.Position, run.Text);
+    const size_t p = static_cast<size_t>(pages[k]);
+    for (size_t i = first[p]; i < first[p + 1]; ++i) painter.drawText(runs[i].Position, runs[i].Text);
   }
   if (!painter.end())
     throw std::runtime_error("Fehler beim Drucken: Der Druckauftrag konnte nicht abgeschlossen werden.");

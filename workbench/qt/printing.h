@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "workbench/print_order.h"
+
 class QPagedPaintDevice;
 class QFontMetricsF;
 
@@ -28,8 +30,10 @@ std::vector<TPrintRun> LayOutPrintText(const QStringList& lines, const QFontMetr
 // print has the size the screen shows (at 96 pixels per inch).
 QFont PrintFont(const QFont& screenFont);
 
-// Prints the lines on the device (an opened printer or a PDF writer). Throws
-// std::runtime_error with a German message when the job fails.
-void PrintText(QPagedPaintDevice& device, const QFont& screenFont, const QStringList& lines);
+// Prints the lines on the device (an opened printer or a PDF writer): the pages the choice
+// names, in its order (see PrintedPages). Throws std::runtime_error with a German message
+// when the job fails or the range holds no page of the text.
+void PrintText(QPagedPaintDevice& device, const QFont& screenFont, const QStringList& lines,
+               const TPrintChoice& choice = TPrintChoice());
 
 }  // namespace vorlux::gui

@@ -66,5 +66,48 @@ TEST_F(PrintTest, PrintsTheEditorsLinesIntoAPdfFile) {
   EXPECT_TRUE(editor->Memo1()->document()->isModified());  // printing leaves the text alone
 }
 
+TEST_F(PrintTest, PagesCopiesAndOrderAsTheDialogChose) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  QString text;
+  for (int i = 1; i <= 300; ++i) text += QStringLiteral("Zeile%1\n").arg(i);
+  NewEditor(text);
+  const QString pdf = QDir(WorkDir()).filePath(QStringLiteral("seiten.pdf"));
+  // Pages 2 and 3, two collated copies, last page first.
+  Answer([&pdf](QDialog& dialog) {
+    QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(2, 3);
+    printer->setCopyCount(2);
+    printer->setCollateCopies(true);
+    printer->setPageOrder(QPrinter::LastPageFirst);
+    return static_cast<int>(QDialog::Accepted);
+  });
+  main->PrintItemClick();
+  QProcess run;
+  run.start(pdftotext, {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(run.waitForFinished(20000));
+  const QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+  ASSERT_EQ(pages.size(), 4);
+  auto firstLine = [](const QString& page) { return page.trimmed().section(QLatin1Char('\n'), 0, 0).toStdString(); };
+  const std::string third = firstLine(pages[0]), second = firstLine(pages[1]);
+  EXPECT_NE(third, second);
+  EXPECT_NE(second, "Zeile1");  // the first page is not printed
+  EXPECT_EQ(firstLine(pages[2]), third);
+  EXPECT_EQ(firstLine(pages[3]), second);
+  EXPECT_GT(std::stoi(third.substr(5)), std::stoi(second.substr(5)));  // page 3 before page 2
+  // The dialog shows the choices again next time.
+  Answer([](QDialog& dialog) {
+    QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+    EXPECT_EQ(printer->copyCount(), 2);
+    EXPECT_EQ(printer->fromPage(), 2);
+    EXPECT_EQ(printer->pageOrder(), QPrinter::LastPageFirst);
+    return static_cast<int>(QDialog::Rejected);
+  });
+  main->PrintItemClick();
+}
+
 }  // namespace
 }  // namespace vorlux::test
