@@ -71,7 +71,7 @@ class TMemo : public QPlainTextEdit {
   int FWheelAngle = 0;  // wheel turns not yet a whole step
 };
 
-class TEditform : public QMdiSubWindow, public TAssemblerEditor {
+class TEditform : public QMdiSubWindow {
   Q_OBJECT
  public:
   static const char* const kSaveQuestion;  // "Änderungen Speichern in '%s'?"
@@ -97,9 +97,10 @@ class TEditform : public QMdiSubWindow, public TAssemblerEditor {
   std::vector<std::string> AssemblerSourceLines() const;
 
   // --- Status bar -----------------------------------------------------------------------
-  void ShowMsg(const std::string& text) override;  // TAssemblerEditor
-  void SelectLine(int lineNr) override;
-  void SetProgress(int value) override;
+  // The message panel (a blank in front), the line selected whole (from 1), the gauge.
+  void ShowMsg(const std::string& text);
+  void SelectLine(int lineNr);
+  void SetProgress(int value);
   void ShowMsg(const QString& text);
   void ShowMode(const QString& text);
   void ShowPosition(int column, int line);
