@@ -23,6 +23,13 @@ int ZoomOut(int percent) {
   return kZoomSteps[0];
 }
 
+int ZoomBySteps(int percent, int steps) {
+  if (steps == 0) return kNormalZoom;
+  for (; steps > 0; --steps) percent = ZoomIn(percent);
+  for (; steps < 0; ++steps) percent = ZoomOut(percent);
+  return percent;
+}
+
 int ValidZoom(int percent) {
   return std::find(std::begin(kZoomSteps), std::end(kZoomSteps), percent) != std::end(kZoomSteps)
              ? percent

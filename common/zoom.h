@@ -9,6 +9,8 @@ inline constexpr int kNormalZoom = 100;
 // The next larger and the next smaller step (the largest and the smallest stay).
 int ZoomIn(int percent);
 int ZoomOut(int percent);
+// steps > 0 steps up, steps < 0 down; 0 is the normal size.
+int ZoomBySteps(int percent, int steps);
 // A zoom read back from the user's settings: one of the steps, else the normal size.
 int ValidZoom(int percent);
 // A length (a font's pixel height, a width) at a zoom: length × percent / 100, rounded

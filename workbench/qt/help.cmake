@@ -9,4 +9,4 @@ add_library(vorlux_help_qt STATIC
 add_library(vorlux::help_qt ALIAS vorlux_help_qt)
 set_target_properties(vorlux_help_qt PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(vorlux_help_qt PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)
-target_link_libraries(vorlux_help_qt PUBLIC Qt6::Widgets)
+target_link_libraries(vorlux_help_qt PUBLIC vorlux::common_qt Qt6::Widgets)

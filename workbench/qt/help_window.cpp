@@ -5,12 +5,18 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+
+#include "common/qt/user_settings.h"
+#include "common/zoom.h"
 
 // The pages live in a static library: their resources must be registered by hand, from
 // outside any namespace.
@@ -29,6 +35,54 @@ constexpr int kPreferredHeight = 700;
 QPointer<THelpWindow> gHelpWindow;
 
 }  // namespace
+
+// --- THelpBrowser ------------------------------------------------------------------------
+
+THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+
+void THelpBrowser::SetZoom(int percent) {
+  if (percent == FZoom) return;
+  QScrollBar* bar = verticalScrollBar();
+  const double place = bar->maximum() > 0 ? static_cast<double>(bar->value()) / bar->maximum() : 0.0;
+  FZoom = percent;
+  if (source().isValid()) {
+    reload();
+    bar->setValue(static_cast<int>(place * bar->maximum()));
+  }
+}
+
+QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
+  QVariant resource = QTextBrowser::loadResource(type, name);
+  if (type != QTextDocument::StyleSheetResource || FZoom == kNormalZoom) return resource;
+  // Every size in points grows with the zoom.
+  QString sheet = resource.typeId() == QMetaType::QByteArray ? QString::fromUtf8(resource.toByteArray())
+                                                              : resource.toString();
+  static const QRegularExpression kPoints(QStringLiteral("(\\d+(?:\\.\\d+)?)pt"));
+  QString scaled;
+  qsizetype done = 0;
+  for (auto it = kPoints.globalMatch(sheet); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    scaled += sheet.mid(done, m.capturedStart() - done);
+    scaled += QString::number(m.captured(1).toDouble() * FZoom / 100.0, 'f', 1) + QStringLiteral("pt");
+    done = m.capturedEnd();
+  }
+  scaled += sheet.mid(done);
+  return scaled;
+}
+
+void THelpBrowser::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QTextBrowser::wheelEvent(event);
+    return;
+  }
+  FWheelAngle += event->angleDelta().y();
+  const int steps = FWheelAngle / QWheelEvent::DefaultDeltasPerStep;
+  FWheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
+  if (steps != 0) emit ZoomRequested(steps);
+  event->accept();
+}
+
+// --- THelpWindow -------------------------------------------------------------------------
 
 THelpWindow::THelpWindow(QWidget* mainWindow) : QWidget(nullptr, Qt::Window) {
   setWindowTitle(QString::fromUtf8(kCaption));
@@ -51,7 +105,7 @@ THelpWindow::THelpWindow(QWidget* mainWindow) : QWidget(nullptr, Qt::Window) {
   FBackButton->setEnabled(false);
   FForwardButton->setEnabled(false);
 
-  FBrowser = new QTextBrowser(this);
+  FBrowser = new THelpBrowser(this);
   FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
   FBrowser->setOpenExternalLinks(false);
   FBrowser->setOpenLinks(true);
@@ -75,7 +129,30 @@ THelpWindow::THelpWindow(QWidget* mainWindow) : QWidget(nullptr, Qt::Window) {
   connect(FBrowser, &QTextBrowser::backwardAvailable, FBackButton, &QPushButton::setEnabled);
   connect(FBrowser, &QTextBrowser::forwardAvailable, FForwardButton, &QPushButton::setEnabled);
 
+  // The zoom keys of the main window's "Fenster" menu, here for this window.
+  const auto shortcut = [this](QKeyCombination keys, int steps) {
+    auto* s = new QShortcut(QKeySequence(keys), this);
+    connect(s, &QShortcut::activated, this, [this, steps] { ZoomBy(steps); });
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers pad = Qt::ControlModifier | Qt::KeypadModifier;
+  shortcut(QKeyCombination(ctrl, Qt::Key_Plus), 1);
+  shortcut(QKeyCombination(pad, Qt::Key_Plus), 1);
+  shortcut(QKeyCombination(ctrl, Qt::Key_Equal), 1);
+  shortcut(QKeyCombination(ctrl, Qt::Key_Minus), -1);
+  shortcut(QKeyCombination(pad, Qt::Key_Minus), -1);
+  shortcut(QKeyCombination(ctrl, Qt::Key_0), 0);
+  shortcut(QKeyCombination(pad, Qt::Key_0), 0);
+  connect(FBrowser, &THelpBrowser::ZoomRequested, this, &THelpWindow::ZoomBy);
+  FBrowser->SetZoom(StoredZoom(TZoomWindow::Help));
+
   PlaceOnScreen(mainWindow);
+}
+
+void THelpWindow::ZoomBy(int steps) {
+  const int percent = ZoomBySteps(FBrowser->Zoom(), steps);
+  FBrowser->SetZoom(percent);
+  StoreZoom(TZoomWindow::Help, percent);
 }
 
 void THelpWindow::PlaceOnScreen(QWidget* mainWindow) {

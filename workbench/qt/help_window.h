@@ -1,13 +1,37 @@
 // The built-in help: a window of its own beside the main window (not one of its child
 // windows) that shows the help pages compiled into the program, with a contents page,
-// links between the pages and Back/Contents navigation.
+// links between the pages and Back/Contents navigation. Its text grows and shrinks for a
+// projector like the other windows' (Ctrl with +, - and 0, Ctrl with the mouse wheel).
 #pragma once
+#include <QTextBrowser>
 #include <QWidget>
 
 class QPushButton;
-class QTextBrowser;
 
 namespace vorlux::gui {
+
+// The page view: the pages' style sheet is read at the window's zoom.
+class THelpBrowser : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit THelpBrowser(QWidget* parent);
+  // Shows the page again at percent of its normal size, at the same place.
+  void SetZoom(int percent);
+  int Zoom() const { return FZoom; }
+
+ signals:
+  // Ctrl with the mouse wheel: steps > 0 asks for a larger text, < 0 for a smaller one.
+  void ZoomRequested(int steps);
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  int FZoom = 100;
+  int FWheelAngle = 0;
+};
 
 class THelpWindow : public QWidget {
   Q_OBJECT
@@ -24,7 +48,10 @@ class THelpWindow : public QWidget {
   // Escape closes the window.
   void ShowContents();
 
-  QTextBrowser* Browser() const { return FBrowser; }
+  THelpBrowser* Browser() const { return FBrowser; }
+  // The zoom of the pages, remembered for the user: steps as for common/zoom.h.
+  void ZoomBy(int steps);
+  int Zoom() const { return FBrowser->Zoom(); }
   QPushButton* ContentsButton() const { return FContentsButton; }
   QPushButton* BackButton() const { return FBackButton; }
   QPushButton* ForwardButton() const { return FForwardButton; }
@@ -35,7 +62,7 @@ class THelpWindow : public QWidget {
  private:
   void PlaceOnScreen(QWidget* mainWindow);
 
-  QTextBrowser* FBrowser = nullptr;
+  THelpBrowser* FBrowser = nullptr;
   QPushButton* FContentsButton = nullptr;
   QPushButton* FBackButton = nullptr;
   QPushButton* FForwardButton = nullptr;

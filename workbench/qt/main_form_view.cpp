@@ -17,18 +17,9 @@ void TMainForm::LineNumbersItemClick() {
       editor->Memo1()->SetLineNumbersVisible(on);
 }
 
-namespace {
-int Zoomed(int percent, int steps) {
-  if (steps == 0) return kNormalZoom;
-  for (; steps > 0; --steps) percent = ZoomIn(percent);
-  for (; steps < 0; ++steps) percent = ZoomOut(percent);
-  return percent;
-}
-}  // namespace
-
 void TMainForm::ZoomWindow(QMdiSubWindow* window, int steps) {
   if (auto* editor = qobject_cast<TEditform*>(window)) {
-    const int percent = Zoomed(editor->Memo1()->Zoom(), steps);
+    const int percent = ZoomBySteps(editor->Memo1()->Zoom(), steps);
     editor->Memo1()->SetZoom(percent);
     StoreZoom(editor->IsListing() ? TZoomWindow::Listing : TZoomWindow::Editor, percent);
   }

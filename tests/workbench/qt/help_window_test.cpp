@@ -244,5 +244,30 @@ TEST_F(HelpWindowTest, PagesAreReadAsUtf8) {
   EXPECT_FALSE(text.contains(QChar(0xFFFD)));
 }
 
+// The point size of the page's first heading.
+double HeadingPoints(QTextBrowser* browser) {
+  return browser->document()->begin().charFormat().fontPointSize();
+}
+
+TEST_F(HelpWindowTest, CtrlPlusEnlargesThePagesAndTheZoomStaysForTheNextWindow) {
+  THelpWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const double normal = HeadingPoints(w->Browser());
+  EXPECT_DOUBLE_EQ(normal, 17.0);
+  QTest::keyClick(w->Browser(), Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(w->Browser(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(w->Zoom(), 150);
+  EXPECT_NEAR(HeadingPoints(w->Browser()), 25.5, 0.06);
+  EXPECT_EQ(w->Browser()->source(), kContents);  // the same page, only larger
+
+  delete w;
+  w = Open();
+  EXPECT_EQ(w->Zoom(), 150);
+  EXPECT_NEAR(HeadingPoints(w->Browser()), 25.5, 0.06);
+  QTest::keyClick(w->Browser(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(w->Zoom(), 100);
+  EXPECT_DOUBLE_EQ(HeadingPoints(w->Browser()), normal);
+}
+
 }  // namespace
 }  // namespace vorlux::gui
