@@ -782,6 +782,7 @@ bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
 }
 
 void TCPUFormModel::InsertInputText(std::string_view text) {
+  if (!InputInsertFits(0, text.size())) return;
   FInputText.insert(FInputCaret, text);
   FInputCaret += text.size();
   if (FShell) FShell->RepaintInput();

@@ -3,6 +3,7 @@
 // rules that drive a run. A desktop window renders this state and forwards its events;
 // the command-line tool drives it directly.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -229,6 +230,16 @@ class TCPUFormModel : public TCPUWindow {
   bool AppendOutputLine(int16_t value) override;
   void ClearInputWindow() override;
   void ClearOutputWindow() override;
+  // The input window holds numbers to type, not documents: at most kMaxInputText bytes, so
+  // that it always answers at once. A paste or a typed key that would make the text longer
+  // is refused; a paste with the message kInputTooLongMessage.
+  static constexpr size_t kMaxInputText = 16384;
+  static constexpr const char* kInputTooLongMessage =
+      "Der Text ist zu lang für das Eingabefenster (höchstens 16384 Zeichen) und wird nicht eingefügt.";
+  // Whether `inserted` bytes in place of `replaced` bytes of the text keep within the bound.
+  bool InputInsertFits(size_t replaced, size_t inserted) const {
+    return inserted <= replaced || FInputText.size() - std::min(replaced, FInputText.size()) + inserted <= kMaxInputText;
+  }
   // The input window's text (any line breaks; kept with CR LF) and caret, a byte offset
   // into the text as passed. The renderer reports every edit this way.
   void SetInputText(std::string_view text, size_t caret);

@@ -211,7 +211,9 @@ void TCPUForm::BuildWidgets() {
         break;
       }
       case design::TKind::Memo: {
-        auto* memo = new QPlainTextEdit(parent);
+        auto* memo = new TInputMemo(parent);
+        memo->Fits = [this](size_t replaced, size_t inserted) { return FModel->InputInsertFits(replaced, inserted); };
+        memo->Refused = [this] { ShowWarning(this, QString::fromUtf8(TCPUFormModel::kInputTooLongMessage)); };
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
+#include <QMimeData>
+
 namespace vorlux::gui {
 
 TModelInput ToModelInput(const QString& text, int position) {
@@ -37,6 +40,34 @@ TControlInput ToControlInput(std::string_view text, size_t caret) {
   out.Position = static_cast<int>(before.size());
   out.Text = before + lineFeeds(text.substr(caret));
   return out;
+}
+
+size_t ModelBytes(const QString& text) {
+  size_t breaks = 0;
+  for (const QChar c : text)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator) ++breaks;
+  return static_cast<size_t>(text.toUtf8().size()) + breaks;
+}
+
+bool TInputMemo::Allows(const QString& inserted) const {
+  return !Fits || Fits(ModelBytes(textCursor().selectedText()), ModelBytes(inserted));
+}
+
+void TInputMemo::insertFromMimeData(const QMimeData* source) {
+  if (source && source->hasText() && !Allows(source->text())) {
+    if (Refused) Refused();
+    return;
+  }
+  QPlainTextEdit::insertFromMimeData(source);
+}
+
+void TInputMemo::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (!text.isEmpty() && text.at(0).isPrint() && !Allows(text)) {
+    event->accept();  // full: the character is not added
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace vorlux::gui

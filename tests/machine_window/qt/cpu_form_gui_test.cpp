@@ -1,6 +1,7 @@
 // The machine window on screen, offscreen: what the widgets show of the model and what
 // they forward to it.
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -436,6 +437,32 @@ TEST_F(CPUFormGuiTest, TheInputWindowTellsTheModelTextAndCaret) {
   // The model empties the window: the control follows.
   f.Model().ClearInputWindow();
   EXPECT_EQ(in->toPlainText(), QString());
+}
+
+TEST_F(CPUFormGuiTest, APasteTooLongForTheInputWindowIsRefusedAtOnce) {
+  gui::TCPUForm& f = Open();
+  QPlainTextEdit* in = f.Eingabefenster();
+  in->setFocus();
+  QTest::keyClicks(in, "12");
+  // A megabyte in one line, as a pupil pastes it: refused with the message, text unchanged.
+  QApplication::clipboard()->setText(QString(1 << 20, QLatin1Char('7')));
+  QString message;
+  AnswerButton(QMessageBox::Ok, &message);
+  in->paste();
+  EXPECT_EQ(message.toStdString(), TCPUFormModel::kInputTooLongMessage);
+  EXPECT_EQ(f.Model().InputText(), "12");
+  // What fits is pasted; beyond the bound a typed character is not added either.
+  const std::string fits(TCPUFormModel::kMaxInputText - 2, '5');
+  QApplication::clipboard()->setText(QString::fromStdString(fits));
+  in->paste();
+  EXPECT_EQ(f.Model().InputText().size(), TCPUFormModel::kMaxInputText);
+  QTest::keyClicks(in, "9");
+  EXPECT_EQ(f.Model().InputText().size(), TCPUFormModel::kMaxInputText);
+  // Replacing a selection counts what goes.
+  in->selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("42"));
+  in->paste();
+  EXPECT_EQ(f.Model().InputText(), "42");
 }
 
 TEST_F(CPUFormGuiTest, EscapeEndsAnEndlessRunInRunModeAndTheWindowStaysMeanwhile) {
