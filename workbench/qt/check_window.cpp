@@ -182,6 +182,13 @@ void TCheckWindow::Show(const TCheckResult& result) {
     const QScreen* screen = this->screen();
     const int room = screen ? screen->availableGeometry().width() * 95 / 100 : needed;
     resize(std::min(needed, room), height());
+    if (screen) {  // grown to the right: kept on the screen
+      const QRect area = screen->availableGeometry();
+      QRect frame = frameGeometry();
+      if (frame.right() > area.right()) frame.moveRight(area.right());
+      if (frame.left() < area.left()) frame.moveLeft(area.left());
+      move(frame.topLeft());
+    }
   }
   FScore->setText(QString::fromStdString(
       vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()))));
