@@ -61,6 +61,13 @@ sum=$(cd "$work" && printf '5\n7\n0\n' | "$cli" run "$prefix/share/vorlux/exampl
 [ "$sum" = 12 ] || fail "vorlux-cli run of the installed summe.ass printed '$sum', not 12"
 grep -q 'Status: Programm beendet' "$root/run.err" || fail "the run did not end with 'Programm beendet'"
 
+# The installed sum exercise and the installed sum example fit each other.
+check=$(cd "$work" && "$cli" check "$prefix/share/vorlux/aufgaben/summe.aufgabe" \
+  "$prefix/share/vorlux/examples/summe.ass" 2>&1) ||
+  fail "vorlux-cli check of the installed summe.ass exits with $? ($check)"
+[ "$check" = "$prefix/share/vorlux/examples/summe.ass: 4 von 4 Fällen bestanden" ] ||
+  fail "vorlux-cli check of the installed summe.ass printed '$check'"
+
 # The manual page follows --help: every option and every exit code it names is described.
 page=$prefix/share/man/man1/vorlux-cli.1.gz
 page_source=$(gzip -dc "$page")
