@@ -2,6 +2,7 @@
 // row per case, hidden cases without their numbers, a program that never ends, and the
 // machine window left as it was.
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -119,6 +120,22 @@ TEST_F(ExerciseMenuTest, AProgramThatNeverEndsLeavesTheWindowResponsive) {
   }
   EXPECT_EQ(Row(w, 0).value(5), QStringLiteral("Zeitlimit überschritten"));
   EXPECT_EQ(w->ScoreText(), QStringLiteral("0 von 2 Fällen bestanden"));
+}
+
+TEST_F(ExerciseMenuTest, ClosingTheProgramDuringACheckStopsIt) {
+  WriteAll(WorkPath("lang.aufgabe"),
+           "titel = \"x\"\n[einstellungen]\nmax_schritte = 100000000\n"
+           "[[fall]]\nname = \"a\"\nausgabe = []\n[[fall]]\nname = \"b\"\nausgabe = []\n");
+  gui::TEditform* editor =
+      NewEditor(QStringLiteral("         START 0\nX        B     X\n         END\n"));
+  AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("lang.aufgabe")));
+  QTest::keyClick(editor->Memo1(), Qt::Key_F5);
+  QPointer<gui::TCheckWindow> w = editor->CheckWindow();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->Running());
+  editor->Memo1()->document()->setModified(false);
+  main.reset();  // the window goes with the main window; its check is stopped, not waited out
+  EXPECT_FALSE(w);
 }
 
 TEST_F(ExerciseMenuTest, CheckingLeavesTheMachineWindowAndItsProgram) {
