@@ -118,8 +118,8 @@ int ScaledLength(int designLength, int percent) {
   return static_cast<int>(q);
 }
 
-int CappedScaleFactorPercent(int screenWidth, const TClientArea& area) {
-  const int screenFactor = ScaleFactorPercent(screenWidth);
+int CappedScaleFactorPercent(int screenWidth, const TClientArea& area, int zoomPercent) {
+  const int screenFactor = ScaledLength(ScaleFactorPercent(screenWidth), zoomPercent);
   const auto fits = [&area](int percent) {
     return ScaledLength(kDesignClientWidth, percent) + area.FrameWidth <= area.Width &&
            ScaledLength(kDesignClientHeight, percent) + area.FrameHeight <= area.Height;
@@ -184,7 +184,7 @@ void TCPUFormModel::FormCreate(int screenWidth) {
 }
 
 void TCPUFormModel::FitScaleToClientArea(const TClientArea& area) {
-  FScalePercent = CappedScaleFactorPercent(FScreenWidth, area);
+  FScalePercent = CappedScaleFactorPercent(FScreenWidth, area, FZoom);
 }
 
 void TCPUFormModel::FormInit() {

@@ -113,10 +113,11 @@ struct TClientArea {
   int FrameWidth = 0;   // outer width minus client width
   int FrameHeight = 0;  // outer height minus client height
 };
-// The factor for the screen, lowered to the largest whole percent at which the window's
-// outer size fits the client area; never lowered below 100 (a factor below 100 for a
-// narrow screen stays as it is).
-int CappedScaleFactorPercent(int screenWidth, const TClientArea& area);
+// The factor for the screen, at zoomPercent of its size (the projector zoom), lowered to
+// the largest whole percent at which the window's outer size fits the client area; never
+// lowered below 100 (a factor below 100, for a narrow screen or a zoom below normal size,
+// stays as it is).
+int CappedScaleFactorPercent(int screenWidth, const TClientArea& area, int zoomPercent = 100);
 
 // Where the window goes inside the main window's client area.
 struct TWindowPlacement {
@@ -166,6 +167,10 @@ class TCPUFormModel : public TCPUWindow {
   // Lowers the scale factor of FormCreate so that the window fits the main window's
   // client area (CappedScaleFactorPercent); the renderer calls it before it lays out.
   void FitScaleToClientArea(const TClientArea& area);
+  // The projector zoom in percent (common/zoom.h): the scale factor grows or shrinks with
+  // it, still within the client area given to FitScaleToClientArea, which lays out anew.
+  void SetZoom(int percent) { FZoom = percent; }
+  int Zoom() const { return FZoom; }
 
   // --- Status line and caption ---------------------------------------------------------
   void ShowStatus(TStatus code) override;
@@ -306,6 +311,7 @@ class TCPUFormModel : public TCPUWindow {
 
   int FScreenWidth = 640;
   int FScalePercent = 100;
+  int FZoom = 100;
   int FLastStatus = -1;
   std::string FStatusLine;
   std::string FCaption;

@@ -14,10 +14,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "common/qt/dialogs.h"
+#include "common/qt/user_settings.h"
 #include "common/text_util.h"
+#include "common/zoom.h"
 #include "machine_window/qt/bevel_panel.h"
 #include "machine_window/qt/cpu_form_design.h"
 #include "machine_window/qt/cpu_form_layout.h"
@@ -79,7 +82,7 @@ char KeyChar(const QKeyEvent& event) {
 
 TCPUForm::TCPUForm(TCPUFormHost& host, uint16_t regActivation, uint16_t stackActivation,
                    const uint16_t& memSize, const TScreenSizes& sizes)
-    : QMdiSubWindow(nullptr), FHost(host), FCpu(std::make_unique<TCPU>(host.Abbruch(), memSize)) {
+    : QMdiSubWindow(nullptr), FHost(host), FSizes(sizes), FCpu(std::make_unique<TCPU>(host.Abbruch(), memSize)) {
   FCpu->InitSystem(regActivation, stackActivation);
   QMdiArea* area = host.MdiArea();
   QScreen* screen = area ? area->screen() : QGuiApplication::primaryScreen();
@@ -98,32 +101,13 @@ TCPUForm::TCPUForm(TCPUFormHost& host, uint16_t regActivation, uint16_t stackAct
   FClient->setObjectName(QStringLiteral("CPUFormClient"));
   setWidget(FClient);
   if (area) area->addSubWindow(this);
-  // The frame around the client area (title bar and borders) does not scale; it is known
-  // once the window sits in the frame.
-  const QMargins frame = contentsMargins();
-  TClientArea clientArea;
-  clientArea.Width = sizes.ClientWidth > 0 ? sizes.ClientWidth : (area ? area->viewport()->width() : 0);
-  clientArea.Height = sizes.ClientHeight > 0 ? sizes.ClientHeight : (area ? area->viewport()->height() : 0);
-  clientArea.FrameWidth = frame.left() + frame.right();
-  clientArea.FrameHeight = frame.top() + frame.bottom();
-  FModel->FitScaleToClientArea(clientArea);
+  FModel->SetZoom(StoredZoom(TZoomWindow::Machine));
+  FModel->FitScaleToClientArea(ClientArea());
 
   BuildWidgets();
   FModel->SetShell(this);
   FModel->SetMessageBatch(FModel->RunModeSelected() ? kRunMessageBatch : 1);
-
-  const QSize outer(FClient->width() + clientArea.FrameWidth, FClient->height() + clientArea.FrameHeight);
-  setFixedSize(outer);
-  if (area) {
-    QWidget* main = area->window();
-    int menuHeight = 0;
-    if (auto* mw = qobject_cast<QMainWindow*>(main); mw && mw->menuWidget())
-      menuHeight = mw->menuWidget()->height();
-    const TWindowPlacement place =
-        PlaceCPUWindowInArea(main->frameGeometry().width(), main->height() - menuHeight,
-                             outer.width(), outer.height(), FClient->height(), clientArea);
-    move(place.Left, place.Top);
-  }
+  LayOut();
 
   connect(this, &QMdiSubWindow::windowStateChanged, this, [this] { FHost.UpdateMenuItems(); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
@@ -147,10 +131,74 @@ TCPUForm::~TCPUForm() {
 
 // --- Building ----------------------------------------------------------------------------
 
-void TCPUForm::BuildWidgets() {
+TClientArea TCPUForm::ClientArea() const {
+  QMdiArea* area = FHost.MdiArea();
+  // The frame around the client area (title bar and borders) does not scale; it is known
+  // once the window sits in the frame.
+  const QMargins frame = contentsMargins();
+  TClientArea clientArea;
+  clientArea.Width = FSizes.ClientWidth > 0 ? FSizes.ClientWidth : (area ? area->viewport()->width() : 0);
+  clientArea.Height = FSizes.ClientHeight > 0 ? FSizes.ClientHeight : (area ? area->viewport()->height() : 0);
+  clientArea.FrameWidth = frame.left() + frame.right();
+  clientArea.FrameHeight = frame.top() + frame.bottom();
+  return clientArea;
+}
+
+void TCPUForm::LayOut() {
   const int percent = ScalePercent();
   const auto S = [percent](int length) { return ScaledLength(length, percent); };
   FClient->setFixedSize(S(design::kClientWidth), S(design::kClientHeight));
+  for (size_t n = 0; n < design::kItemCount; ++n) {
+    const design::TItem& item = design::kItems[n];
+    QWidget* w = FClient->findChild<QWidget*>(QLatin1String(item.Name));
+    if (!w) continue;
+    if (item.Font != design::TFont::None) w->setFont(DesignFont(item.Font, percent));
+    if (item.Kind == design::TKind::Radio) {
+      // The round button grows with the window like everything else.
+      w->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }"
+                                      "QRadioButton { spacing: 0px; }")
+                           .arg(S(13)));
+    }
+    if (item.Width > 0 && item.Height > 0) {
+      w->setGeometry(S(item.Left), S(item.Top), S(item.Width), S(item.Height));
+    } else {
+      w->move(S(item.Left), S(item.Top));
+      w->adjustSize();
+    }
+  }
+  for (TLineListView* view : {FProgSpeicher, FDatenSpeicher, FAusgabefenster})
+    view->SetLineHeight(S(design::kLineHeight));
+
+  const TClientArea clientArea = ClientArea();
+  const QSize outer(FClient->width() + clientArea.FrameWidth, FClient->height() + clientArea.FrameHeight);
+  setFixedSize(outer);
+  if (QMdiArea* area = FHost.MdiArea()) {
+    QWidget* main = area->window();
+    int menuHeight = 0;
+    if (auto* mw = qobject_cast<QMainWindow*>(main); mw && mw->menuWidget())
+      menuHeight = mw->menuWidget()->height();
+    const TWindowPlacement place =
+        PlaceCPUWindowInArea(main->frameGeometry().width(), main->height() - menuHeight,
+                             outer.width(), outer.height(), FClient->height(), clientArea);
+    move(place.Left, place.Top);
+  }
+}
+
+void TCPUForm::ZoomBy(int steps) {
+  if (RunLoopActive() || isMinimized()) return;
+  const int zoom = ZoomBySteps(FModel->Zoom(), steps);
+  StoreZoom(TZoomWindow::Machine, zoom);
+  FModel->SetZoom(zoom);
+  const int before = ScalePercent();
+  FModel->FitScaleToClientArea(ClientArea());
+  if (ScalePercent() == before) return;
+  LayOut();
+  RenderAll();
+}
+
+void TCPUForm::BuildWidgets() {
+  const int percent = ScalePercent();
+  const auto S = [percent](int length) { return ScaledLength(length, percent); };
   FClient->setAutoFillBackground(true);
   QPalette pal = FClient->palette();
   pal.setColor(QPalette::Window, QColor(design::kTeal));
@@ -231,11 +279,6 @@ void TCPUForm::BuildWidgets() {
       case design::TKind::Radio: {
         auto* radio = new QRadioButton(parent);
         radio->setFocusPolicy(Qt::StrongFocus);
-        // The round button grows with the window like everything else.
-        const int indicator = S(13);
-        radio->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }"
-                                            "QRadioButton { spacing: 0px; }")
-                                 .arg(indicator));
         const TRunMode mode = name == QLatin1String("RunMode")    ? TRunMode::Run
                               : name == QLatin1String("Slowmode") ? TRunMode::Slow
                                                                   : TRunMode::Step;
@@ -269,14 +312,7 @@ void TCPUForm::BuildWidgets() {
         break;
       }
     }
-    w->setObjectName(name);
-    if (item.Font != design::TFont::None) w->setFont(DesignFont(item.Font, percent));
-    if (item.Width > 0 && item.Height > 0) {
-      w->setGeometry(S(item.Left), S(item.Top), S(item.Width), S(item.Height));
-    } else {
-      w->move(S(item.Left), S(item.Top));
-      w->adjustSize();
-    }
+    w->setObjectName(name);  // fonts and geometry: LayOut
   }
 
   for (int i = 0; i < kRegisterCount; ++i) {
@@ -301,8 +337,11 @@ void TCPUForm::BuildWidgets() {
   // Key preview: every control that can take the keyboard focus, and the window itself,
   // show their keys to the window first.
   installEventFilter(this);
-  for (QWidget* child : FClient->findChildren<QWidget*>())
+  for (QWidget* child : FClient->findChildren<QWidget*>()) {
     if (child->focusPolicy() != Qt::NoFocus) child->installEventFilter(this);
+    // The wheel turns over a list or the input window reach their viewports.
+    if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(child)) scrolled->viewport()->installEventFilter(this);
+  }
 }
 
 void TCPUForm::RenderAll() {
@@ -371,6 +410,17 @@ void TCPUForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TCPUForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) return QMdiSubWindow::eventFilter(watched, event);
+    // Ctrl with the wheel: the zoom, one step per notch.
+    FWheelAngle += wheel->angleDelta().y();
+    const int steps = FWheelAngle / QWheelEvent::DefaultDeltasPerStep;
+    FWheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) ZoomBy(steps);
+    wheel->accept();
+    return true;
+  }
   if (event->type() != QEvent::KeyPress || event == FForwardedKey)
     return QMdiSubWindow::eventFilter(watched, event);
   const char key = KeyChar(*static_cast<QKeyEvent*>(event));

@@ -57,6 +57,11 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
 
   // The window's scale in percent (the screen's factor, capped to the client area).
   int ScalePercent() const { return FModel->ScalePercent(); }
+  // The projector zoom (common/zoom.h): scale, fonts and geometry together, as large as
+  // fits the main window's client area; steps > 0 larger, < 0 smaller, 0 normal size.
+  // Remembered for the user. Not while a run-mode loop hands out control.
+  void ZoomBy(int steps);
+  int Zoom() const { return FModel->Zoom(); }
   // Components by their names ("Akku", "ProgSpeicher", "Modebar", ...).
   QWidget* Component(const char* name) const;
   TBevelPanel* Display(const char* name) const;
@@ -106,6 +111,10 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void FormClosed() override;
 
   void BuildWidgets();
+  // The main window's client area the window must fit into, and its own frame.
+  TClientArea ClientArea() const;
+  // Scales the widgets built to the model's scale factor and places the window.
+  void LayOut();
   void RenderAll();
   TLineListView* ViewWidget(TView view) const;
   // A run in run mode is going on: changes wait for the next pass through the event loop.
@@ -123,6 +132,8 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void Timer1Tick();
 
   TCPUFormHost& FHost;
+  TScreenSizes FSizes;
+  int FWheelAngle = 0;  // wheel turns not yet a whole zoom step
   // The machine outlives the window model, which refers to it.
   std::unique_ptr<TCPU> FCpu;
   std::unique_ptr<vorlux::TCPUFormModel> FModel;

@@ -192,6 +192,16 @@ void TLineListView::updateGeometries() {
 
 int TLineListView::TopLine() const { return verticalScrollBar()->value(); }
 
+void TLineListView::SetLineHeight(int lineHeight) {
+  lineHeight = std::max(1, lineHeight);
+  if (lineHeight == FLineHeight) return;
+  FLineHeight = lineHeight;
+  QAbstractItemDelegate* old = itemDelegate();
+  setItemDelegate(new TLineDelegate(FLineHeight, this));
+  delete old;
+  doItemsLayout();
+}
+
 int TLineListView::VisibleLineCount() const { return viewport()->height() / FLineHeight; }
 
 void TLineListView::keyPressEvent(QKeyEvent* event) {

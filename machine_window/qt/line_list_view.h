@@ -57,6 +57,8 @@ class TLineListView : public QListView {
   int TopLine() const;
   int VisibleLineCount() const;
   int LineHeight() const { return FLineHeight; }
+  // A new height of every line (the window is scaled anew).
+  void SetLineHeight(int lineHeight);
   TLineListModel* LineModel() const { return FModel; }
 
  protected:

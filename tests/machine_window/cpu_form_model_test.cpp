@@ -184,6 +184,31 @@ TEST(CPUFormScale, ConstructorScalesForTheGivenScreen) {
   EXPECT_EQ(form.ScalePercent(), 133);
   form.FitScaleToClientArea({2000, 2000, 8, 28});
   EXPECT_EQ(form.ScalePercent(), 160);
+  // The projector zoom scales the screen's factor, within the same client area.
+  form.SetZoom(125);
+  form.FitScaleToClientArea({2000, 2000, 8, 28});
+  EXPECT_EQ(form.ScalePercent(), 200);
+  form.FitScaleToClientArea({800, 550, 8, 28});
+  EXPECT_EQ(form.ScalePercent(), 133);
+  form.SetZoom(50);
+  form.FitScaleToClientArea({800, 550, 8, 28});
+  EXPECT_EQ(form.ScalePercent(), 80);
+}
+
+TEST(CPUFormScale, ZoomedFactorStaysWithinTheClientArea) {
+  const struct {
+    int Screen, Zoom;
+    TClientArea Area;
+    int Percent;
+  } cases[] = {
+      {1024, 150, {3000, 3000, 8, 28}, 240},  // 160 × 1.5
+      {1024, 150, {1016, 690, 8, 28}, 169},   // at 170, 1012 + 8 is too wide
+      {1024, 400, {1016, 690, 8, 28}, 169},
+      {640, 200, {400, 300, 8, 28}, 100},     // the zoom never takes it below 100
+      {1024, 50, {400, 300, 8, 28}, 80},      // smaller than the design: always fits
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CappedScaleFactorPercent(c.Screen, c.Area, c.Zoom), c.Percent) << c.Screen << " " << c.Zoom;
 }
 
 TEST(CPUFormScale, CappedFactorFitsTheClientArea) {

@@ -4,6 +4,7 @@
 
 #include "common/qt/user_settings.h"
 #include "common/zoom.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "workbench/qt/edit_form.h"
 #include "workbench/qt/main_form.h"
 
@@ -18,7 +19,9 @@ void TMainForm::LineNumbersItemClick() {
 }
 
 void TMainForm::ZoomWindow(QMdiSubWindow* window, int steps) {
-  if (auto* editor = qobject_cast<TEditform*>(window)) {
+  if (auto* machine = qobject_cast<TCPUForm*>(window)) {
+    machine->ZoomBy(steps);
+  } else if (auto* editor = qobject_cast<TEditform*>(window)) {
     const int percent = ZoomBySteps(editor->Memo1()->Zoom(), steps);
     editor->Memo1()->SetZoom(percent);
     StoreZoom(editor->IsListing() ? TZoomWindow::Listing : TZoomWindow::Editor, percent);

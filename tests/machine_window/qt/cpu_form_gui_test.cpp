@@ -12,6 +12,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,53 @@ TEST_F(CPUFormGuiTest, RendersTheModelWhenCreatedWithoutEarlierNotifications) {
   EXPECT_EQ(f->ProgSpeicher()->model()->rowCount(), 512);
   delete f;
   EXPECT_FALSE(Host->WindowOpen);
+}
+
+TEST_F(CPUFormGuiTest, ZoomScalesEverythingWithinTheClientAreaAndIsRemembered) {
+  Host->Sizes = {800, 1900, 1000};
+  gui::TCPUForm& f = Open();
+  Load(kThreeSteps);
+  const auto check = [&f](int percent) {
+    SCOPED_TRACE(percent);
+    EXPECT_EQ(f.ScalePercent(), percent);
+    EXPECT_EQ(f.widget()->size(), QSize(ScaledLength(595, percent), ScaledLength(371, percent)));
+    EXPECT_EQ(f.Display("Akku")->font().pixelSize(), ScaledLength(11, percent));
+    EXPECT_EQ(f.Display("Akku")->geometry(), QRect(ScaledLength(10, percent), ScaledLength(18, percent),
+                                                   ScaledLength(55, percent), ScaledLength(14, percent)));
+    EXPECT_EQ(f.ProgSpeicher()->LineHeight(), ScaledLength(14, percent));
+    EXPECT_LE(f.width(), 1900);
+    EXPECT_LE(f.height(), 1000);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+  };
+  check(125);
+  const QString firstLine = Line(f.ProgSpeicher(), 0);
+  f.ZoomBy(1);  // 125 % of the screen's 125 %
+  check(156);
+  EXPECT_EQ(Line(f.ProgSpeicher(), 0), firstLine);  // the same program, only larger
+  f.ZoomBy(5);  // would be 375 %: as large as fits 1000 pixels high
+  EXPECT_EQ(f.Zoom(), 300);
+  EXPECT_LT(f.ScalePercent(), 375);
+  EXPECT_GT(ScaledLength(371, f.ScalePercent() + 1) + f.height() - f.widget()->height(), 1000);
+  check(f.ScalePercent());
+  f.ZoomBy(-8);
+  EXPECT_EQ(f.Zoom(), 80);
+  check(100);
+  // Ctrl with the wheel over the program view.
+  QWidget* view = f.ProgSpeicher()->viewport();
+  QWheelEvent up(QPointF(2, 2), view->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &up);
+  EXPECT_EQ(f.Zoom(), 90);
+  check(112);  // 125 × 0.9 = 112.5, halves to even
+  f.close();
+  QTRY_VERIFY(!Host->Form);
+
+  // The next window opens at the zoom last chosen.
+  gui::TCPUForm& again = Open();
+  EXPECT_EQ(again.Zoom(), 90);
+  EXPECT_EQ(again.ScalePercent(), 112);
+  again.ZoomBy(0);
+  EXPECT_EQ(again.ScalePercent(), 125);
 }
 
 TEST_F(CPUFormGuiTest, ScaleFollowsTheScreenAndIsCappedToTheClientArea) {
