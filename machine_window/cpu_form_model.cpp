@@ -399,9 +399,13 @@ void TCPUFormModel::RefreshDataLine(int16_t address, int line, bool highlight) {
   if (highlight) ShowAddress(address, DatenSpeicher);
 }
 
-void TCPUFormModel::RewriteDataLine(int line) {
+std::string TCPUFormModel::DataLineFromMemory(int line) const {
   const int32_t a = 2 * line;
-  ReplaceLine(FDataView, line, FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1)));
+  return FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1));
+}
+
+void TCPUFormModel::RewriteDataLine(int line) {
+  ReplaceLine(FDataView, line, DataLineFromMemory(line));
   if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
 }
 
@@ -448,7 +452,7 @@ void TCPUFormModel::RefreshMemoryViews() {
   if (FShell) FShell->RepaintView(ProgSpeicher);
   for (int line = 0; line < FDataView.Count(); ++line) {
     const int32_t a = 2 * line;
-    ReplaceLine(FDataView, line, FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1)));
+    ReplaceLine(FDataView, line, DataLineFromMemory(line));
     if (program && a >= s && a < e)
       ReportProgress(70 + static_cast<int>(RoundHalfEven(10.0 * (a + 2 - s) / (e - s))));
   }

@@ -297,7 +297,8 @@ class TCPUFormModel : public TCPUWindow {
   // Appends the lines of the instructions from `from` up to `to` (exclusive); progress
   // is reported over the program's range.
   void AppendProgramLines(std::vector<TListLine>& lines, int32_t from, int32_t to, bool progress);
-  void RewriteDataLine(int line);  // data line `line` from memory
+  std::string DataLineFromMemory(int line) const;  // the text of data line `line`
+  void RewriteDataLine(int line);                   // data line `line` from memory
   void SelectMode(TRunMode mode);
   void ModeClick(TRunMode mode);
   void InsertInputText(std::string_view text);
