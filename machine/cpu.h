@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_file.h"
 #include "machine/codes.h"
 #include "machine/cpu_window.h"
 #include "machine/memory_image.h"
@@ -189,7 +190,9 @@ class TCPU {
   void LoadProgText(const std::string& fileName, std::string_view bytes, bool& ok);
   // Stores an assembled image from ProgStartAdr on; ok is false when it does not fit.
   void LoadProg(const std::string& name, const TMemoryImage& image, bool& ok);
-  void WriteCodFile(const std::string& fileName);  // throws EFileError
+  // Throws EFileError. A name the program made itself (the assembled source's, in the
+  // working folder) is written as an own file: a link planted there is replaced, not followed.
+  void WriteCodFile(const std::string& fileName, TPathKind kind = TPathKind::Chosen);
   std::vector<std::string> CodLines();  // the lines WriteCodFile writes
 
  private:

@@ -210,9 +210,9 @@ std::vector<std::string> TCPU::CodLines() {
   return lines;
 }
 
-void TCPU::WriteCodFile(const std::string& fileName) {
+void TCPU::WriteCodFile(const std::string& fileName, TPathKind kind) {
   std::string error;
-  if (!WriteFileAtomic(fileName, JoinLinesCrLf(CodLines()), error)) throw EFileError(error);
+  if (!WriteFileAtomic(fileName, JoinLinesCrLf(CodLines()), error, kind)) throw EFileError(error);
 }
 
 }  // namespace vorlux

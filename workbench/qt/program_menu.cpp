@@ -117,7 +117,9 @@ void TMainForm::SaveItemClick() {
     SaveAsItemClick();
     return;
   }
-  cpu.WriteCodFile(cpu.ProgName);
+  // The assembled program's name has no folder: the program chose it, not the user.
+  const bool chosen = cpu.ProgName.find('/') != std::string::npos;
+  cpu.WriteCodFile(cpu.ProgName, chosen ? TPathKind::Chosen : TPathKind::OwnFile);
 }
 
 void TMainForm::SaveAsItemClick() {

@@ -127,6 +127,23 @@ TEST_F(ProgramMenuTest, AnErrorSelectsItsLineAndChangesNothingElse) {
   EXPECT_FALSE(ReadAll("Crash.ass").empty());  // written in every case
 }
 
+TEST_F(ProgramMenuTest, SavingTheAssembledProgramReplacesALinkPlantedAtItsName) {
+  std::string source;
+  for (const char* line : kSumProgram) source += std::string(line) + "\r\n";
+  WriteAll(WorkPath("kurs.ass"), source);
+  AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("kurs.ass")));
+  main->FileOpenItemClick();
+  Assemble(main->ActiveEditor());
+  ShowMachine();
+  WriteAll(WorkPath("fremd.txt"), "nicht anfassen\n");
+  ASSERT_EQ(::symlink(WorkPath("fremd.txt").c_str(), "kurs.Cod"), 0);
+  Trigger("SaveItem");
+  EXPECT_EQ(ReadAll(WorkPath("fremd.txt")), "nicht anfassen\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat("kurs.Cod", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
 TEST_F(ProgramMenuTest, ALinkPlantedAsCrashAssIsReplacedNotFollowed) {
   WriteAll(WorkPath("fremd.txt"), "nicht anfassen\n");
   ASSERT_EQ(::symlink(WorkPath("fremd.txt").c_str(), "Crash.ass"), 0);
