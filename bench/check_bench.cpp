@@ -8,41 +8,36 @@
 #include <thread>
 #include <vector>
 
+#include "common/text_file.h"
 #include "workbench/check_report.h"
 #include "workbench/exercise.h"
 #include "workbench/workflow.h"
 
 namespace {
 
-const char kSum[] =
-    "         START 0\n"
-    "         LA    1,0\n"
-    "LOOP     INI   ZAHL\n"
-    "         LDA   0,ZAHL\n"
-    "         CMP   0,'0'\n"
-    "         BE    FERTIG\n"
-    "         ADDR  1,0\n"
-    "         B     LOOP\n"
-    "FERTIG   STA   1,SUMME\n"
-    "         OUTI  SUMME\n"
-    "         EOJ\n"
-    "ZAHL     DS    F\n"
-    "SUMME    DS    F\n"
-    "         END\n";
+// The sum program of the examples.
+std::string SumProgram() {
+  std::string bytes, error;
+  if (!vorlux::ReadFileBytes(VORLUX_EXAMPLES "/summe.ass", bytes, error)) return std::string();
+  return bytes;
+}
 
 std::string Variant(const std::string& from, const std::string& to) {
-  std::string s = kSum;
-  s.replace(s.find(from), from.size(), to);
+  std::string s = SumProgram();
+  const size_t at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
   return s;
 }
 
 std::vector<vorlux::TCheckProgram> AClass(int n) {
   std::vector<std::string> kinds;
-  for (int i = 0; i < 6; ++i) kinds.push_back(kSum);
+  for (int i = 0; i < 6; ++i) kinds.push_back(SumProgram());
   kinds.push_back(Variant("LA    1,0", "LA    1,1"));
   kinds.push_back(Variant("ADDR  1,0", "ADDX  1,0"));
   kinds.push_back(Variant("BE    FERTIG", "BE    LOOP"));
   kinds.push_back(Variant("BE    FERTIG", "BE    HALT\nHALT     B     HALT"));
+  // A variant that does not apply leaves the program unchanged: the class would be wrong.
+  if (Variant("LA    1,0", "LA    1,1") == SumProgram()) return {};
   std::vector<vorlux::TCheckProgram> programs;
   for (int i = 0; i < n; ++i) {
     vorlux::TCheckProgram p;
@@ -61,6 +56,10 @@ void BM_CheckClassOf300(benchmark::State& state) {
     return;
   }
   const std::vector<vorlux::TCheckProgram> programs = AClass(300);
+  if (programs.empty()) {
+    state.SkipWithError("examples/summe.ass is not the sum program this class is made of");
+    return;
+  }
   const unsigned threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     const auto results = vorlux::CheckPrograms(exercise, programs, threads);

@@ -14,21 +14,10 @@
 namespace vorlux::test {
 namespace {
 
-const char kSum[] =
-    "         START 0\n"
-    "         LA    1,0\n"
-    "LOOP     INI   ZAHL\n"
-    "         LDA   0,ZAHL\n"
-    "         CMP   0,'0'\n"
-    "         BE    FERTIG\n"
-    "         ADDR  1,0\n"
-    "         B     LOOP\n"
-    "FERTIG   STA   1,SUMME\n"
-    "         OUTI  SUMME\n"
-    "         EOJ\n"
-    "ZAHL     DS    F\n"
-    "SUMME    DS    F\n"
-    "         END\n";
+// The sum program of the examples.
+QString SumProgram() {
+  return QString::fromStdString(ReadAll(VORLUX_EXAMPLES "/summe.ass"));
+}
 
 const char kExercise[] =
     "titel = \"Summe bis 0\"\n"
@@ -67,7 +56,7 @@ class ExerciseMenuTest : public MainFormTest {
 };
 
 TEST_F(ExerciseMenuTest, F5WithTheSumProgramPassesEveryCase) {
-  gui::TEditform* editor = NewEditor(QString::fromLatin1(kSum));
+  gui::TEditform* editor = NewEditor(SumProgram());
   EXPECT_TRUE(Enabled("CheckItem"));
   EXPECT_TRUE(Enabled("ExerciseOpenItem"));
   gui::TCheckWindow* w = Check(editor);
@@ -87,9 +76,10 @@ TEST_F(ExerciseMenuTest, F5WithTheSumProgramPassesEveryCase) {
 }
 
 TEST_F(ExerciseMenuTest, AWrongProgramShowsTheFailedCaseAndItsReason) {
-  std::string wrong = kSum;
-  wrong.replace(wrong.find("LA    1,0"), 9, "LA    1,1");
-  gui::TEditform* editor = NewEditor(QString::fromStdString(wrong));
+  QString wrong = SumProgram();
+  ASSERT_NE(wrong.indexOf(QStringLiteral("LA    1,0")), -1);
+  wrong.replace(QStringLiteral("LA    1,0"), QStringLiteral("LA    1,1"));
+  gui::TEditform* editor = NewEditor(wrong);
   gui::TCheckWindow* w = Check(editor);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->ScoreText(), QStringLiteral("0 von 2 Fällen bestanden"));
@@ -100,7 +90,7 @@ TEST_F(ExerciseMenuTest, AWrongProgramShowsTheFailedCaseAndItsReason) {
                                     "(versteckt)", "Ausgabe weicht ab"}));
 
   // Mended and checked again: the same window, the exercise kept.
-  editor->Memo1()->setPlainText(QString::fromLatin1(kSum));
+  editor->Memo1()->setPlainText(SumProgram());
   EXPECT_EQ(Check(editor), w);
   EXPECT_EQ(w->ScoreText(), QStringLiteral("2 von 2 Fällen bestanden"));
 }
@@ -139,7 +129,7 @@ TEST_F(ExerciseMenuTest, ClosingTheProgramDuringACheckStopsIt) {
 }
 
 TEST_F(ExerciseMenuTest, CheckingLeavesTheMachineWindowAndItsProgram) {
-  gui::TEditform* editor = NewEditor(QString::fromLatin1(kSum));
+  gui::TEditform* editor = NewEditor(SumProgram());
   QTest::keyClick(editor->Memo1(), Qt::Key_A, Qt::ControlModifier);
   gui::TCPUForm* form = main->CPUForm();
   ASSERT_NE(form, nullptr);
@@ -157,7 +147,7 @@ TEST_F(ExerciseMenuTest, CheckingLeavesTheMachineWindowAndItsProgram) {
 
 TEST_F(ExerciseMenuTest, AMalformedExerciseIsRefusedWithItsLine) {
   WriteAll(WorkPath("kaputt.aufgabe"), "titel = \"x\"\n[[fall]\n");
-  gui::TEditform* editor = NewEditor(QString::fromLatin1(kSum));
+  gui::TEditform* editor = NewEditor(SumProgram());
   AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("kaputt.aufgabe")));
   QString text;
   AnswerButton(QMessageBox::Ok, &text);
