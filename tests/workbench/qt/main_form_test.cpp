@@ -1,6 +1,7 @@
 // The main window: its menu vocabulary, hints, start logo, menu state, window commands,
 // files and history, exit.
 #include <QClipboard>
+#include <QLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 #include <QSignalSpy>
 
+#include "common/qt/dialogs.h"
 #include "tests/workbench/qt/main_form_fixture.h"
 #include "workbench/files.h"
 #include "workbench/qt/hints.h"
@@ -201,6 +203,19 @@ TEST_F(MainFormTest, AMenuOpenedWithTheKeyboardKeepsTheHintOfItsFirstEntry) {
   EXPECT_EQ(main->SystemStatusText().toStdString(), "Neue Datei erzeugen");
   QTest::keyClick(popup, Qt::Key_Escape);
   QApplication::processEvents();
+}
+
+TEST_F(MainFormTest, AShortMessageIsStillWideEnoughForItsTitle) {
+  int width = 0, titleWidth = 0;
+  Answer([&](QDialog& d) {
+    d.ensurePolished();
+    width = d.layout()->minimumSize().width();
+    titleWidth = d.fontMetrics().horizontalAdvance(d.windowTitle());
+    return static_cast<int>(QMessageBox::Ok);
+  });
+  gui::ShowPlainMessage(main.get(), QStringLiteral("OK."));
+  EXPECT_GE(width, 260);
+  EXPECT_GE(width, titleWidth + 160);
 }
 
 TEST_F(MainFormTest, StartLogoClosesOnClickOrTimerAndGuardsInfo) {
