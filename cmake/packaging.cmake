@@ -49,7 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # it sets and a real sans-serif font as the default one (without it, fontconfig may answer
 # "sans-serif" with a monospaced font).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(TARGET vorlux)
+if(VORLUX_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core")
 endif()
