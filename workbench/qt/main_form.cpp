@@ -138,7 +138,13 @@ TMainForm::TMainForm(bool showLogo)
       FStartlogo = new TStartlogo(*this);
       FStartlogo->show();
     }
-    ReadConfig();
+    // A configuration file that cannot be read is told, and the history is still read:
+    // skipping it would make the exit write an empty history over the user's list.
+    try {
+      ReadConfig();
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
     LoadHistory();
   } catch (const std::exception& e) {
     ShowException(e);

@@ -113,16 +113,33 @@ TEST_F(FilesTest, NamedPipesAreRefusedAndNeverWaitedFor) {
   ASSERT_EQ(::mkfifo("Vorlux.Cfg", 0600), 0);
   QString cfgError, historyError;
   AnswerButton(QMessageBox::Ok, &cfgError);
-  main = std::make_unique<gui::TMainForm>(false);
-  EXPECT_EQ(cfgError.toStdString(), "Die Datei 'Vorlux.Cfg' ist keine normale Datei.");
-  ::unlink("Vorlux.Cfg");
   AnswerButton(QMessageBox::Ok, &historyError);
   main = std::make_unique<gui::TMainForm>(false);
+  EXPECT_EQ(cfgError.toStdString(), "Die Datei 'Vorlux.Cfg' ist keine normale Datei.");
   EXPECT_EQ(historyError.toStdString(), "Die Datei 'history.lst' ist keine normale Datei.");
+  ::unlink("Vorlux.Cfg");
   ASSERT_TRUE(main->close());
   struct stat st {};
   ASSERT_EQ(::lstat("history.lst", &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST_F(FilesTest, AnUnreadableConfigurationKeepsTheHistory) {
+  // The history is read all the same, so the exit does not write an empty list over it.
+  main->AddToHistory(Path("summe.ass"));
+  ASSERT_TRUE(main->close());
+  main.reset();
+  ASSERT_EQ(::mkfifo("Vorlux.Cfg", 0600), 0);
+  QString cfgError;
+  AnswerButton(QMessageBox::Ok, &cfgError);
+  main = std::make_unique<gui::TMainForm>(false);
+  EXPECT_EQ(cfgError.toStdString(), "Die Datei 'Vorlux.Cfg' ist keine normale Datei.");
+  ASSERT_EQ(main->HistoryList().size(), 1u);
+  ASSERT_TRUE(main->close());
+  main.reset();
+  ::unlink("Vorlux.Cfg");
+  main = std::make_unique<gui::TMainForm>(false);
+  EXPECT_EQ(main->HistoryList().size(), 1u);
 }
 
 TEST_F(FilesTest, UnnamedWindowsGoThroughSaveAsUntilNamed) {
