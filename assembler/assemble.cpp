@@ -6,51 +6,50 @@ namespace vorlux {
 
 const char* const kAssemblingMessage = "Das Programm wird assembliert...";
 
-namespace {
+void TPanelRecorder::ShowMsg(const std::string& text) {
+  Panel = " " + text;
+  if (FTarget != nullptr) FTarget->ShowMsg(text);
+}
 
-// Passes everything on to the caller's editor and remembers what the panel shows.
-class TRecordingEditor : public TAssemblerEditor {
- public:
-  explicit TRecordingEditor(TAssemblerEditor* target) : FTarget(target) {}
-  void ShowMsg(const std::string& text) override {
-    Panel = " " + text;
-    if (FTarget != nullptr) FTarget->ShowMsg(text);
-  }
-  void SelectLine(int lineNr) override {
-    Selected = lineNr;
-    if (FTarget != nullptr) FTarget->SelectLine(lineNr);
-  }
-  void SetProgress(int value) override {
-    if (FTarget != nullptr) FTarget->SetProgress(value);
-  }
+void TPanelRecorder::SelectLine(int lineNr) {
+  Selected = lineNr;
+  if (FTarget != nullptr) FTarget->SelectLine(lineNr);
+}
 
-  std::string Panel;
-  int Selected = 0;
+void TPanelRecorder::SetProgress(int value) {
+  if (FTarget != nullptr) FTarget->SetProgress(value);
+}
 
- private:
-  TAssemblerEditor* FTarget;
-};
+TOpenAssembly::TOpenAssembly(TCPU& cpu, const TSourceLines& lines, TAssemblerEditor* editor)
+    : FRecorder(editor), FAssembler(cpu, &FRecorder) {
+  FRecorder.ShowMsg(kAssemblingMessage);
+  FAssembler.Initialize(lines);
+  FAssembler.Start();
+  Result.ok = FAssembler.AssembleOK();
+  if (Result.ok)
+    Result.image = FAssembler.GetSourceCode();
+  else
+    Result.errorLine = FRecorder.Selected;
+  Result.message = FRecorder.Panel;
+}
 
-}  // namespace
+void TOpenAssembly::WriteListing(const std::function<void(std::string_view)>& line) {
+  if (Result.ok) FAssembler.WriteListing(line);
+}
+
+TAssemblyResult AssembleLines(TCPU& cpu, const TSourceLines& lines, TAssemblerEditor* editor) {
+  TOpenAssembly assembly(cpu, lines, editor);
+  std::vector<std::string> listing;
+  listing.reserve(assembly.ListingSize());
+  assembly.WriteListing([&](std::string_view line) { listing.emplace_back(line); });
+  TAssemblyResult result = std::move(assembly.Result);
+  result.listing = std::move(listing);
+  return result;
+}
 
 TAssemblyResult AssembleLines(TCPU& cpu, const std::vector<std::string>& cp1252Lines,
                               TAssemblerEditor* editor) {
-  TRecordingEditor recorder(editor);
-  recorder.ShowMsg(kAssemblingMessage);
-  TAssembler assembler(cpu, &recorder);
-  assembler.Initialize(cp1252Lines);
-  assembler.Start();
-
-  TAssemblyResult result;
-  result.ok = assembler.AssembleOK();
-  if (result.ok) {
-    result.image = assembler.GetSourceCode();
-    result.listing = assembler.GetListing();
-  } else {
-    result.errorLine = recorder.Selected;
-  }
-  result.message = recorder.Panel;
-  return result;
+  return AssembleLines(cpu, TSourceLines(cp1252Lines), editor);
 }
 
 }  // namespace vorlux

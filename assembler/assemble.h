@@ -1,7 +1,9 @@
 // Assembling a source text the way the editor's assemble command does it, for the
 // command-line tool and the desktop editor alike.
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/assembler.h"
@@ -25,10 +27,47 @@ struct TAssemblyResult {
       listing;  // cross-reference list and listing (Windows-1252); empty unless ok
 };
 
+// Passes everything on to another editor (may be null) and remembers what the panel
+// shows and which line was selected.
+class TPanelRecorder : public TAssemblerEditor {
+ public:
+  explicit TPanelRecorder(TAssemblerEditor* target) : FTarget(target) {}
+  void ShowMsg(const std::string& text) override;
+  void SelectLine(int lineNr) override;
+  void SetProgress(int value) override;
+
+  std::string Panel;
+  int Selected = 0;
+
+ private:
+  TAssemblerEditor* FTarget;
+};
+
+// An assembly as AssembleLines runs it whose listing stays in the assembler until it is
+// written out line by line, so that a big listing is never held as a whole. The lines
+// must outlive it.
+class TOpenAssembly {
+ public:
+  TOpenAssembly(TCPU& cpu, const TSourceLines& lines, TAssemblerEditor* editor);
+  TOpenAssembly(const TOpenAssembly&) = delete;
+  TOpenAssembly& operator=(const TOpenAssembly&) = delete;
+
+  // As AssembleLines gives it, with the listing left empty.
+  TAssemblyResult Result;
+  // The listing's number of lines, and its lines (Windows-1252), once; none unless ok.
+  size_t ListingSize() const { return Result.ok ? FAssembler.ListingSize() : 0; }
+  void WriteListing(const std::function<void(std::string_view)>& line);
+
+ private:
+  TPanelRecorder FRecorder;
+  TAssembler FAssembler;
+};
+
 // Shows kAssemblingMessage, assembles the lines (Windows-1252) with a new TAssembler
 // (Initialize, Start) and, when AssembleOK, takes its image and listing. Loads nothing.
 // editor (may be null) receives every message, selection and progress value as well.
 // The machine's window must be set: START sets the instruction counter.
+TAssemblyResult AssembleLines(TCPU& cpu, const TSourceLines& lines, TAssemblerEditor* editor);
 TAssemblyResult AssembleLines(TCPU& cpu, const std::vector<std::string>& cp1252Lines,
                               TAssemblerEditor* editor);
 

@@ -249,7 +249,13 @@ void TAssembler::ParseLabel(const std::string& label) {
 // --- Driver --------------------------------------------------------------------------------
 
 void TAssembler::Initialize(const std::vector<std::string>& lines) {
+  FOwnLines = TSourceLines(lines);
+  Initialize(FOwnLines);
+}
+
+void TAssembler::Initialize(const TSourceLines& lines) {
   Quelltext = &lines;
+  FListingPending = false;
   SourceCode.clear();
   NameList.Clear();
   AdressList.Clear();
@@ -265,8 +271,10 @@ void TAssembler::Initialize(const std::vector<std::string>& lines) {
 }
 
 void TAssembler::Start() {
-  static const std::vector<std::string> kNoLines;
+  static const TSourceLines kNoLines;
   if (Quelltext == nullptr) Quelltext = &kNoLines;
+  // One listing entry per line, and a few for the literal pool.
+  StruktList.Reserve(Quelltext->size() + 16);
   LineNr = 1;
   while (LineNr <= static_cast<long>(Quelltext->size()) && !ErrorFound) {
     const double count = static_cast<double>(Quelltext->size());
@@ -290,7 +298,9 @@ void TAssembler::Start() {
   }
   CrossRefListe();
   WriteAdrToMemory();
-  AssemblerListing();
+  // The assembler listing shows the bytes as resolved now; it is made when asked for.
+  ListingProgress();
+  FListingPending = true;
 }
 
 void TAssembler::ErrorMessage(std::string_view name, int line, int code) {

@@ -10,10 +10,12 @@
 // is converted from Windows-1252 to UTF-8 before it is put into the message.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "assembler/source_lines.h"
 #include "assembler/text_list.h"
 #include "machine/memory_image.h"
 
@@ -75,12 +77,14 @@ class TAssembler {
   TAssembler& operator=(const TAssembler&) = delete;
 
   // --- State -----------------------------------------------------------------------------
-  const std::vector<std::string>* Quelltext = nullptr;  // source lines, not owned
+  const TSourceLines* Quelltext = nullptr;  // source lines, not owned
   TMemoryImage SourceCode;              // memory image: one byte per address from the start
   TTextList NameList{true};             // definitions (indexed by name)
   TTextList AdressList;                 // open references, in source order
   TTextList StruktList;                 // listing skeleton, one entry per listed line
-  std::vector<std::string> Listing;     // cross-reference list and assembler listing
+  // The cross-reference list, and the assembler listing once it has been asked for
+  // (GetListing); until then StruktList holds what it is made from.
+  std::vector<std::string> Listing;
   uint8_t UsingReg = 0;                 // base register set by USING
   bool LiteralsWritten = false;         // the literal pool has been placed
   bool ErrorFound = false;              // an error has been reported
@@ -143,10 +147,17 @@ class TAssembler {
 
   // --- Driver ------------------------------------------------------------------------------
   // lines stay the caller's and must outlive the assembly (Quelltext refers to them).
+  void Initialize(const TSourceLines& lines);
+  // The same with lines of their own, which the assembler copies.
   void Initialize(const std::vector<std::string>& lines);
   void Start();
   bool AssembleOK() const { return !ErrorFound; }
-  const std::vector<std::string>& GetListing() const { return Listing; }
+  // The whole listing, the assembler listing made now if it has not been yet.
+  const std::vector<std::string>& GetListing();
+  // The listing's number of lines, and its lines handed out one by one (Windows-1252)
+  // without holding the assembler listing as a whole: once, instead of GetListing.
+  size_t ListingSize() const;
+  void WriteListing(const std::function<void(std::string_view)>& line);
   const TMemoryImage& GetSourceCode() const { return SourceCode; }
   // Reports an error: name in Windows-1252 (source text), line counted from 1.
   void ErrorMessage(std::string_view name, int line, int code);
@@ -155,13 +166,16 @@ class TAssembler {
   // The first line of the assembler listing section.
   static std::string ListingTitle();
   void CrossRefListe();
-  void AssemblerListing();
+  // Hands out the assembler listing section, consuming StruktList.
+  void AssemblerListing(const std::function<void(std::string_view)>& line);
   std::string ListingLine(std::string_view entry, int number) const;
   // firstByte: the line's first code byte, or -1 for a line without code.
   static std::string LayoutSourceLine(std::string_view text, int firstByte);
 
  private:
   void SetProgress(int value) { FEditor->SetProgress(value); }
+  // The progress the assembler listing reports, line by line, reported when Start ends.
+  void ListingProgress();
   void EncodeInstruction(int length, int byte1, int byte2, int byte3, int byte4);
   void DoStart(const std::vector<std::string>& fields);
   void DoDC(const std::vector<std::string>& fields);
@@ -172,6 +186,8 @@ class TAssembler {
   int ImageByte(long i) const;
 
   TCPU& FCPU;
+  TSourceLines FOwnLines;         // the lines given as texts of their own
+  bool FListingPending = false;  // the assembler listing is still to be made
   size_t FPoolChecked = 0;  // references up to here have been looked at by a pool
   TNullAssemblerEditor FNullEditor;
   TAssemblerEditor* FEditor;

@@ -76,21 +76,44 @@ void TAssembler::CrossRefListe() {
 
 std::string TAssembler::ListingTitle() { return std::string(kVersionText) + " Assembler - Listing"; }
 
-void TAssembler::AssemblerListing() {
-  Listing.emplace_back(ListingTitle());
-  Listing.emplace_back();
-  Listing.emplace_back("Zeile Adr   Adr($) Maschinencode   Assembler-Quelltext");
-  Listing.emplace_back();
-  int number = 0;
+void TAssembler::ListingProgress() {
   const double all = static_cast<double>(StruktList.Count());
+  for (size_t remaining = StruktList.Count(); remaining-- > 0;)
+    SetProgress(static_cast<int>(RoundHalfEven(60.0 - static_cast<double>(remaining) * 10.0 / all)));
+}
+
+void TAssembler::AssemblerListing(const std::function<void(std::string_view)>& out) {
+  out(ListingTitle());
+  out("");
+  out("Zeile Adr   Adr($) Maschinencode   Assembler-Quelltext");
+  out("");
+  int number = 0;
   while (!StruktList.Empty()) {
     const std::string entry = StruktList.TakeFirst();
     if (DecimalValue(EntryName(entry)) >= 0) ++number;
-    Listing.push_back(ListingLine(entry, number));
-    SetProgress(static_cast<int>(
-        RoundHalfEven(60.0 - static_cast<double>(StruktList.Count()) * 10.0 / all)));
+    out(ListingLine(entry, number));
   }
   StruktList.Clear();
+}
+
+const std::vector<std::string>& TAssembler::GetListing() {
+  if (FListingPending) {
+    FListingPending = false;
+    AssemblerListing([this](std::string_view line) { Listing.emplace_back(line); });
+  }
+  return Listing;
+}
+
+size_t TAssembler::ListingSize() const {
+  return Listing.size() + (FListingPending ? 4 + StruktList.Count() : 0);
+}
+
+void TAssembler::WriteListing(const std::function<void(std::string_view)>& out) {
+  for (const std::string& line : Listing) out(line);
+  if (FListingPending) {
+    FListingPending = false;
+    AssemblerListing(out);
+  }
 }
 
 std::string TAssembler::ListingLine(std::string_view entry, int number) const {

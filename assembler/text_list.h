@@ -42,6 +42,7 @@ class TTextList {
   const std::string& operator[](size_t i) const { return FItems[FHead + i]; }
 
   void Add(std::string text);
+  void Reserve(size_t count) { FItems.reserve(FHead + count); }
   // Removes the first text and returns it. The list must not be empty.
   std::string TakeFirst();
   void Clear();

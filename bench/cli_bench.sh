@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times vorlux-cli on a counting loop of about 50 million instructions, against the minimal
 # interpreter (minimal_run) on the same machine code, and on assembling a
-# generated source of 20,000 lines. Usage: bench/cli_bench.sh [BUILD-DIR]
+# generated source of 20,000 lines, and the peak memory of assembling one of 200,000 lines
+# with its listing as a multiple of the source size. Usage: bench/cli_bench.sh [BUILD-DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
@@ -49,3 +50,25 @@ start=$(date +%s.%N)
 "$cli" asm "$work/gross.ass" --mem-size 4096 -l "$work/gross.lst"
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" 'BEGIN { printf "assembliert mit Listing in %.3f s\n", e - s }'
+
+# 200,000 lines of about 66 bytes that fit into 4096 bytes: a label every tenth line
+# (USING), 800 instructions with references back and forth and literals, comments between.
+awk 'BEGIN {
+  printf "         START 0\r\n";
+  for (i = 0; i < 199997; i++) {
+    if (i % 10 == 0) printf "L%06d   USING 0                  * Sprungziel %d im langen Programm\r\n", i, i;
+    else if (i % 250 == 1) {
+      k = int(i / 250);
+      if (k % 3 == 0) printf "         ADD   1,\047%d\047               * Literal %d, das im Pool steht\r\n", k % 37, k;
+      else if (k % 3 == 1) printf "         BNE   L%06d              * Sprung zurück oder nach vorn\r\n", (i * 7) % 199990 - ((i * 7) % 199990) % 10;
+      else printf "         ADDR  1,0                  * Register 0 zu Register 1 addieren\r\n";
+    } else printf "* Kommentarzeile %06d: ein Text, der den Quelltext nur füllt\r\n", i;
+  }
+  printf "         EOJ\r\n         END\r\n";
+}' > "$work/lang.ass"
+echo "== vorlux-cli asm mit Listing: $(wc -l < "$work/lang.ass") Zeilen, Spitzenspeicher"
+kib=$("$build/bench/peak_rss" "$cli" asm "$work/lang.ass" -l "$work/lang.lst" --mem-size 4096)
+bytes=$(wc -c < "$work/lang.ass")
+awk -v k="$kib" -v b="$bytes" 'BEGIN {
+  printf "Quelltext %.1f MB, Spitzenspeicher %.1f MB: das %.2f-fache des Quelltexts\n",
+    b / 1048576, k / 1024, k * 1024 / b }'

@@ -1,5 +1,7 @@
 // vorlux-cli asm: assembles a source as the assemble command does and writes its machine
 // code and, when asked, its listing.
+#include <optional>
+
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/io.h"
@@ -17,12 +19,20 @@ int RunAsm(const TOptions& o) {
 
   TMachine m;
   std::string base;
-  std::vector<std::string> listing;
+  TOutputs out;
+  // The listing goes out line by line as the workflow makes it, once the program is loaded.
+  std::optional<int> listingOutput;
+  std::string line;
+  const TListingOut listing = [&](const std::string& utf8Line) {
+    if (!listingOutput) listingOutput = out.Begin(o.ListingFile);
+    line.assign(utf8Line);
+    line += "\r\n";
+    out.Append(*listingOutput, line);
+  };
   if (!AssembleAndLoadFile(m, o.File, base, o.ListingFile.empty() ? nullptr : &listing))
     return ExitFailed;
-  TOutputs out;
+  if (!o.ListingFile.empty() && !listingOutput) listingOutput = out.Begin(o.ListingFile);
   out.Add(cod, JoinLinesCrLf(m.Cpu.CodLines()));
-  if (!o.ListingFile.empty()) out.Add(o.ListingFile, JoinLinesCrLf(listing));
   out.Commit();
   // With an output on standard output the closing message must not mix into it.
   if (UsesStdout({cod, o.ListingFile}))

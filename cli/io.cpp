@@ -184,6 +184,23 @@ void TOutputs::Add(const std::string& path, std::string bytes) {
   if (!FBatch.Add(path, bytes, error)) throw TFailure(error);
 }
 
+int TOutputs::Begin(const std::string& path) {
+  if (IsStandardOutput(path)) return kToStdout;
+  std::string error;
+  const int output = FBatch.Begin(path, error);
+  if (output < 0) throw TFailure(error);
+  return output;
+}
+
+void TOutputs::Append(int output, std::string_view bytes) {
+  if (output == kToStdout) {
+    FToStdout += bytes;
+    return;
+  }
+  std::string error;
+  if (!FBatch.Append(output, bytes, error)) throw TFailure(error);
+}
+
 void TOutputs::Commit() {
   if (!FToStdout.empty()) {
     gOut.Write(FToStdout);

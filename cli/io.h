@@ -106,11 +106,16 @@ void CheckOutputs(const std::vector<TInput>& inputs, const std::vector<TOutputNa
 class TOutputs {
  public:
   void Add(const std::string& path, std::string bytes);
+  // An output written in pieces: Begin gives its number, Append adds to it. A file gets
+  // the pieces as they come (through its temporary file); standard output gathers them.
+  int Begin(const std::string& path);
+  void Append(int output, std::string_view bytes);
   // Writes what goes to standard output, then puts the files in place; throws
   // TOutputFailure or TFailure, and then no file is replaced.
   void Commit();
 
  private:
+  static constexpr int kToStdout = -1;
   TFileBatch FBatch;
   std::string FToStdout;
 };

@@ -56,11 +56,10 @@ TMachine::TMachine() {
   Form.SetMessageBatch(1024);
 }
 
-std::vector<std::string> ReadSource(const std::string& path) {
+TSourceLines ReadSource(const std::string& path) {
   std::string bytes, error;
   if (!ReadFileBytes(path, bytes, error)) throw TFailure(error);
-  TextEncoding encoding;
-  return AssemblerLines(DecodeText(bytes, encoding));
+  return TSourceLines::FromFileBytes(std::move(bytes));
 }
 
 namespace {
@@ -68,22 +67,21 @@ namespace {
 // messages, mode and gauge show nowhere, and no copy of the source is written.
 class TCliSink : public TAssembleAndLoadSink {
  public:
-  TCliSink(TCPUFormModel& form, std::vector<std::string>* listing)
-      : FForm(form), FListing(listing) {}
+  TCliSink(TCPUFormModel& form, const TListingOut* listing) : FForm(form), FListing(listing) {}
   TCPUFormModel* MachineWindow() override { return &FForm; }
   void ListingLine(const std::string& utf8Line) override {
-    if (FListing) FListing->push_back(utf8Line);
+    if (FListing) (*FListing)(utf8Line);
   }
 
  private:
   TCPUFormModel& FForm;
-  std::vector<std::string>* FListing;
+  const TListingOut* FListing;
 };
 }  // namespace
 
 bool AssembleAndLoadFile(TMachine& m, const std::string& source, std::string& base,
-                         std::vector<std::string>* listing) {
-  const std::vector<std::string> lines = ReadSource(source);
+                         const TListingOut* listing) {
+  const TSourceLines lines = ReadSource(source);
   TCliSink sink(m.Form, listing);
   const TAssembleAndLoadResult r = AssembleAndLoad(source, lines, sink);
   if (!r.Loaded()) {

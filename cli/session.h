@@ -2,6 +2,7 @@
 // and its window model with the command line as the window's shell, the files a command
 // reads, and assembling and loading a source as the assemble command does.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,16 @@ struct TMachine : TMenuMachine {
 
 // Reads a source file as the editor would hold it and returns the assembler's lines.
 // Throws TFailure.
-std::vector<std::string> ReadSource(const std::string& path);
+TSourceLines ReadSource(const std::string& path);
+
+// Receives the listing line by line (UTF-8), as the workflow makes it.
+using TListingOut = std::function<void(const std::string& utf8Line)>;
 
 // Reads the source file and assembles and loads it through the assemble command's
 // workflow; false with the message already written when it fails. base becomes the
-// program's base name; listing, when given, receives the listing (UTF-8 lines).
+// program's base name; listing, when given, receives the listing.
 bool AssembleAndLoadFile(TMachine& m, const std::string& source, std::string& base,
-                         std::vector<std::string>* listing = nullptr);
+                         const TListingOut* listing = nullptr);
 
 // The file a name stands for, with its extension replaced by ".cod" or ".cod" added.
 std::string WithCodExtension(const std::string& path);

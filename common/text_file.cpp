@@ -128,6 +128,11 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     error = OpenErrorText(path, e);
     return false;
   }
+  // A regular file is read into a buffer of its size, so that the text is held once.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      static_cast<uint64_t>(st.st_size) <= kMaxTextFileBytes)
+    bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -152,17 +157,23 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
   return true;
 }
 
-std::string DecodeText(std::string_view bytes, TextEncoding& encoding) {
+TextEncoding DetectEncoding(std::string_view bytes) {
   const std::string_view bom(kUtf8Bom);
-  if (bytes.substr(0, bom.size()) == bom && IsValidUtf8(bytes.substr(bom.size()))) {
-    encoding = TextEncoding::Utf8Bom;
-    return std::string(bytes.substr(bom.size()));
+  if (bytes.substr(0, bom.size()) == bom && IsValidUtf8(bytes.substr(bom.size())))
+    return TextEncoding::Utf8Bom;
+  return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+std::string DecodeText(std::string_view bytes, TextEncoding& encoding) {
+  encoding = DetectEncoding(bytes);
+  switch (encoding) {
+    case TextEncoding::Utf8Bom:
+      return std::string(bytes.substr(std::string_view(kUtf8Bom).size()));
+    case TextEncoding::Utf8:
+      return std::string(bytes);
+    case TextEncoding::Windows1252:
+      break;
   }
-  if (IsValidUtf8(bytes)) {
-    encoding = TextEncoding::Utf8;
-    return std::string(bytes);
-  }
-  encoding = TextEncoding::Windows1252;
   return Cp1252ToUtf8(bytes);
 }
 
@@ -298,10 +309,22 @@ std::string IdentityOf(const struct stat& st) {
 
 bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::string& error,
                      const std::string& backup, TPathKind kind) {
+  const int output = Begin(path, error, backup, kind);
+  if (output < 0) return false;
+  if (Append(output, bytes, error) && Finish(FEntries[static_cast<size_t>(output)], error))
+    return true;
+  // A file that could not be written is no part of the batch.
+  Fail(FEntries.back());
+  FEntries.pop_back();
+  return false;
+}
+
+int TFileBatch::Begin(const std::string& path, std::string& error, const std::string& backup,
+                      TPathKind kind) {
   const TTarget t = ResolveTarget(path, kind);
   if (t.Error != 0 && !(t.Kind == TTarget::Direct && t.Error == ENOENT)) {
     error = WriteErrorText(path, t.Error);
-    return false;
+    return -1;
   }
   TEntry e;
   e.Path = path;
@@ -309,35 +332,34 @@ bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::strin
   if (t.Kind == TTarget::Direct) {
     if (t.Exists && S_ISDIR(t.Stat.st_mode)) {
       error = WriteErrorText(path, EISDIR);
-      return false;
+      return -1;
     }
     // Without waiting: a FIFO that nobody reads fails at once (ENXIO) instead of
     // blocking; a device or a FIFO with a reader is then written as usual.
     e.Fd = ::open(t.Path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (e.Fd < 0) {
       error = WriteErrorText(path, errno);
-      return false;
+      return -1;
     }
     const int flags = ::fcntl(e.Fd, F_GETFL);
     if (flags == -1 || ::fcntl(e.Fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
       error = WriteErrorText(path, errno);
       ::close(e.Fd);
-      return false;
+      return -1;
     }
-    e.Bytes.assign(bytes);
     FEntries.push_back(std::move(e));
-    return true;
+    return static_cast<int>(FEntries.size() - 1);
   }
 
   // A file that may not be written is not replaced either; a mode without any write bit
   // makes a file read-only for root as well.
   if (t.Exists && (t.Stat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     error = WriteErrorText(path, kReadOnlyFile);
-    return false;
+    return -1;
   }
   if (t.Exists && ::access(t.Path.c_str(), W_OK) != 0) {
     error = WriteErrorText(path, errno);
-    return false;
+    return -1;
   }
   std::string tmpl = (t.Folder == "/" ? "" : t.Folder) + "/.vorlux-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -345,7 +367,7 @@ bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::strin
   const int fd = ::mkstemp(name.data());
   if (fd < 0) {
     error = WriteErrorText(path, errno);
-    return false;
+    return -1;
   }
   e.Temp = name.data();
   if (t.Exists) e.Backup = backup;
@@ -364,27 +386,66 @@ bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::strin
     mode = 0666 & ~mask;
   }
   ::fchmod(fd, mode);
-  int err = 0;
-  bool ok = WriteAll(fd, bytes, err);
-  if (ok && ::fsync(fd) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    err = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(e.Temp.c_str());
-    error = WriteErrorText(path, err);
-    return false;
-  }
+  e.TempFd = fd;
   FEntries.push_back(std::move(e));
-  return true;
+  return static_cast<int>(FEntries.size() - 1);
+}
+
+bool TFileBatch::Append(int output, std::string_view bytes, std::string& error) {
+  TEntry& e = FEntries[static_cast<size_t>(output)];
+  e.Bytes.append(bytes);
+  // A temporary file takes what has gathered in pieces of some size.
+  constexpr size_t kPiece = 1u << 16;
+  if (e.TempFd < 0 || e.Bytes.size() < kPiece) return true;
+  int err = 0;
+  if (WriteAll(e.TempFd, e.Bytes, err)) {
+    e.Bytes.clear();
+    return true;
+  }
+  Fail(e);
+  error = WriteErrorText(e.Path, err);
+  return false;
+}
+
+bool TFileBatch::Finish(TEntry& e, std::string& error) {
+  if (e.TempFd < 0) return true;
+  int err = 0;
+  bool ok = WriteAll(e.TempFd, e.Bytes, err);
+  if (ok && ::fsync(e.TempFd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (::close(e.TempFd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  e.TempFd = -1;
+  e.Bytes.clear();
+  e.Bytes.shrink_to_fit();
+  if (!ok) {
+    Fail(e);
+    error = WriteErrorText(e.Path, err);
+  }
+  return ok;
+}
+
+void TFileBatch::Fail(TEntry& e) {
+  if (e.TempFd >= 0) ::close(e.TempFd);
+  e.TempFd = -1;
+  if (!e.Temp.empty()) ::unlink(e.Temp.c_str());
+  e.Temp.clear();
+  e.Failed = true;
 }
 
 bool TFileBatch::Commit(std::string& error) {
   bool ok = true;
+  for (TEntry& e : FEntries) {
+    if (e.Failed) {
+      error = WriteErrorText(e.Path, EIO);
+      ok = false;
+    }
+    if (ok) ok = Finish(e, error);
+  }
   for (TEntry& e : FEntries) {
     if (e.Fd < 0 || !ok) continue;
     int err = 0;
@@ -420,6 +481,7 @@ bool TFileBatch::Commit(std::string& error) {
 void TFileBatch::Discard() {
   for (TEntry& e : FEntries) {
     if (e.Fd >= 0) ::close(e.Fd);
+    if (e.TempFd >= 0) ::close(e.TempFd);
     if (!e.Temp.empty()) ::unlink(e.Temp.c_str());
   }
   FEntries.clear();

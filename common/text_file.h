@@ -48,6 +48,9 @@ bool IsReadOnlyFile(const std::string& path);
 // ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß ...").
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
+// The encoding a file's bytes are read in: UTF-8 (with or without its byte-order mark)
+// when they are well-formed UTF-8, else Windows-1252.
+TextEncoding DetectEncoding(std::string_view bytes);
 // Bytes to UTF-8 text, reporting which encoding they were in. A byte-order mark in front
 // of well-formed UTF-8 is dropped (Utf8Bom).
 std::string DecodeText(std::string_view bytes, TextEncoding& encoding);
@@ -85,6 +88,12 @@ class TFileBatch {
   // that name goes); a direct output and a new file have nothing to keep.
   bool Add(const std::string& path, std::string_view bytes, std::string& error,
            const std::string& backup = std::string(), TPathKind kind = TPathKind::Chosen);
+  // The same for an output written in pieces: Begin prepares it and gives its number
+  // (-1 with a message when it cannot be prepared), Append adds bytes to it (a temporary
+  // file receives them in pieces as they gather, so the whole output is never held).
+  int Begin(const std::string& path, std::string& error,
+            const std::string& backup = std::string(), TPathKind kind = TPathKind::Chosen);
+  bool Append(int output, std::string_view bytes, std::string& error);
   // Writes the direct outputs, then renames every temporary file onto its target. False
   // with a message when one fails; the temporary files left are removed.
   bool Commit(std::string& error);
@@ -98,8 +107,14 @@ class TFileBatch {
     std::string Temp;    // the temporary file, empty for a direct output
     std::string Backup;  // where Commit moves the replaced file, empty for none
     int Fd = -1;         // a direct output, opened by Add
-    std::string Bytes;   // what a direct output receives at Commit
+    int TempFd = -1;     // the temporary file while it is being written
+    std::string Bytes;   // what a direct output receives at Commit; not yet written to
+                         // the temporary file
+    bool Failed = false; // writing the temporary file failed (it is gone)
   };
+  // Writes the rest of a temporary file and closes it; false with a message.
+  static bool Finish(TEntry& e, std::string& error);
+  static void Fail(TEntry& e);
   std::vector<TEntry> FEntries;
 };
 

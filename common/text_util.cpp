@@ -15,20 +15,7 @@ long long RoundHalfEven(double value) { return static_cast<long long>(std::nearb
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      ++i;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  ForEachLine(text, [&](size_t begin, size_t length) { lines.emplace_back(text.substr(begin, length)); });
   return lines;
 }
 
@@ -143,15 +130,14 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  const size_t n = s.size();
+size_t Utf8ToCp1252InPlace(char* s, size_t n) {
+  // Every character takes at least one byte and gives one: the write position never
+  // passes the read position.
+  size_t i = 0, out = 0;
   while (i < n) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      out += static_cast<char>(c);
+      s[out++] = static_cast<char>(c);
       ++i;
       continue;
     }
@@ -164,14 +150,20 @@ std::string Utf8ToCp1252(std::string_view s) {
       cp = (cp << 6) | (cc & 0x3F);
     }
     if (!ok) {
-      out += '?';
+      s[out++] = '?';
       ++i;
       continue;
     }
     int b = Cp1252FromCodePoint(cp);
-    out += b < 0 ? '?' : static_cast<char>(b);
+    s[out++] = b < 0 ? '?' : static_cast<char>(b);
     i += static_cast<size_t>(len);
   }
+  return out;
+}
+
+std::string Utf8ToCp1252(std::string_view s) {
+  std::string out(s);
+  out.resize(Utf8ToCp1252InPlace(out.data(), out.size()));
   return out;
 }
 

@@ -17,6 +17,22 @@ long long RoundHalfEven(double value);
 // Lines as an editor holds them: a line ends at CR LF, CR or LF; a break at the very end
 // of the text opens no further line; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view text);
+// The same lines handed to f(begin, length) one by one, positions in text.
+template <class F>
+void ForEachLine(std::string_view text, F&& f) {
+  size_t start = 0, i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      f(start, i - start);
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) f(start, text.size() - start);
+}
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
@@ -24,6 +40,9 @@ bool IsValidUtf8(std::string_view bytes);
 // Windows-1252 bytes to UTF-8 and back. Characters that Windows-1252 cannot hold become '?'.
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view utf8);
+// The same where the text stands (Windows-1252 never takes more bytes than UTF-8): the
+// first n bytes of s become Windows-1252; returns their new number.
+size_t Utf8ToCp1252InPlace(char* s, size_t n);
 // True when the UTF-8 text is well-formed and Windows-1252 holds every one of its
 // characters (so it goes there and back unchanged; a "?" typed stays a "?").
 bool FitsCp1252(std::string_view utf8);

@@ -11,7 +11,7 @@ const char* const kCrashFileName = "Crash.ass";
 
 namespace {
 
-void Assemble(const std::string& fileName, const std::vector<std::string>& cp1252Lines,
+void Assemble(const std::string& fileName, const TSourceLines& lines,
               TAssembleAndLoadSink& sink, TAssembleAndLoadResult& r) {
   TCPUFormModel* form = sink.MachineWindow();
   if (!form) return;
@@ -19,7 +19,10 @@ void Assemble(const std::string& fileName, const std::vector<std::string>& cp125
 
   sink.ShowGauge();
   sink.SetProgress(0);
-  r.Assembly = AssembleLines(form->Cpu(), cp1252Lines, &sink);
+  // The listing stays in the assembler until the program is loaded, and goes to the
+  // listing window line by line.
+  TOpenAssembly assembly(form->Cpu(), lines, &sink);
+  r.Assembly = std::move(assembly.Result);
   if (!r.Assembly.ok) {
     // The error stays in the panel, its line selected.
     r.Outcome = TAssembleOutcome::AssemblyError;
@@ -38,13 +41,14 @@ void Assemble(const std::string& fileName, const std::vector<std::string>& cp125
 
   sink.ShowMsg(kListingMessage);
   sink.BeginListing(r.Base + ".LST");
-  const std::vector<std::string>& listing = r.Assembly.listing;
-  const size_t n = listing.size();
-  for (size_t i = 0; i < n; ++i) {
-    sink.ListingLine(Cp1252ToUtf8(listing[i]));
+  const size_t n = assembly.ListingSize();
+  size_t i = 0;
+  assembly.WriteListing([&](std::string_view line) {
+    sink.ListingLine(Cp1252ToUtf8(line));
     sink.SetProgress(static_cast<int>(
         RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
-  }
+    ++i;
+  });
   sink.EndListing();
 
   sink.SetProgress(100);
@@ -58,8 +62,13 @@ void Assemble(const std::string& fileName, const std::vector<std::string>& cp125
 TAssembleAndLoadResult AssembleAndLoad(const std::string& fileName,
                                        const std::vector<std::string>& cp1252Lines,
                                        TAssembleAndLoadSink& sink) {
+  return AssembleAndLoad(fileName, TSourceLines(cp1252Lines), sink);
+}
+
+TAssembleAndLoadResult AssembleAndLoad(const std::string& fileName, const TSourceLines& lines,
+                                       TAssembleAndLoadSink& sink) {
   TAssembleAndLoadResult r;
-  Assemble(fileName, cp1252Lines, sink, r);
+  Assemble(fileName, lines, sink, r);
   // A copy of the source, whatever the assembly gave.
   std::string bytes, error;
   if (sink.SourceCopy(bytes) && !WriteFileAtomic(kCrashFileName, bytes, error, TPathKind::OwnFile))

@@ -72,6 +72,10 @@ struct TAssembleAndLoadResult {
 // generiert..." and base + ".Ass ohne Fehler assembliert."; the gauge from 0 through the
 // assembly (to 60), the memory views (to 80) and the listing window base + ".LST" (to 100);
 // at the end, in every case, the copy of the source.
+// The listing is never held as a whole: it goes from the assembler to the sink line by
+// line, so the result's Assembly.listing stays empty.
+TAssembleAndLoadResult AssembleAndLoad(const std::string& fileName, const TSourceLines& lines,
+                                       TAssembleAndLoadSink& sink);
 TAssembleAndLoadResult AssembleAndLoad(const std::string& fileName,
                                        const std::vector<std::string>& cp1252Lines,
                                        TAssembleAndLoadSink& sink);

@@ -24,9 +24,7 @@ std::string AssembledMessage(std::string_view base) {
 }
 
 std::vector<std::string> AssemblerLines(std::string_view utf8Text) {
-  std::vector<std::string> lines = SplitLines(utf8Text);
-  for (std::string& line : lines) line = Utf8ToCp1252(line);
-  return lines;
+  return TSourceLines::FromUtf8(std::string(utf8Text)).ToVector();
 }
 
 bool LoadAssembledProgram(TCPUFormModel& form, const std::string& base,

@@ -9,13 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assembler/assemble.h"
 #include "common/text_file.h"
+#include "common/text_util.h"
+#include "machine/cpu.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vorlux;
 
 struct TResult {
   std::string Out, Err;
@@ -431,9 +435,47 @@ TEST_F(CliTest, OutputsGoWhereTheirPathLeads) {
   EXPECT_FALSE(Exists("summe.cod"));
   // A FIFO is written into.
   ASSERT_EQ(::mkfifo((Dir / "fifo").c_str(), 0600), 0);
-  EXPECT_EQ(RunScript("($CLI asm summe.ass -l fifo >/dev/null &) && cat fifo >fifo.txt"), 0);
-  EXPECT_NE(Read("fifo.txt").find("Assembler - Listing"), std::string::npos);
+  // Its reader is there before the writer comes (the listing fits into the pipe).
+  const int reader = ::open((Dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  r = Run("asm summe.ass -l fifo");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  std::string fromFifo;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) fromFifo.append(buf, static_cast<size_t>(n));
+  ::close(reader);
+  EXPECT_NE(fromFifo.find("Assembler - Listing"), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(Dir / "fifo"));
+}
+
+TEST_F(CliTest, AListingOfManyPiecesIsTheWorkflowsListing) {
+  // Long enough to reach the file in several pieces; Windows-1252 in the source.
+  std::string source = "         START 0\r\n";
+  std::vector<std::string> cp1252 = {"         START 0"};
+  for (int i = 0; i < 4000; ++i) {
+    const std::string line = "L" + std::to_string(i) + "    USING 0   * K\xE4se " + std::to_string(i);
+    source += line + "\r\n";
+    cp1252.push_back(line);
+  }
+  for (const char* line : {"         LDA   1,L7", "         EOJ", "         END"}) {
+    source += std::string(line) + "\r\n";
+    cp1252.push_back(line);
+  }
+  Write("gross.ass", source);
+  const TResult r = Run("asm gross.ass -l gross.lst");
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  bool abbruch = false;
+  uint16_t memSize = 1024;
+  TCPU cpu(abbruch, memSize);
+  TNullCPUWindow window;
+  cpu.InitSystem(3, 0);
+  cpu.SetWindow(&window);
+  const TAssemblyResult whole = AssembleLines(cpu, cp1252, nullptr);
+  ASSERT_TRUE(whole.ok);
+  std::string expected;
+  for (const std::string& line : whole.listing) expected += Cp1252ToUtf8(line) + "\r\n";
+  EXPECT_GT(expected.size(), 200000u);
+  EXPECT_EQ(Read("gross.lst"), expected);
 }
 
 TEST_F(CliTest, NoOutputIsReplacedUnlessAllWereWritten) {

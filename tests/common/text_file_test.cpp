@@ -202,6 +202,39 @@ TEST_F(WriterTest, ABatchReplacesNothingUntilEveryOutputIsWritten) {
   EXPECT_EQ(Entries(), 2u);
 }
 
+TEST_F(WriterTest, AnOutputWrittenInPiecesReplacesNothingUntilCommit) {
+  Put("a.lst", "altes Listing");
+  std::string line(70, 'x');
+  line += "\r\n";
+  std::string all;
+  {
+    TFileBatch batch;
+    std::string err;
+    const int out = batch.Begin(P("a.lst"), err);
+    ASSERT_GE(out, 0) << err;
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(batch.Append(out, line, err)) << err;
+    EXPECT_EQ(Get("a.lst"), "altes Listing");
+    EXPECT_EQ(Entries(), 2u);  // the temporary file, holding the pieces so far
+  }  // given up: the temporary file goes
+  EXPECT_EQ(Get("a.lst"), "altes Listing");
+  EXPECT_EQ(Entries(), 1u);
+
+  TFileBatch batch;
+  std::string err;
+  const int out = batch.Begin(P("a.lst"), err);
+  ASSERT_GE(out, 0) << err;
+  ASSERT_TRUE(batch.Add(P("a.cod"), "Code", err)) << err;
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_TRUE(batch.Append(out, line, err)) << err;
+    all += line;
+  }
+  EXPECT_LT(batch.Begin(P("nope/b.lst"), err), 0);
+  ASSERT_TRUE(batch.Commit(err)) << err;
+  EXPECT_EQ(Get("a.lst"), all);
+  EXPECT_EQ(Get("a.cod"), "Code");
+  EXPECT_EQ(Entries(), 2u);
+}
+
 TEST_F(WriterTest, TheReplacedFileCanBeKeptAsBackup) {
   Put("prog.ass", "alt");
   Put("prog.bak", "uralt");

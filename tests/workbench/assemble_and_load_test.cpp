@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "settings/settings.h"
 #include "workbench/assemble_and_load.h"
 #include "workbench/workflow.h"
@@ -99,9 +100,15 @@ TEST_F(AssembleAndLoadTest, StepsOfALoadedProgramInOrder) {
   EXPECT_EQ(sink.Progress.back(), 100);
   for (size_t i = 1; i < sink.Progress.size(); ++i)
     EXPECT_LE(sink.Progress[i - 1], sink.Progress[i]) << i;
-  const size_t n = r.Assembly.listing.size();
+  // The listing went to the sink line by line, never held whole: the lines AssembleLines
+  // gives for the same source.
+  TMenuMachine other;
+  const TAssemblyResult whole = AssembleLines(other.Cpu, kSum, nullptr);
+  EXPECT_TRUE(r.Assembly.listing.empty());
+  const size_t n = whole.listing.size();
   ASSERT_GT(n, 1u);
-  EXPECT_EQ(sink.Listing.size(), n);
+  ASSERT_EQ(sink.Listing.size(), n);
+  for (size_t i = 0; i < n; ++i) EXPECT_EQ(sink.Listing[i], Cp1252ToUtf8(whole.listing[i])) << i;
   EXPECT_EQ(sink.Progress[sink.Progress.size() - n - 1], 80);  // after the first listing line
   // The machine window is up to date, the copy written.
   EXPECT_TRUE(m.Cpu.Loaded);

@@ -428,20 +428,36 @@ class TEditorSink : public TAssembleAndLoadSink {
     FListing->showMinimized();
     BringEditorToFront();
     FListing->MakeListing();
-    FText.clear();
+    // The listing goes into the document piece by piece in one edit block, without undo,
+    // as setPlainText does it with the whole text; the window is laid out once, at the end.
+    QTextDocument* document = FListing->Memo1()->document();
+    FUndo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    FCursor = QTextCursor(document);
+    FCursor.beginEditBlock();
+    FPiece.clear();
     FFirstLine = true;
   }
-  // The listing goes in as one text at the end; the gauge moves with the lines taken.
+  // The gauge moves with the lines taken.
   void ListingLine(const std::string& utf8Line) override {
-    if (!FFirstLine) FText += QLatin1Char('\n');
+    if (!FFirstLine) FPiece += QLatin1Char('\n');
     FFirstLine = false;
-    FText += QString::fromStdString(utf8Line);
+    FPiece += QString::fromStdString(utf8Line);
+    if (FPiece.size() >= kPiece) {
+      FCursor.insertText(FPiece);
+      FPiece.clear();
+    }
   }
   void EndListing() override {
-    FListing->Memo1()->setPlainText(FText);
+    FCursor.insertText(FPiece);
+    FPiece.clear();
+    FPiece.squeeze();
+    FCursor.endEditBlock();
+    FCursor = QTextCursor();
+    FListing->Memo1()->document()->setUndoRedoEnabled(FUndo);
     FListing->Memo1()->moveCursor(QTextCursor::Start);
     FListing->Memo1()->document()->setModified(false);
-    FText.clear();
   }
   void ProgramLoaded() override { FMain.UpdateMenuItems(); }
 
@@ -462,8 +478,11 @@ class TEditorSink : public TAssembleAndLoadSink {
 
   TEditform& FEditor;
   TMainForm& FMain;
+  static constexpr qsizetype kPiece = 1 << 16;
   TEditform* FListing = nullptr;
-  QString FText;
+  QTextCursor FCursor;
+  QString FPiece;
+  bool FUndo = true;
   bool FFirstLine = true;
 };
 }  // namespace
@@ -471,7 +490,7 @@ class TEditorSink : public TAssembleAndLoadSink {
 void TEditform::AssembleAndLoad() {
   TEditorSink sink(*this, FMain);
   FMemo1->Gutter()->ClearMarks(TLineGutter::kErrorMark);
-  const TAssembleAndLoadResult result = vorlux::AssembleAndLoad(FFileName.toStdString(), AssemblerSourceLines(), sink);
+  const TAssembleAndLoadResult result = vorlux::AssembleAndLoad(FFileName.toStdString(), TSourceLines::FromUtf8(Text()), sink);
   if (result.Outcome == TAssembleOutcome::AssemblyError && result.Assembly.errorLine > 0)
     FMemo1->Gutter()->SetMark(TLineGutter::kErrorMark, result.Assembly.errorLine);
 }
