@@ -102,20 +102,13 @@ void TCPU::StackClear(int j) {
 }
 
 bool TCPU::StackPush(int j, int16_t value) {
-  std::vector<int16_t>& items = Stacks[j].Items;
-  if (items.size() >= kMaxStackItems) return false;
-  try {
-    items.push_back(value);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!Stacks[j].Push(value)) return false;
   if (!Deferred()) FWindow->ShowStack(j);
   return true;
 }
 
 int16_t TCPU::StackPop(int j) {
-  int16_t v = Stacks[j].Items.back();
-  Stacks[j].Items.pop_back();
+  const int16_t v = Stacks[j].Pop();
   if (!Deferred()) FWindow->ShowStack(j);
   return v;
 }

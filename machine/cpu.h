@@ -56,6 +56,23 @@ struct TRegister {
 struct TCPUStack {
   bool Inactive = false;
   std::vector<int16_t> Items;  // bottom first
+
+  // A new top; false when the item cannot be stored (the stack unchanged).
+  bool Push(int16_t value) noexcept {
+    if (Items.size() >= kMaxStackItems) return false;
+    try {
+      Items.push_back(value);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  // Takes the top off; the stack must not be empty.
+  int16_t Pop() {
+    const int16_t v = Items.back();
+    Items.pop_back();
+    return v;
+  }
 };
 
 // One decoded instruction.

@@ -59,21 +59,8 @@ struct TCPU::TQuietState {
     M[a + 1] = LowByte(v);
   }
   bool Empty(int j) const { return S[j].Items.empty(); }
-  bool Push(int j, int16_t v) {
-    std::vector<int16_t>& items = S[j].Items;
-    if (items.size() >= kMaxStackItems) return false;
-    try {
-      items.push_back(v);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    return true;
-  }
-  int16_t Pop(int j) {
-    const int16_t v = S[j].Items.back();
-    S[j].Items.pop_back();
-    return v;
-  }
+  bool Push(int j, int16_t v) { return S[j].Push(v); }
+  int16_t Pop(int j) { return S[j].Pop(); }
   int16_t Top(int j) const { return S[j].Items.back(); }
 };
 
