@@ -142,8 +142,14 @@ void TMemo::mouseReleaseEvent(QMouseEvent* e) {
 
 void TMemo::resizeEvent(QResizeEvent* e) {
   QPlainTextEdit::resizeEvent(e);
-  const QRect area = contentsRect();
-  FGutter->setGeometry(area.left(), area.top(), FLineNumbers ? FGutter->WidthNeeded() : 0, area.height());
+  PlaceGutter();
+}
+
+void TMemo::PlaceGutter() {
+  // Left of the text, as high as the text's area (the scroll bar below stays free).
+  const QRect text = viewport()->geometry();
+  const int width = FLineNumbers ? FGutter->WidthNeeded() : 0;
+  FGutter->setGeometry(text.left() - width, text.top(), width, text.height());
 }
 
 void TMemo::wheelEvent(QWheelEvent* e) {
@@ -175,10 +181,8 @@ void TMemo::SetZoom(int percent) {
 }
 
 void TMemo::UpdateGutterWidth() {
-  const int width = FLineNumbers ? FGutter->WidthNeeded() : 0;
-  setViewportMargins(width, 0, 0, 0);
-  const QRect area = contentsRect();
-  FGutter->setGeometry(area.left(), area.top(), width, area.height());
+  setViewportMargins(FLineNumbers ? FGutter->WidthNeeded() : 0, 0, 0, 0);
+  PlaceGutter();
 }
 
 void TMemo::UpdateGutter(const QRect& rect, int dy) {

@@ -59,6 +59,7 @@ class TMemo : public QPlainTextEdit {
  private:
   friend class TLineGutter;  // reads the geometry of the lines in view
   void UpdateGutterWidth();
+  void PlaceGutter();
   void UpdateGutter(const QRect& rect, int dy);
 
   TMainForm& FMain;
