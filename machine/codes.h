@@ -71,6 +71,9 @@ enum TStatus : int {
   StatusEmptyStack = 10,
   StatusStackOverflow = 11,
   StatusNoResources = 12,      // an output line could not be created
+  StatusBreakpoint = 13,       // stopped before the instruction at a breakpoint
+  StatusSteppedBack = 14,      // the last instruction was taken back
+  StatusNoStepBack = 16,       // nothing to take back
   StatusBadFormat = 20,        // a machine-code file line is not a number
   StatusProgramTooLarge = 21,  // a machine-code file does not fit into memory
 };

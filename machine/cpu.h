@@ -11,6 +11,7 @@
 #include "common/text_file.h"
 #include "machine/codes.h"
 #include "machine/cpu_window.h"
+#include "machine/history.h"
 #include "machine/memory_image.h"
 
 namespace vorlux {
@@ -73,6 +74,15 @@ struct TCPUStack {
     Items.pop_back();
     return v;
   }
+};
+
+// What the last executed instruction changed: bit i of Registers for register index i,
+// bit j of Stacks for stack j, and the word at MemoryWord (-1: none).
+struct TChanges {
+  uint32_t Registers = 0;
+  uint16_t Stacks = 0;
+  int32_t MemoryWord = -1;
+  bool Any() const { return Registers != 0 || Stacks != 0 || MemoryWord >= 0; }
 };
 
 // One decoded instruction.
@@ -201,6 +211,35 @@ class TCPU {
     FTraceContext = context;
   }
 
+  // --- Breakpoints and the step back ---------------------------------------------------
+  // A run stops before the instruction at a breakpoint (status 13). Addresses 0..4095;
+  // others are never breakpoints.
+  void SetBreakpoint(int32_t address, bool on);
+  bool ToggleBreakpoint(int32_t address);  // the new state
+  bool IsBreakpoint(int32_t address) const {
+    return static_cast<uint32_t>(address) < kMemoryCapacity && FBreakpoints[address] != 0;
+  }
+  void ClearBreakpoints();
+  std::vector<int16_t> Breakpoints() const;  // ascending
+  // The address the last run stopped at because of a breakpoint, or -1.
+  int32_t BreakpointStop() const { return FBreakpointStop; }
+
+  // The history of executed instructions, recorded by the run loop (unless switched off).
+  void SetHistoryEnabled(bool on) { FHistoryOn = on; }
+  bool HistoryEnabled() const { return FHistoryOn; }
+  size_t HistorySize() const { return FHistory.Size(); }
+  void ClearHistory();
+  // Undoes the last executed instruction: registers, instruction counter, compare
+  // register, memory, stacks; an INI gives its number back to the input window, an OUTI
+  // takes its line out of the output window (TakeBackInput, TakeBackOutputLine). The
+  // machine then stands before that instruction: a start, a continue or a mode change runs
+  // it next. False, changing nothing, when the history is empty or a run loop is active.
+  bool StepBack();
+  // What the last executed instruction changed (nothing when the history is empty).
+  TChanges LastChanges() const;
+  // Number of input lines the INI instructions of the history have taken.
+  uint64_t InputsTaken() const { return FInputsTaken; }
+
   // --- Programs ------------------------------------------------------------------------
   void LoadProgFile(const std::string& fileName, bool& ok);  // throws EFileError
   // The same from the file's bytes (fileName only becomes ProgName).
@@ -266,6 +305,20 @@ class TCPU {
     return static_cast<int16_t>(static_cast<uint16_t>(disp));
   }
 
+  // The undo record of the instruction about to execute (decoded into Command; op is its
+  // first byte), taken before the loop writes BefReg and AdrReg.
+  void RecordStep(int op) {
+    TUndoRecord* r = FHistory.Push();
+    if (r) FillRecord(*r, op);
+  }
+  void FillRecord(TUndoRecord& r, int op) const;
+  // The last instruction did not complete: it pushed, popped and appended nothing.
+  void RecordFailure();
+  // The loop is at a breakpoint it must stop at (the one a stop or step back left it on
+  // is passed).
+  bool StopsAtBreakpoint(int16_t ic) const { return IsBreakpoint(ic) && !FHoldAtIC; }
+  void StopAtBreakpoint(int16_t ic);
+
   uint8_t FOpIsRX[256] = {};  // 1 for a four-byte operation code (from the mnemonic table)
   // For the quiet loop: kOpRR or kOpRX, or kOpNeedsWindow for the codes that always reach
   // the window or end the run (EOJ, INI, OUTI).
@@ -283,6 +336,14 @@ class TCPU {
   bool FQuietLoop = true;
   TTraceHook FTrace = nullptr;
   void* FTraceContext = nullptr;
+  uint8_t FBreakpoints[kMemoryCapacity] = {};
+  int32_t FBreakpointStop = -1;
+  // IC points at the instruction to run next (after a breakpoint stop or a step back):
+  // a continue runs it instead of moving past it, and its breakpoint lets it pass.
+  bool FHoldAtIC = false;
+  bool FHistoryOn = true;
+  THistory FHistory;
+  uint64_t FInputsTaken = 0;
 };
 
 // CodeNr in the table as SetMnemonics fills it, without a machine (the table is the same

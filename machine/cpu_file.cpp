@@ -113,6 +113,7 @@ class TLineText {
 template <class TLines>
 void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
   ok = true;
+  ClearHistory();
   int32_t start = 0;
   int headerRead = 0;
   std::string line;
@@ -185,6 +186,7 @@ void TCPU::LoadProgText(const std::string& fileName, std::string_view bytes, boo
 void TCPU::LoadProg(const std::string& name, const TMemoryImage& image, bool& ok) {
   int32_t address = ProgStartAdr;
   ok = true;
+  ClearHistory();
   // The loop ends at the latest when the memory is full, long before the kept bytes do.
   for (size_t i = 0; i < image.size() && ok; ++i) {
     SetMem(address, image.Holds(i) ? image[i] : 0);

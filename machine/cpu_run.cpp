@@ -111,6 +111,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
   if (FInLoop) return;
   FInLoop = true;
   FAwaitingInput = false;
+  FBreakpointStop = -1;
   TCPUWindow& w = *FWindow;
   bool ende = false;
   bool ok = true;
@@ -131,11 +132,18 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       FStepLimitReached = true;
       FInLoop = false;
       w.RunLoopLeft();
+      w.RunStopped();
       return;
     }
     const int16_t ic = GetReg(BefZaehler);
+    if (StopsAtBreakpoint(ic)) {
+      StopAtBreakpoint(ic);  // shows the machine as it stands
+      deferred = false;
+      break;
+    }
     GetCommand(ic, Command);
     const int op = GetMem(ic);
+    if (FHistoryOn) RecordStep(op);
     SetReg(BefReg, op);
     if (Command.IsRX == 1) SetReg(AdrReg, Command.Op2);
     ende = ProgEnde();
@@ -158,6 +166,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       ++FSteps;
     }
     FExecutedAtIC = ok;
+    FHoldAtIC = false;
     if (ende && w.RunModeSelected()) {
       w.ShowAllRegisters();
       w.ShowAllStacks();
@@ -165,6 +174,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     const bool stop = op == OpINI || !w.RunModeSelected() || FAbbruch;
     if (!ok) {
       w.SetTimerEnabled(false);
+      RecordFailure();
     } else if (op != OpINI) {
       if (w.SlowModeSelected()) {
         w.SetTimerEnabled(true);
@@ -184,6 +194,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
   Running = !(ende || !ok || FAbbruch);
   FInLoop = false;
   w.RunLoopLeft();
+  w.RunStopped();
 }
 
 void TCPU::ShowMachine() {
@@ -203,7 +214,9 @@ void TCPU::ResetProg() {
   SetReg(BefZaehler, ProgStartAdr);
   FExecutedAtIC = false;
   FAwaitingInput = false;
+  ClearHistory();
   FWindow->ShowAddressInViews(ProgStartAdr);
+  FWindow->RunStopped();
 }
 
 void TCPU::StartRun() {
@@ -217,11 +230,14 @@ void TCPU::StartRun() {
 void TCPU::ContinueRun() {
   if (FInLoop) return;
   FAwaitingInput = false;
-  IncBefCounter();
-  if (ProgEnde())
+  // After a breakpoint stop or a step back IC already points at the instruction to run.
+  if (!FHoldAtIC) IncBefCounter();
+  if (ProgEnde()) {
     Running = false;  // the counter left the memory, or the run was stopped
-  else
+    FWindow->RunStopped();
+  } else {
     ProgRun();
+  }
 }
 
 void TCPU::ResetRun() {
@@ -234,6 +250,7 @@ void TCPU::AbortRun() {
   FAbbruch = true;
   Running = false;
   FWindow->ShowStatus(StatusAborted);
+  if (!FInLoop) FWindow->RunStopped();
 }
 
 void TCPU::ResumeRun() {
@@ -249,6 +266,9 @@ void TCPU::ResumeRun() {
 void TCPU::InputReceived() {
   FAwaitingInput = false;
   FExecutedAtIC = true;
+  ++FInputsTaken;
+  if (FHistoryOn && !FHistory.Empty() && (FHistory.Last().Flags & UndoInput))
+    FHistory.Last().Flags |= UndoInputTaken;
 }
 
 }  // namespace vorlux

@@ -43,6 +43,15 @@ class TCPUWindow {
   virtual bool AppendOutputLine(int16_t value) = 0;  // false: the line could not be created
   virtual void ClearInputWindow() = 0;
   virtual void ClearOutputWindow() = 0;
+  // A step back over an INI that had its number: the input window gets that line back,
+  // not yet confirmed. Over an OUTI: its line leaves the output window.
+  virtual void TakeBackInput() {}
+  virtual void TakeBackOutputLine() {}
+
+  // A run has stopped (end, error, breakpoint, input wait, abort, one instruction of a
+  // slow or step run, a step back or a reset): the machine stands still until the next
+  // event. Never called while the run loop is active.
+  virtual void RunStopped() {}
 
   // Timer1 on or off. The run loop sets it after every instruction; the window hears of
   // a change only (TimerEnabledChanged).

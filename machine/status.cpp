@@ -17,6 +17,9 @@ std::string_view StatusText(int code) {
     case StatusEmptyStack: return "Laufzeitfehler (Zugriff auf leeren Stack), Programm angehalten";
     case StatusStackOverflow: return "Laufzeitfehler (Stacküberlauf), Programm angehalten";
     case StatusNoResources: return "Laufzeitfehler (zu wenig Ressourcen), Programm angehalten";
+    case StatusBreakpoint: return "Programm am Haltepunkt angehalten";
+    case StatusSteppedBack: return "Schritt zurück: ein Befehl zurückgenommen";
+    case StatusNoStepBack: return "Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet";
     case StatusBadFormat: return "Programm konnte nicht geladen werden (falsches Format)";
     case StatusProgramTooLarge: return "Programm konnte nicht geladen werden (Speicherüberlauf)";
     default: return "";

@@ -42,6 +42,12 @@ class TFakeWindow : public TCPUWindow {
     ++OutputClears;
     Output.clear();
   }
+  void TakeBackInput() override { ++InputTakeBacks; }
+  void TakeBackOutputLine() override {
+    ++OutputTakeBacks;
+    if (!Output.empty()) Output.pop_back();
+  }
+  void RunStopped() override { ++RunStops; }
   void ProcessPendingMessages() override {
     ++MessagePasses;
     if (OnMessages) OnMessages();
@@ -64,6 +70,7 @@ class TFakeWindow : public TCPUWindow {
   int StackShows[16] = {};
   int AllRegisterShows = 0, AllStackShows = 0, MemoryViewRefreshes = 0;
   int InputRequests = 0, InputClears = 0, OutputClears = 0;
+  int InputTakeBacks = 0, OutputTakeBacks = 0, RunStops = 0;
   long MessagePasses = 0;
   int LoopsLeft = 0;
   bool FailOutput = false;
