@@ -26,10 +26,17 @@ TOpenAssembly::TOpenAssembly(TCPU& cpu, const TSourceLines& lines, TAssemblerEdi
   FAssembler.Initialize(lines);
   FAssembler.Start();
   Result.ok = FAssembler.AssembleOK();
-  if (Result.ok)
+  if (Result.ok) {
     Result.image = FAssembler.GetSourceCode();
-  else
+    Result.codeLines = FAssembler.CodeLines;
+    for (size_t i = 0; i < FAssembler.NameList.Count(); ++i) {
+      const std::string& entry = FAssembler.NameList[i];
+      Result.names.emplace_back(std::string(TAssembler::EntryName(entry)),
+                                TAssembler::EntryAddress(entry));
+    }
+  } else {
     Result.errorLine = FRecorder.Selected;
+  }
   Result.message = FRecorder.Panel;
 }
 

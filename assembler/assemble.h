@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assembler/assembler.h"
@@ -25,6 +26,10 @@ struct TAssemblyResult {
   TMemoryImage image;              // memory image, one byte per address; empty unless ok
   std::vector<std::string>
       listing;  // cross-reference list and listing (Windows-1252); empty unless ok
+  std::vector<TCodeLine> codeLines;  // the lines holding instructions; empty unless ok
+  // The names the program defines (labels and literals, Windows-1252) with their
+  // addresses; empty unless ok.
+  std::vector<std::pair<std::string, int16_t>> names;
 };
 
 // Passes everything on to another editor (may be null) and remembers what the panel

@@ -261,6 +261,7 @@ void TAssembler::Initialize(const TSourceLines& lines) {
   AdressList.Clear();
   StruktList.Clear();
   Listing.clear();
+  CodeLines.clear();
   FCPU.SetProgStartAdr(0);
   LocCounter = FCPU.GetProgStartAdr();
   UsingReg = 0;

@@ -47,6 +47,13 @@ class TNullAssemblerEditor : public TAssemblerEditor {
 // something (codes 0, 2, 9, 10) and is expected in UTF-8 here.
 std::string AsmErrorText(int code, std::string_view name);
 
+// A source line that an instruction was assembled from, and the instruction's address.
+struct TCodeLine {
+  int Line = 0;  // from 1
+  int16_t Address = 0;
+  bool operator==(const TCodeLine& o) const { return Line == o.Line && Address == o.Address; }
+};
+
 class TAssembler {
  public:
   // The numbered errors of the assembler.
@@ -85,6 +92,7 @@ class TAssembler {
   // The cross-reference list, and the assembler listing once it has been asked for
   // (GetListing); until then StruktList holds what it is made from.
   std::vector<std::string> Listing;
+  std::vector<TCodeLine> CodeLines;     // the lines that hold instructions, in order
   uint8_t UsingReg = 0;                 // base register set by USING
   bool LiteralsWritten = false;         // the literal pool has been placed
   bool ErrorFound = false;              // an error has been reported

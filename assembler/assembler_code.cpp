@@ -176,6 +176,7 @@ void TAssembler::Nocode() {
 void TAssembler::EncodeInstruction(int length, int byte1, int byte2, int byte3, int byte4) {
   WriteToMemory(length, byte1, byte2, byte3, byte4);
   StruktList.Add(MakeEntry(std::to_string(length), LineNr, LocCounter));
+  CodeLines.push_back(TCodeLine{LineNr, LocCounter});
   LocCounter = ToWord(LocCounter + length);
 }
 

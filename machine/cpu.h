@@ -234,7 +234,8 @@ class TCPU {
   // takes its line out of the output window (TakeBackInput, TakeBackOutputLine). The
   // machine then stands before that instruction: a start, a continue or a mode change runs
   // it next. False, changing nothing, when the history is empty or a run loop is active.
-  bool StepBack();
+  // restoredWord, when given, receives the address of the memory word put back (or -1).
+  bool StepBack(int32_t* restoredWord = nullptr);
   // What the last executed instruction changed (nothing when the history is empty).
   TChanges LastChanges() const;
   // Number of input lines the INI instructions of the history have taken.

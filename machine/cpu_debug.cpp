@@ -92,10 +92,11 @@ void TCPU::StopAtBreakpoint(int16_t ic) {
   w.ShowStatus(StatusBreakpoint);
 }
 
-bool TCPU::StepBack() {
+bool TCPU::StepBack(int32_t* restoredWord) {
   if (FInLoop || FHistory.Empty()) return false;
   const TUndoRecord r = FHistory.Last();
   FHistory.Pop();
+  if (restoredWord) *restoredWord = (r.Flags & UndoMemory) ? r.MemAddr : -1;
   if (r.Flags & UndoPushed) {
     std::vector<int16_t>& items = Stacks[r.Stack].Items;
     if (!items.empty()) items.pop_back();

@@ -551,9 +551,15 @@ void TCPUFormModel::SetVisibleLineCount(TView view, int count) {
 
 // --- Run control -------------------------------------------------------------------------
 
-void TCPUFormModel::StartRun() { FCpu.StartRun(); }
+void TCPUFormModel::StartRun() {
+  ClearChangeMarks();
+  FCpu.StartRun();
+}
 
-void TCPUFormModel::ContinueRun() { FCpu.ContinueRun(); }
+void TCPUFormModel::ContinueRun() {
+  ClearChangeMarks();
+  FCpu.ContinueRun();
+}
 
 void TCPUFormModel::ResetRun() { FCpu.ResetRun(); }
 
@@ -577,7 +583,10 @@ void TCPUFormModel::ModeClick(TRunMode mode) {
     return;
   }
   ShowStatus(RunStatus(mode));
-  if (mode != TRunMode::Step) FCpu.ResumeRun();
+  if (mode != TRunMode::Step) {
+    ClearChangeMarks();
+    FCpu.ResumeRun();
+  }
 }
 
 void TCPUFormModel::RunModeClick() { ModeClick(TRunMode::Run); }
@@ -614,7 +623,7 @@ void TCPUFormModel::Timer1Timer() {
     return;
   }
   if (RunModeSelected()) SetTimerEnabled(false);
-  FCpu.ContinueRun();
+  ContinueRun();
 }
 
 void TCPUFormModel::FormKeyPress(char& key) {
@@ -623,7 +632,10 @@ void TCPUFormModel::FormKeyPress(char& key) {
   } else if (key == ' ') {
     if (StepModeSelected() && FFocus != TFocus::Eingabefenster && FCpu.Running &&
         !FCpu.AwaitingInput() && !FCpu.InRunLoop())
-      FCpu.ContinueRun();
+      ContinueRun();
+  } else if (key == '\b') {
+    // Outside the input window, where it deletes text, the backspace key steps back.
+    if (FFocus != TFocus::Eingabefenster) StepBack();
   }
 }
 
@@ -659,6 +671,8 @@ bool TCPUFormModel::AppendOutputLine(int16_t value) {
 void TCPUFormModel::ClearInputWindow() {
   FInputText.clear();
   FInputCaret = 0;
+  // The lines taken are gone: a step back has none to give back.
+  for (int& line : FConfirmedLines) line = -1;
   if (FShell) FShell->RepaintInput();
 }
 
@@ -753,7 +767,10 @@ void TCPUFormModel::EingabeFensterKeyPress(char& key) {
   const std::vector<std::string> lines = InputLines();
   // A line that does not convert leaves the text as it was: the key is swallowed, so no
   // line break follows and the learner corrects the line in place.
-  if (!ConfirmInputLine(lines[static_cast<size_t>(CaretLineIndex())])) key = 0;
+  FConfirmingLine = CaretLineIndex();
+  const bool taken = ConfirmInputLine(lines[static_cast<size_t>(FConfirmingLine)]);
+  FConfirmingLine = -1;
+  if (!taken) key = 0;
 }
 
 bool TCPUFormModel::InputAwaited() const {
@@ -775,14 +792,130 @@ bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
   const int line = FindAddressLine(a, DatenSpeicher);
   if (!RunModeSelected()) RefreshDataLine(a, line, true);
   SetFocus(TFocus::DatenSpeicher);
+  FConfirmedLines.push_back(FConfirmingLine);
+  if (FConfirmedLines.size() > THistory::kCapacity) FConfirmedLines.pop_front();
   FCpu.InputReceived();
   if (SlowModeSelected()) {
     SetTimerEnabled(true);
   } else {
     SetTimerEnabled(false);
-    FCpu.ContinueRun();
+    ContinueRun();
   }
   return true;
+}
+
+// --- Breakpoints, change marks and the step back -----------------------------------------
+
+bool TCPUFormModel::IsBreakpointLine(int line) const {
+  if (line < 0 || line >= FProgView.Count()) return false;
+  return FCpu.IsBreakpoint(LineAddress(ProgSpeicher, line));
+}
+
+int32_t TCPUFormModel::ToggleBreakpointAtLine(int line, bool& on) {
+  on = false;
+  if (line < 0 || line >= FProgView.Count()) return -1;
+  const int16_t address = LineAddress(ProgSpeicher, line);
+  on = FCpu.ToggleBreakpoint(address);
+  if (FShell) FShell->RepaintViewLine(ProgSpeicher, line);
+  return address;
+}
+
+void TCPUFormModel::BreakpointsChanged() {
+  if (FShell) FShell->RepaintView(ProgSpeicher);
+}
+
+void TCPUFormModel::StepBack() {
+  if (FCpu.InRunLoop()) return;
+  int32_t word = -1;
+  if (!FCpu.StepBack(&word)) {
+    ShowStatus(StatusNoStepBack);
+    return;
+  }
+  SetTimerEnabled(false);
+  ShowAllRegisters();
+  ShowAllStacks();
+  if (word >= 0) {
+    const int line = FindAddressLine(static_cast<int16_t>(word), DatenSpeicher);
+    if (line >= 0) RefreshDataLine(static_cast<int16_t>(word), line, false);
+  }
+  // The instruction to run next; an address without a line is no error here.
+  const int16_t ic = FCpu.GetReg(BefZaehler);
+  if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
+  ShowStatus(StatusSteppedBack);
+  RunStopped();
+}
+
+void TCPUFormModel::TakeBackInput() {
+  if (FConfirmedLines.empty()) return;
+  const int line = FConfirmedLines.back();
+  FConfirmedLines.pop_back();
+  std::vector<std::string> lines = InputLines();
+  if (line < 0 || line >= static_cast<int>(lines.size())) return;
+  // The line break Enter added after the line goes again when nothing was typed after it.
+  if (line + 2 == static_cast<int>(lines.size()) && lines.back().empty()) {
+    FInputText.resize(FInputText.size() - 2);
+    lines.pop_back();
+  }
+  size_t end = 0;
+  for (int i = 0; i <= line; ++i) end += lines[static_cast<size_t>(i)].size() + (i < line ? 2 : 0);
+  FInputCaret = end;
+  SetFocus(TFocus::Eingabefenster);
+  if (FShell) FShell->RepaintInput();
+}
+
+void TCPUFormModel::TakeBackOutputLine() {
+  if (FOutput.Lines.empty()) return;
+  FOutput.Lines.pop_back();
+  FOutput.CurrentLine = FOutput.Count() - 1;
+  if (FOutput.CurrentLine >= 0) FOutput.Lines.back().Selected = true;
+  FOutput.TopLine = ClampTop(FOutput, std::min(FOutput.TopLine, std::max(0, FOutput.CurrentLine - 1)));
+  if (FShell) FShell->RepaintOutput();
+}
+
+void TCPUFormModel::ClearChangeMarks() {
+  for (int i = 0; i < kRegisterCount; ++i) {
+    if (!FRegisterDisplays[i].Changed) continue;
+    FRegisterDisplays[i].Changed = false;
+    if (FShell) FShell->RepaintRegister(i);
+  }
+  for (int j = 0; j < kStackCount; ++j) {
+    if (!FStackDisplays[j].Changed) continue;
+    FStackDisplays[j].Changed = false;
+    if (FShell) FShell->RepaintStack(j);
+  }
+  if (FChangedDataLine >= 0 && FChangedDataLine < FDataView.Count()) {
+    FDataView.Lines[static_cast<size_t>(FChangedDataLine)].Changed = false;
+    if (FShell) FShell->RepaintViewLine(DatenSpeicher, FChangedDataLine);
+  }
+  FChangedDataLine = -1;
+}
+
+void TCPUFormModel::MarkChanges() {
+  const TChanges c = FCpu.LastChanges();
+  for (int i = 0; i < kRegisterCount; ++i) {
+    if (!(c.Registers & (1u << i))) continue;
+    FRegisterDisplays[i].Changed = true;
+    if (FShell) FShell->RepaintRegister(i);
+  }
+  for (int j = 0; j < kStackCount; ++j) {
+    if (!(c.Stacks & (1u << j))) continue;
+    FStackDisplays[j].Changed = true;
+    if (FShell) FShell->RepaintStack(j);
+  }
+  if (c.MemoryWord >= 0) {
+    const int line = FindAddressLine(static_cast<int16_t>(c.MemoryWord), DatenSpeicher);
+    if (line >= 0) {
+      FDataView.Lines[static_cast<size_t>(line)].Changed = true;
+      FChangedDataLine = line;
+      if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
+    }
+  }
+}
+
+void TCPUFormModel::RunStopped() {
+  ClearChangeMarks();
+  MarkChanges();
+  if (FShell) FShell->MachineStopped();
 }
 
 void TCPUFormModel::InsertInputText(std::string_view text) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct TDisplay {
   std::string LabelName;
   std::string LabelText;
   TColour LabelColour = TColour::Black;
+  bool Changed = false;  // the last instruction changed the value: a distinct background
 };
 
 // The control that has the keyboard focus, as far as the window's rules care.
@@ -38,6 +40,7 @@ enum class TFocus : uint8_t { Other, Eingabefenster, DatenSpeicher };
 struct TListLine {
   std::string Text;
   bool Selected = false;
+  bool Changed = false;  // data view: the last instruction changed the word
 };
 
 // A list box: its lines, the current line (-1: none), the first visible line and how
@@ -88,6 +91,8 @@ class TCPUFormShell {
   virtual void RunLoopLeft() {}
   // The window has closed: the main window removes the check mark of "Modellrechner".
   virtual void FormClosed() {}
+  // The machine stands still (see TCPUWindow::RunStopped), the change marks are set.
+  virtual void MachineStopped() {}
 };
 
 // What the window does with itself once closed.
@@ -214,6 +219,22 @@ class TCPUFormModel : public TCPUWindow {
   void ScrollView(TView view, int topLine);
   void SetVisibleLineCount(TView view, int count);
 
+  // --- Breakpoints, change marks and the step back -------------------------------------
+  // Whether the program-view line shows an instruction at a breakpoint.
+  bool IsBreakpointLine(int line) const;
+  // F9 or a double click on a program-view line: the breakpoint at its address on or
+  // off. Returns the address (-1 for no line); on tells the new state.
+  int32_t ToggleBreakpointAtLine(int line, bool& on);
+  // The machine's breakpoints changed from outside (the editor): the view shows them.
+  void BreakpointsChanged();
+  // Programm > "Schritt zurück" and the backspace key: the last executed instruction is
+  // undone and every display shows the machine before it; status 14, or 16 when there is
+  // nothing to take back. Nothing happens while a run loop is active.
+  void StepBack();
+  void TakeBackInput() override;
+  void TakeBackOutputLine() override;
+  void RunStopped() override;
+
   // --- Run control ---------------------------------------------------------------------
   void StartRun();
   void ContinueRun();
@@ -302,6 +323,10 @@ class TCPUFormModel : public TCPUWindow {
   void SelectMode(TRunMode mode);
   void ModeClick(TRunMode mode);
   void InsertInputText(std::string_view text);
+  // Takes the change marks off (a run goes on) and sets them for what the last
+  // instruction changed.
+  void ClearChangeMarks();
+  void MarkChanges();
   void ReportProgress(int percent) {
     if (FShell) FShell->ReportProgress(percent);
   }
@@ -332,6 +357,12 @@ class TCPUFormModel : public TCPUWindow {
   TLineList FOutput;
 
   TFocus FFocus = TFocus::Other;
+
+  int FChangedDataLine = -1;
+  // For every number an INI took from the input window, the line it stood on (-1: given
+  // from outside), so that a step back can give it back; as many as the history holds.
+  std::deque<int> FConfirmedLines;
+  int FConfirmingLine = -1;
 };
 
 }  // namespace vorlux
