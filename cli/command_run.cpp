@@ -9,12 +9,31 @@
 #include "cli/io.h"
 #include "cli/json_dump.h"
 #include "cli/session.h"
+#include "common/integer_text.h"
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "machine/codes.h"
 
 namespace vorlux::cli {
 
 namespace {
+// The address a --break names: a number (integer text) from 0 to 4095, or a label of the
+// source. Throws TFailure.
+int32_t BreakpointAddress(const std::string& text,
+                          const std::vector<std::pair<std::string, int16_t>>& names) {
+  int32_t address = 0;
+  if (TryStrToInt(text, address)) {
+    if (address < 0 || address >= kMemoryCapacity)
+      throw TFailure("Die Adresse für --break muss zwischen 0 und 4095 liegen: " + text);
+    return address;
+  }
+  // Labels as the assembler keeps them (Windows-1252); the name of a literal is none.
+  const std::string name = Utf8ToCp1252(text);
+  for (const auto& [label, value] : names)
+    if (label == name && !label.empty() && label[0] != '\'') return value;
+  throw TFailure("Für --break gibt es keine Marke " + text + " im Quelltext.");
+}
+
 // --trace: each instruction, before it runs, as its line of the program view.
 void TraceLine(void* context, TCPU& cpu) {
   const TCPUFormModel& form = *static_cast<TCPUFormModel*>(context);
@@ -29,6 +48,7 @@ int RunRun(const TOptions& o) {
                  {{"--dump", o.DumpFile}});
 
   TMachine m;
+  std::vector<std::pair<std::string, int16_t>> names;  // of the source, for --break
   if (machineCode) {
     bool loaded = false;
     try {
@@ -42,8 +62,10 @@ int RunRun(const TOptions& o) {
     }
   } else {
     std::string base;
-    if (!AssembleAndLoadFile(m, o.File, base)) return ExitFailed;
+    if (!AssembleAndLoadFile(m, o.File, base, nullptr, &names)) return ExitFailed;
   }
+  for (const std::string& b : o.Breaks)
+    m.Cpu.SetBreakpoint(BreakpointAddress(b, names), true);
 
   InstallInterruptHandler();
 
@@ -60,6 +82,7 @@ int RunRun(const TOptions& o) {
   m.Form.StartRun();
 
   int exitCode = -1;
+  uint64_t rejected = 0;  // input lines that did not convert: read, but taken by no INI
   TLineReader input;
   std::string line;
   const bool prompt = ::isatty(0) == 1;
@@ -87,7 +110,7 @@ int RunRun(const TOptions& o) {
         exitCode = ExitAwaitsInput;
       } else {
         m.Form.SetFocus(TFocus::Eingabefenster);
-        m.Form.ConfirmInputLine(InputText(input, line, tooLong));
+        if (!m.Form.ConfirmInputLine(InputText(input, line, tooLong))) ++rejected;
       }
     } else if (o.Mode == TRunMode::Slow && m.Form.TimerEnabled()) {
       m.Form.Timer1Timer();  // the next tick
@@ -97,13 +120,23 @@ int RunRun(const TOptions& o) {
       m.Form.KeyPress(' ');
     } else {
       Message(m.Form.StatusLineText());
-      exitCode = m.Form.LastStatus() == StatusEnded ? ExitOk : ExitRunError;
+      const int status = m.Form.LastStatus();
+      exitCode = status == StatusEnded ? ExitOk : status == StatusBreakpoint ? ExitBreakpoint : ExitRunError;
+    }
+  }
+  // --back: the instructions taken back before the dump; the output already written
+  // stays written.
+  for (uint64_t i = 0; o.Back && i < *o.Back; ++i) {
+    m.Form.StepBack();
+    if (m.Form.LastStatus() == StatusNoStepBack) {
+      Message(m.Form.StatusLineText());
+      break;
     }
   }
   if (!gOut.Flush()) throw TOutputFailure{};
   if (!o.DumpFile.empty()) {
     TOutputs out;
-    out.Add(o.DumpFile, DumpJson(m.Form));
+    out.Add(o.DumpFile, DumpJson(m.Form, m.Cpu.InputsTaken() + rejected));
     out.Commit();
   }
   return exitCode;

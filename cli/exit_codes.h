@@ -16,6 +16,7 @@ enum : int {
   ExitRunError = 2,      // the run ended with a status other than "Programm beendet"
   ExitStepLimit = 3,     // --max-steps reached
   ExitAwaitsInput = 4,   // end of input while an INI waits
+  ExitBreakpoint = 5,    // the run stopped at a breakpoint (--break)
   ExitCasesFailed = 6,   // check: a program failed a case of the exercise
   ExitUsage = 64,        // bad command line
   ExitInterrupted = 130  // Ctrl+C (the abort key)

@@ -7,7 +7,7 @@
 
 namespace vorlux::cli {
 
-std::string DumpJson(const TCPUFormModel& form) {
+std::string DumpJson(const TCPUFormModel& form, uint64_t inputRead) {
   TCPU& cpu = form.Cpu();
   std::string j = "{\n";
   const int status = form.LastStatus();
@@ -40,6 +40,9 @@ std::string DumpJson(const TCPUFormModel& form) {
   j += "  \"prog_start\": " + std::to_string(cpu.ProgStartAdr) + ",\n";
   j += "  \"prog_end\": " + std::to_string(cpu.ProgEndAdr) + ",\n";
   j += std::string("  \"running\": ") + (cpu.Running ? "true" : "false") + ",\n";
+  j += "  \"input_read\": " + std::to_string(inputRead) + ",\n";
+  j += "  \"breakpoint\": " +
+       (cpu.BreakpointStop() < 0 ? std::string("null") : std::to_string(cpu.BreakpointStop())) + ",\n";
   j += "  \"output\": [";
   const TLineList& output = form.Output();
   for (int k = 0; k < output.Count(); ++k) {

@@ -113,6 +113,13 @@ const std::vector<TOptionSpec>& OptionTable() {
          else
            throw TUsageError{"Die Laufart (--mode) muss run, slow oder step sein."};
        }},
+      {"break", 0, true, {"run"},
+       [](TOptions& o, const std::string&, const std::string& v) { o.Breaks.push_back(v); }},
+      {"back", 0, true, {"run"},
+       [](TOptions& o, const std::string& name, const std::string& v) {
+         o.Back = static_cast<uint64_t>(RangeValue(
+             name, v, 0, INT32_MAX, "Die Zahl für --back muss zwischen 0 und 2147483647 liegen."));
+       }},
   };
   return table;
 }

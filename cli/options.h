@@ -39,6 +39,8 @@ struct TOptions {
   std::string DumpFile;
   bool Trace = false;
   TRunMode Mode = TRunMode::Run;  // --mode run|slow|step
+  std::vector<std::string> Breaks;  // --break, as written: an address or a label
+  std::optional<uint64_t> Back;     // --back
 };
 
 // A command as the command line knows it: its name and how many file names follow it

@@ -80,7 +80,8 @@ class TCliSink : public TAssembleAndLoadSink {
 }  // namespace
 
 bool AssembleAndLoadFile(TMachine& m, const std::string& source, std::string& base,
-                         const TListingOut* listing) {
+                         const TListingOut* listing,
+                         std::vector<std::pair<std::string, int16_t>>* names) {
   const TSourceLines lines = ReadSource(source);
   TCliSink sink(m.Form, listing);
   const TAssembleAndLoadResult r = AssembleAndLoad(source, lines, sink);
@@ -89,6 +90,7 @@ bool AssembleAndLoadFile(TMachine& m, const std::string& source, std::string& ba
     return false;
   }
   base = r.Base;
+  if (names) *names = r.Assembly.names;
   return true;
 }
 

@@ -55,9 +55,11 @@ using TListingOut = std::function<void(const std::string& utf8Line)>;
 
 // Reads the source file and assembles and loads it through the assemble command's
 // workflow; false with the message already written when it fails. base becomes the
-// program's base name; listing, when given, receives the listing.
+// program's base name; listing, when given, receives the listing, names the names the
+// program defines with their addresses.
 bool AssembleAndLoadFile(TMachine& m, const std::string& source, std::string& base,
-                         const TListingOut* listing = nullptr);
+                         const TListingOut* listing = nullptr,
+                         std::vector<std::pair<std::string, int16_t>>* names = nullptr);
 
 // The file a name stands for, with its extension replaced by ".cod" or ".cod" added.
 std::string WithCodExtension(const std::string& path);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,6 +204,113 @@ TEST_F(CliTest, DumpHoldsTheMachineAfterTheRun) {
   EXPECT_NE(s.find("\"status\": 6,"), std::string::npos) << s;
   EXPECT_NE(s.find("\"output\": [3]"), std::string::npos) << s;
   EXPECT_NE(s.find("\"registers\": [34, 38, 8, 10, 3, 0, 0, 3, 0,"), std::string::npos) << s;
+}
+
+TEST_F(CliTest, BreakpointsStopTheRun) {
+  const char* const kAtBreakpoint = " Status: Programm am Haltepunkt angehalten\n";
+  const TCase cases[] = {
+      {"by address: ADDR after the first number", "run summe.ass --break 20", "5\n7\n0\n", "",
+       kAtBreakpoint, 5},
+      {"by label", "run summe.ass --break FERTIG", "5\n0\n", "", kAtBreakpoint, 5},
+      {"in hexadecimal", "run summe.ass --break '$14'", "5\n0\n", "", kAtBreakpoint, 5},
+      {"not reached", "run summe.ass --break 36", "5\n0\n", "5\n", " Status: Programm beendet\n", 0},
+      {"a label that is no label", "run summe.ass --break NIRGENDS", "", "",
+       "Für --break gibt es keine Marke NIRGENDS im Quelltext.\n", 1},
+      {"an address outside memory", "run summe.ass --break 4096", "", "",
+       "Die Adresse für --break muss zwischen 0 und 4095 liegen: 4096\n", 1},
+      {"back beyond the start", "run summe.ass --back 9", "0\n", "0\n",
+       " Status: Programm beendet\n"
+       " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet\n", 0},
+  };
+  for (const auto& c : cases) {
+    const TResult r = Run(c.Args, c.Input);
+    EXPECT_EQ(r.Out, c.Out) << c.Name;
+    EXPECT_EQ(r.Err, c.Err) << c.Name;
+    EXPECT_EQ(r.Exit, c.Exit) << c.Name;
+  }
+}
+
+TEST_F(CliTest, DumpNamesTheBreakpointAndTheInputRead) {
+  // Two breakpoints: the first one reached stops the run.
+  Run("run summe.ass --break FERTIG --break 20 --dump a.json", "5\n7\n0\n");
+  const std::string a = Read("a.json");
+  EXPECT_NE(a.find("\"breakpoint\": 20,"), std::string::npos) << a;
+  EXPECT_NE(a.find("\"input_read\": 1,"), std::string::npos) << a;
+  EXPECT_NE(a.find("\"steps\": 5,"), std::string::npos) << a;
+  // Four back: before the INI, whose number goes back to the input.
+  Run("run summe.ass --break 20 --back 4 --dump b.json", "5\n7\n0\n");
+  const std::string b = Read("b.json");
+  EXPECT_NE(b.find("\"steps\": 1,"), std::string::npos) << b;
+  EXPECT_NE(b.find("\"input_read\": 0,"), std::string::npos) << b;
+  EXPECT_NE(b.find("\"registers\": [4, 0, 0, 65, 0, 0,"), std::string::npos) << b;
+  // Lines that do not convert count as read.
+  Run("run summe.ass --dump c.json", "x\n3\n0\n");
+  const std::string c = Read("c.json");
+  EXPECT_NE(c.find("\"input_read\": 3,"), std::string::npos) << c;
+  EXPECT_NE(c.find("\"breakpoint\": null,"), std::string::npos) << c;
+}
+
+// For random programs with input, taking back B instructions of a run of A leaves the
+// machine exactly as a run of A - B.
+TEST_F(CliTest, BackEqualsAShorterRun) {
+  std::mt19937 random(20);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const rr[] = {"ADDR", "SUBR", "MULR", "LDR", "LDCR", "CMPR", "DIVR"};
+  const char* const rx[] = {"STA", "LDA", "ADD", "SUB", "CMP", "MUL"};
+  const char* const branches[] = {"B", "BNE", "BH", "BL", "BE", "BAL 3,"};
+  auto fields = [](const std::string& dump) {
+    std::string kept;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+      for (const char* f : {"\"registers\"", "\"stacks\"", "\"memory\"", "\"output\"", "\"steps\"",
+                            "\"input_read\""})
+        if (line.find(f) != std::string::npos) kept += line + "\n";
+    return kept;
+  };
+  for (int program = 0; program < 12; ++program) {
+    const int n = 8 + pick(12);
+    std::ostringstream src;
+    src << "         START 0\r\n";
+    for (int i = 0; i < n; ++i) {
+      src << "L" << i << (i < 10 ? "       " : "      ");
+      const int r1 = 1 + pick(3), r2 = 1 + pick(3);
+      switch (pick(7)) {
+        case 0: src << "LA    " << r1 << "," << pick(200) - 100; break;
+        case 1: src << rr[pick(7)] << "  " << r1 << "," << r2; break;
+        case 2: src << rx[pick(6)] << "   " << r1 << ",D" << pick(3); break;
+        case 3: src << (pick(3) ? "PUSH  " : pick(2) ? "POP   " : "TOP   ") << r1 << ",0"; break;
+        case 4: src << "INI   D" << pick(3); break;
+        case 5: src << "OUTI  D" << pick(3); break;
+        case 6: {
+          const std::string b = branches[pick(6)];
+          src << b << (b.back() == ',' ? "" : "     ") << "L" << pick(n);
+          break;
+        }
+        default: src << "CMP   " << r1 << ",D" << pick(3); break;
+      }
+      src << "\r\n";
+    }
+    src << "         EOJ\r\nD0       DC    '3'\r\nD1       DC    '-2'\r\nD2       DS    F\r\n"
+        << "         END\r\n";
+    Write("p.ass", src.str());
+    std::string input;
+    for (int k = 0; k < 12; ++k) input += std::to_string(pick(100) - 50) + "\n";
+    const std::string options = "run p.ass --registers '$FFFF' --stacks 1 ";
+    Run(options + "--max-steps 300 --dump all.json", input);
+    const std::string all = Read("all.json");
+    const size_t at = all.find("\"steps\": ");
+    ASSERT_NE(at, std::string::npos) << src.str();
+    const int total = std::stoi(all.substr(at + 9));
+    for (int sample = 0; sample < 3; ++sample) {
+      const int a = pick(total + 1), b = a == 0 ? 0 : 1 + pick(a);
+      Run(options + "--max-steps " + std::to_string(a) + " --back " + std::to_string(b) +
+              " --dump back.json",
+          input);
+      Run(options + "--max-steps " + std::to_string(a - b) + " --dump short.json", input);
+      EXPECT_EQ(fields(Read("back.json")), fields(Read("short.json")))
+          << "A " << a << ", B " << b << " of " << total << " in\n" << src.str();
+    }
+  }
 }
 
 TEST_F(CliTest, TraceShowsEachInstructionBeforeItRuns) {
