@@ -858,8 +858,8 @@ void TCPUFormModel::TakeBackInput() {
   }
   size_t end = 0;
   for (int i = 0; i <= line; ++i) end += lines[static_cast<size_t>(i)].size() + (i < line ? 2 : 0);
+  // The focus stays where it is: a further backspace goes on stepping back.
   FInputCaret = end;
-  SetFocus(TFocus::Eingabefenster);
   if (FShell) FShell->RepaintInput();
 }
 

@@ -1014,5 +1014,83 @@ TEST_F(CPUFormTest, BackspaceRemovesWholeCharacters) {
   EXPECT_EQ(Form->InputCaret(), 0u);
 }
 
+// --- Breakpoints, change marks, step back ------------------------------------------------
+
+// INI 100 / OUTI 100 / EOJ
+const std::vector<int> kEchoProgram = {0x72, 0x00, 0x00, 0x64, 0x73, 0x00, 0x00, 0x64, 0x0A, 0x04};
+
+TEST_F(CPUFormTest, StepBackTakesTheOutputLineAndGivesTheInputBack) {
+  Load(0, kEchoProgram);
+  Form->StepModeClick();
+  Start();
+  Form->TypeKeys("42\r");  // the INI takes 42, the OUTI runs at once
+  EXPECT_EQ(Form->Output().Count(), 1);
+  EXPECT_EQ(Form->InputText(), "42\r\n");
+  ASSERT_NE(Form->Focus(), TFocus::Eingabefenster);
+  Form->KeyPress('\b');  // the OUTI
+  EXPECT_EQ(Form->Output().Count(), 0);
+  EXPECT_EQ(Form->LastStatus(), StatusSteppedBack);
+  EXPECT_EQ(Form->RegisterDisplay(AusReg).PanelText, "0");
+  Form->KeyPress('\b');  // the INI: its line is back, not confirmed, the caret at its end
+  EXPECT_EQ(Form->InputText(), "42");
+  EXPECT_EQ(Form->InputCaret(), 2u);
+  EXPECT_EQ(Word(100), 0);
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(50), "$0064:  $0000        0");
+  EXPECT_EQ(Form->RegisterDisplay(EinReg).PanelText, "0");
+  EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
+  Form->KeyPress('\b');  // nothing left
+  EXPECT_EQ(Form->StatusLineText(),
+            " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet");
+  // A continue runs the INI again, which waits; Enter confirms the line once more.
+  Form->ContinueRun();
+  ASSERT_TRUE(Cpu.AwaitingInput());
+  Form->KeyPress('\b');  // in the input window the backspace deletes
+  EXPECT_EQ(Form->InputText(), "4");
+  Form->KeyPress('\r');
+  EXPECT_EQ(Form->Output().Text(0), "4");
+}
+
+TEST_F(CPUFormTest, TheLastInstructionsChangesAreMarkedUntilTheNextRuns) {
+  // LA 1,5 / STA 1,100 / EOJ
+  Load(0, {0x41, 0x10, 0x00, 0x05, 0x50, 0x10, 0x00, 0x64, 0x0A, 0x04});
+  Form->StepModeClick();
+  Start();
+  EXPECT_TRUE(Form->RegisterDisplay(Akku + 1).Changed);
+  EXPECT_TRUE(Form->RegisterDisplay(BefReg).Changed);
+  EXPECT_FALSE(Form->RegisterDisplay(Akku).Changed);
+  EXPECT_FALSE(Form->RegisterDisplay(BefZaehler).Changed);  // no branch
+  Form->ContinueRun();
+  EXPECT_FALSE(Form->RegisterDisplay(Akku + 1).Changed);
+  EXPECT_TRUE(Form->View(DatenSpeicher).Lines[50].Changed);
+  EXPECT_EQ(Form->View(DatenSpeicher).Text(50), "$0064:  $0005        5");
+  Form->ContinueRun();  // the EOJ changes no word
+  EXPECT_FALSE(Form->View(DatenSpeicher).Lines[50].Changed);
+  Form->ResetRun();
+  for (int i = 0; i < kRegisterCount; ++i) EXPECT_FALSE(Form->RegisterDisplay(i).Changed) << i;
+}
+
+TEST_F(CPUFormTest, ABreakpointOnAProgramLineStopsTheRun) {
+  // LA 1,5 / LA 1,6 / EOJ: line 1 of the program view shows address 4
+  Load(0, {0x41, 0x10, 0x00, 0x05, 0x41, 0x10, 0x00, 0x06, 0x0A, 0x04});
+  bool on = false;
+  EXPECT_EQ(Form->ToggleBreakpointAtLine(1, on), 4);
+  EXPECT_TRUE(on);
+  EXPECT_TRUE(Form->IsBreakpointLine(1));
+  EXPECT_FALSE(Form->IsBreakpointLine(0));
+  EXPECT_TRUE(Cpu.IsBreakpoint(4));
+  Form->RunModeClick();
+  Start();
+  EXPECT_EQ(Form->StatusLineText(), " Status: Programm am Haltepunkt angehalten");
+  EXPECT_EQ(Reg(1), 5);
+  EXPECT_EQ(Form->RegisterDisplay(Akku + 1).PanelText, "5");  // every display up to date
+  EXPECT_EQ(Form->View(ProgSpeicher).SelectedLines(), std::vector<int>{1});
+  Start();
+  EXPECT_EQ(Reg(1), 6);
+  EXPECT_EQ(Form->LastStatus(), StatusEnded);
+  EXPECT_EQ(Form->ToggleBreakpointAtLine(1, on), 4);
+  EXPECT_FALSE(on);
+  EXPECT_EQ(Form->ToggleBreakpointAtLine(-1, on), -1);
+}
+
 }  // namespace
 }  // namespace vorlux
