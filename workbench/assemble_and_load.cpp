@@ -15,6 +15,8 @@ void Assemble(const std::string& fileName, const TSourceLines& lines,
               TAssembleAndLoadSink& sink, TAssembleAndLoadResult& r) {
   TCPUFormModel* form = sink.MachineWindow();
   if (!form) return;
+  // Assembling writes into the machine: what it did before can no longer be taken back.
+  form->Cpu().ClearHistory();
   r.Base = ProgramBaseName(fileName);
 
   sink.ShowGauge();

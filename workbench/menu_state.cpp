@@ -24,7 +24,8 @@ const std::vector<TGroup>& Groups() {
       {&TMenuState::Machine, false, {"MoniInputClearItem", "MoniOutputClearItem"}},
       {&TMenuState::Machine, true, {"LoadItem", "LoadBtn"}},
       {&TMenuState::Program, false, {"SaveItem", "SaveAsItem", "CodSaveBtn"}},
-      {&TMenuState::Program, true, {"StartItem", "ResetItem", "RunBtn", "ResetBtn"}},
+      {&TMenuState::Program, true, {"StartItem", "ResetItem", "StepBackItem", "RunBtn", "ResetBtn"}},
+      {&TMenuState::Breakpoints, false, {"BreakpointItem", "ClearBreakpointsItem"}},
       {&TMenuState::Windows, false,
        {"WindowCascadeItem", "WindowTileItem", "WindowIconItem", "WindowArrangeItem",
         "WindowMinimizeItem", "WindowAllCloseItem", "CascadeBtn", "TileBtn", "MinimizeBtn"}},
@@ -48,6 +49,7 @@ TMenuState MenuState(const TMenuSituation& s) {
   m.Paste = m.Editor && s.ClipboardText;
   m.Machine = s.CPUWindowOpen && s.Active == TWindowKind::Machine && !s.ActiveMinimized;
   m.Program = m.Machine && s.ProgramLoaded;
+  m.Breakpoints = m.Editor || m.Program;
   m.Idle = !s.RunLoopActive;
   for (const TGroup& g : Groups()) {
     const bool enabled = m.*g.Condition && (m.Idle || !g.NeedsIdle);

@@ -37,6 +37,7 @@ struct TMenuState {
   bool Machine = false;    // the active child is the machine window, not minimized
   bool Program = false;    // Machine, and a program is loaded
   bool Windows = false;    // there is a child window
+  bool Breakpoints = false;  // Editor or Program: a breakpoint can be set on a line
   // No run-mode loop is handing out control: assembling, loading, starting and resetting
   // would change the machine and memory it uses.
   bool Idle = true;

@@ -65,5 +65,8 @@ QColor ButtonFace();
 constexpr QRgb kTeal = 0x008080;
 constexpr QRgb kBevelHighlight = 0xFFFFFF;
 constexpr QRgb kBevelShadow = 0x808080;
+// A value the last instruction changed, and a program line with a breakpoint.
+inline QColor ChangedValue() { return QColor(0xFF, 0xF0, 0x8C); }
+inline QColor BreakpointLine() { return QColor(0xFF, 0xCC, 0xCC); }
 
 }  // namespace vorlux::gui::design

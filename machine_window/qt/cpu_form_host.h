@@ -1,6 +1,7 @@
 // What the machine window on screen needs of the main window that frames it.
 #pragma once
 #include <QString>
+#include <cstdint>
 
 class QMdiArea;
 
@@ -21,6 +22,11 @@ class TCPUFormHost {
   virtual void UpdateMenuItems() = 0;
   // Progress for the gauge of the active child window when that is an editor.
   virtual void ReportProgress(int percent) = 0;
+  // A breakpoint was set (on) or cleared in the program view, at that address.
+  virtual void BreakpointToggled(int32_t /*address*/, bool /*on*/) {}
+  // The machine stands still (an end, a stop, one instruction of a slow or step run, a
+  // step back, a reset): the source may show where.
+  virtual void MachineStopped() {}
 };
 
 }  // namespace vorlux::gui

@@ -252,6 +252,22 @@ void TCPUForm::BuildWidgets() {
           const TView v = prog ? vorlux::ProgSpeicher : vorlux::DatenSpeicher;
           (prog ? FProgSpeicher : FDatenSpeicher) = view;
           view->OnSelect = [this, v](int line, bool selected) { FModel->SelectViewLine(v, line, selected); };
+          if (prog) {
+            // Breakpoints: a light red background and a red mark at the left edge.
+            view->LineModel()->Marked = [this](int line) { return FModel->IsBreakpointLine(line); };
+            view->LineModel()->Background = [this](int line) {
+              return FModel->IsBreakpointLine(line) ? QVariant(design::BreakpointLine()) : QVariant();
+            };
+            connect(view, &QAbstractItemView::doubleClicked, this,
+                    [this](const QModelIndex& index) { ToggleBreakpointAt(index.row()); });
+          } else {
+            view->LineModel()->Background = [this](int line) {
+              const TLineList& data = FModel->View(vorlux::DatenSpeicher);
+              return line < data.Count() && data.Lines[static_cast<size_t>(line)].Changed
+                         ? QVariant(design::ChangedValue())
+                         : QVariant();
+            };
+          }
           view->OnScroll = [this, v](int top) { FModel->ScrollView(v, top); };
           view->OnVisibleLines = [this, v](int count) { FModel->SetVisibleLineCount(v, count); };
         }
@@ -524,7 +540,8 @@ void TCPUForm::FlushPaints() {
 
 void TCPUForm::RenderDisplay(const TDisplay& d, TBevelPanel& panel, QLabel& label) {
   panel.SetText(d.PanelText);
-  panel.SetColour(ModelColour(d.PanelColour));
+  panel.SetColour(d.Changed && d.PanelColour == vorlux::TColour::White ? design::ChangedValue()
+                                                                          : ModelColour(d.PanelColour));
   const QString labelText = QString::fromStdString(d.LabelText);
   if (label.text() != labelText) {
     label.setText(labelText);
@@ -686,6 +703,19 @@ void TCPUForm::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   FSlice.restart();
 }
+
+void TCPUForm::ToggleBreakpointAt(int line) {
+  bool on = false;
+  const int32_t address = FModel->ToggleBreakpointAtLine(line, on);
+  FlushPaints();
+  if (address >= 0) FHost.BreakpointToggled(address, on);
+}
+
+void TCPUForm::ToggleBreakpointAtCurrentLine() {
+  ToggleBreakpointAt(FModel->View(vorlux::ProgSpeicher).CurrentLine);
+}
+
+void TCPUForm::MachineStopped() { FHost.MachineStopped(); }
 
 void TCPUForm::RunLoopLeft() {
   if (!FLoopAnnounced) return;

@@ -50,6 +50,10 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void FormInit();
   // Restores a minimized window and makes it the frame's active child window.
   void ShowNormalAndActivate();
+  // F9 and a double click in the program view: the breakpoint of a line, or of the
+  // view's current line, on or off; the host hears of it.
+  void ToggleBreakpointAt(int line);
+  void ToggleBreakpointAtCurrentLine();
   // True while a run-mode loop of the machine hands control to the event loop. The
   // machine, its memory and this window are in use then: commands that would load,
   // reset or replace them must refuse (the window itself refuses to close).
@@ -109,6 +113,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void ProcessMessages() override;
   void RunLoopLeft() override;
   void FormClosed() override;
+  void MachineStopped() override;
 
   void BuildWidgets();
   // The main window's client area the window must fit into, and its own frame.

@@ -21,7 +21,14 @@ class TLineDelegate : public QAbstractItemDelegate {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group =
         option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
-    if (selected) painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
+    if (selected) {
+      painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
+    } else if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid()) {
+      painter->fillRect(option.rect, background.value<QColor>());
+    }
+    if (index.data(TLineListModel::MarkRole).toBool())
+      painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
+                        QColor(200, 0, 0));
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     painter->drawText(option.rect.adjusted(2, 0, -2, 0),
@@ -53,11 +60,14 @@ TLineListModel::TLineListModel(const TLineList& list, QObject* parent)
 int TLineListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
 
 QVariant TLineListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+  if (!index.isValid()) return QVariant();
   const int row = index.row();
   // The list may have changed since the last announcement (a rebuild in progress).
   if (row < 0 || row >= FList.Count()) return QVariant();
-  return QString::fromStdString(FList.Text(row));
+  if (role == Qt::DisplayRole) return QString::fromStdString(FList.Text(row));
+  if (role == Qt::BackgroundRole) return Background ? Background(row) : QVariant();
+  if (role == MarkRole) return Marked ? Marked(row) : false;
+  return QVariant();
 }
 
 void TLineListModel::Reset() {

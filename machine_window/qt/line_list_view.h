@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QListView>
+#include <QVariant>
 #include <functional>
 
 #include "machine_window/cpu_form_model.h"
@@ -18,6 +19,11 @@ class TLineListModel : public QAbstractListModel {
  public:
   TLineListModel(const TLineList& list, QObject* parent);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // A line's background (a colour, or nothing: the list's own) and whether it carries a
+  // mark at its left edge, when the list's owner gives them.
+  std::function<QVariant(int line)> Background;
+  std::function<bool(int line)> Marked;
+  static constexpr int MarkRole = Qt::UserRole + 1;
   QVariant data(const QModelIndex& index, int role) const override;
 
   // The rows as last announced; the list itself may already have changed.

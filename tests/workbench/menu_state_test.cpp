@@ -67,6 +67,9 @@ TEST(MenuState, EntriesFollowTheirCondition) {
       {"CodSaveBtn", machine, &TMenuSituation::ProgramLoaded},
       {"RunBtn", machine, &TMenuSituation::RunLoopActive},
       {"ResetItem", machine, &TMenuSituation::ProgramLoaded},
+      {"StepBackItem", machine, &TMenuSituation::RunLoopActive},
+      {"BreakpointItem", machine, &TMenuSituation::ProgramLoaded},
+      {"ClearBreakpointsItem", editor, &TMenuSituation::ActiveMinimized},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Item);

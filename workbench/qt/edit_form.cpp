@@ -28,6 +28,7 @@
 #include "workbench/qt/line_gutter.h"
 #include "workbench/qt/main_form.h"
 #include "workbench/qt/source_highlighter.h"
+#include "workbench/qt/source_marks.h"
 #include "workbench/workflow.h"
 
 namespace vorlux::gui {
@@ -205,6 +206,12 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   column->setSpacing(0);
   FMemo1 = new TMemo(main, body);
   column->addWidget(FMemo1, 1);
+  FMarks = new TSourceMarks(*FMemo1);
+  connect(FMarks, &TSourceMarks::Clicked, this, [this](int line) { FMain.ToggleBreakpointInEditor(*this, line); });
+  // A changed text no longer shows where the machine stands.
+  connect(FMemo1->document(), &QTextDocument::contentsChanged, this, [this] {
+    if (FMarks->StopLine() > 0 && !AssembledUnchanged()) FMarks->ShowStopLine(0);
+  });
 
   auto* statusbar = new QFrame(body);
   statusbar->setObjectName(QStringLiteral("Statusbar"));
@@ -494,9 +501,11 @@ class TEditorSink : public TAssembleAndLoadSink {
 void TEditform::AssembleAndLoad() {
   TEditorSink sink(*this, FMain);
   FMemo1->Gutter()->ClearMarks(TLineGutter::kErrorMark);
+  FMain.ForgetLoadedSource();
   const TAssembleAndLoadResult result = vorlux::AssembleAndLoad(FFileName.toStdString(), TSourceLines::FromUtf8(Text()), sink);
   if (result.Outcome == TAssembleOutcome::AssemblyError && result.Assembly.errorLine > 0)
     FMemo1->Gutter()->SetMark(TLineGutter::kErrorMark, result.Assembly.errorLine);
+  if (result.Loaded()) FMain.SourceLoaded(*this, TSourceMap(result.Assembly.codeLines));
 }
 
 void TEditform::MakeListing() {
@@ -508,5 +517,25 @@ void TEditform::MakeListing() {
   FMemo1->SetLineNumbersVisible(false);
   FMemo1->SetZoom(StoredZoom(TZoomWindow::Listing));
 }
+
+void TEditform::SetAssembled(const TSourceMap& map) {
+  FSourceMap = map;
+  FAssembledRevision = FMemo1->document()->revision();
+  const std::vector<int> placed = map.PlaceBreakpoints(FMarks->BreakpointLines());
+  FMarks->ClearBreakpoints();
+  for (int line : placed) FMarks->SetBreakpoint(line, true);
+}
+
+void TEditform::ForgetAssembled() {
+  FAssembledRevision = -1;
+  FSourceMap = TSourceMap();
+  FMarks->ShowStopLine(0);
+}
+
+bool TEditform::AssembledUnchanged() const {
+  return FAssembledRevision >= 0 && FMemo1->document()->revision() == FAssembledRevision;
+}
+
+int TEditform::CaretLine() const { return FMemo1->textCursor().blockNumber() + 1; }
 
 }  // namespace vorlux::gui

@@ -11,6 +11,7 @@
 
 #include "assembler/assembler.h"
 #include "common/text_file.h"
+#include "workbench/source_map.h"
 
 namespace vorlux::gui {
 
@@ -18,6 +19,7 @@ class TMainForm;
 class TLineGutter;
 class TSourceHighlighter;
 class TCheckWindow;
+class TSourceMarks;
 
 // The text control: Courier New 15 px at normal size, no wrapping, tab stops every eight
 // characters, the selection visible without the focus; the main window's shortcuts pass
@@ -139,6 +141,18 @@ class TEditform : public QMdiSubWindow {
   TCheckWindow* CheckWindow() const;
   void SetCheckWindow(TCheckWindow* window);
 
+  // --- Breakpoints and the line the machine stands at -----------------------------------
+  // The program loaded into the machine was assembled from this text, with this map;
+  // the breakpoint marks go onto lines with instructions (Place).
+  void SetAssembled(const TSourceMap& map);
+  void ForgetAssembled();
+  // True while the text is the one assembled.
+  bool AssembledUnchanged() const;
+  const TSourceMap& SourceMap() const { return FSourceMap; }
+  TSourceMarks& Marks() const { return *FMarks; }
+  // The line of the caret, from 1.
+  int CaretLine() const;
+
  public slots:
   void Memo1KeyUp();
   void Memo1Click();
@@ -159,6 +173,9 @@ class TEditform : public QMdiSubWindow {
   QString FFileName;
   QString FExercisePath;
   QPointer<TCheckWindow> FCheckWindow;
+  TSourceMarks* FMarks = nullptr;
+  TSourceMap FSourceMap;
+  int FAssembledRevision = -1;  // the document's revision when assembled; -1: not loaded
   TextEncoding FEncoding = TextEncoding::Utf8;  // as read; a save writes it back that way
   bool FCloseAgreed = false;
   bool FListing = false;

@@ -12,6 +12,7 @@
 
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
+#include "workbench/source_map.h"
 #include "workbench/qt/start_logo.h"
 
 class QAction;
@@ -120,6 +121,24 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Programm > "Prüfen" (F5): checks the active editor's text against its exercise (one
   // is chosen first when it has none) and shows the result window.
   void CheckItemClick();
+  // Programm > "Haltepunkt an/aus" (F9): on the caret line of the active editor, or on
+  // the current line of the program view; "Alle Haltepunkte löschen"; "Schritt zurück".
+  void BreakpointItemClick();
+  void ClearBreakpointsItemClick();
+  void StepBackItemClick();
+  // A breakpoint on or off at a line of an editor (F9, a click into its margin).
+  void ToggleBreakpointInEditor(TEditform& editor, int line);
+
+  // --- The source of the loaded program ------------------------------------------------
+  // No source stands for the machine's program (an editor is being assembled, a
+  // machine-code file is loaded).
+  void ForgetLoadedSource();
+  // Its program is loaded: its breakpoints go into the machine, its line marks follow.
+  void SourceLoaded(TEditform& editor, const TSourceMap& map);
+  TEditform* LoadedSource() const;
+  // TCPUFormHost
+  void BreakpointToggled(int32_t address, bool on) override;
+  void MachineStopped() override;
 
   // --- History ------------------------------------------------------------------------
   void LoadHistory();
@@ -192,6 +211,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   bool FAbbruch = false;
   QPointer<TStartlogo> FStartlogo;
   QPointer<QMdiSubWindow> FCPUForm;  // a TCPUForm
+  QPointer<TEditform> FLoadedSource;  // the editor the machine's program was assembled from
   std::unique_ptr<QPrinter> FPrinter;
   TSearchDialogs* FSearch = nullptr;
 };

@@ -119,6 +119,14 @@ void TMainForm::CreateMenus() {
   AddItem(m, "StartItem", "&Starten", "Geladenes Programm starten", ctrl(Qt::Key_R), &TMainForm::StartItemClick);
   AddItem(m, "ResetItem", "&Reset", "Geladenes Programm zurücksetzen", none, &TMainForm::ResetItemClick);
   m->addSeparator();
+  AddItem(m, "BreakpointItem", "&Haltepunkt an/aus", "Haltepunkt in der aktuellen Zeile setzen oder entfernen",
+          QKeySequence(Qt::Key_F9), &TMainForm::BreakpointItemClick);
+  AddItem(m, "ClearBreakpointsItem", "Alle Haltepunkte l&öschen", "Alle Haltepunkte entfernen",
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), &TMainForm::ClearBreakpointsItemClick);
+  // The backspace key acts in the machine window itself (elsewhere it deletes text).
+  AddItem(m, "StepBackItem", "Schritt &zurück\tRücktaste", "Den zuletzt ausgeführten Befehl zurücknehmen",
+          none, &TMainForm::StepBackItemClick);
+  m->addSeparator();
   AddItem(m, "LoadItem", "&Laden", "Programmcode laden", none, &TMainForm::LoadItemClick);
   m->addSeparator();
   AddItem(m, "SaveItem", "&Speichern", "Programmcode speichern", none, &TMainForm::SaveItemClick);

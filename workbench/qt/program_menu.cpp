@@ -97,6 +97,7 @@ void TMainForm::LoadItemClick() {
   const QString path = RunFileDialog(false, QStringLiteral("Öffnen"),
                                      {QStringLiteral("Programmcode (*.cod)")}, QString());
   if (path.isEmpty()) return;
+  ForgetLoadedSource();
   LoadMachineCodeFile(CPUForm()->Model(), QFile::encodeName(path).toStdString());
   UpdateMenuItems();
 }
