@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "machine_window/qt/line_list_view.h"
 #include "settings/settings.h"
 #include "tests/workbench/qt/main_form_fixture.h"
+#include "workbench/qt/source_marks.h"
 
 namespace vorlux::test {
 namespace {
@@ -324,6 +326,131 @@ TEST_F(ProgramMenuTest, MoniButtonTogglesAndChecks) {
   EXPECT_EQ(main->ActiveEditor()->windowTitle().toStdString(), "NONAME2.ASS");
   EXPECT_FALSE(Enabled("LoadItem"));
   EXPECT_TRUE(Enabled("AssemblyItem"));
+}
+
+// --- Breakpoints, the marked line, the step back ----------------------------------------
+
+// The caret on a line of the editor (from 1).
+void CaretToLine(gui::TEditform* editor, int line) {
+  QTextCursor c(editor->Memo1()->document()->findBlockByNumber(line - 1));
+  editor->Memo1()->setTextCursor(c);
+}
+
+TEST_F(ProgramMenuTest, F9InTheEditorSetsTheMarkAndTheProgramViewShowsIt) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  CaretToLine(editor, 8);  // ADDR 1,0
+  QTest::keyClick(editor->Memo1(), Qt::Key_F9);
+  EXPECT_TRUE(editor->Marks().Breakpoint(8));
+  Assemble(editor);
+  gui::TCPUForm* form = main->CPUForm();
+  EXPECT_EQ(form->Cpu().Breakpoints(), std::vector<int16_t>{20});
+  const int line = form->Model().FindAddressLine(20, ProgSpeicher);
+  EXPECT_TRUE(form->Model().IsBreakpointLine(line));
+  EXPECT_EQ(form->ProgSpeicher()->model()->index(line, 0).data(Qt::BackgroundRole).value<QColor>(),
+            QColor(0xFF, 0xCC, 0xCC));
+  // A line without an instruction stands for the next one that has one.
+  CaretToLine(editor, 1);
+  QTest::keyClick(editor->Memo1(), Qt::Key_F9);
+  EXPECT_TRUE(editor->Marks().Breakpoint(3));
+  EXPECT_FALSE(editor->Marks().Breakpoint(1));
+  EXPECT_EQ(form->Cpu().Breakpoints(), (std::vector<int16_t>{0, 20}));
+  // A double click on a line of the program view takes the breakpoint away, in the editor too.
+  ShowMachine();
+  const QPoint first = form->ProgSpeicher()->visualRect(form->ProgSpeicher()->model()->index(0, 0)).center();
+  QTest::mouseClick(form->ProgSpeicher()->viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseDClick(form->ProgSpeicher()->viewport(), Qt::LeftButton, {}, first);
+  EXPECT_FALSE(editor->Marks().Breakpoint(3));
+  EXPECT_EQ(form->Cpu().Breakpoints(), std::vector<int16_t>{20});
+  // Strg+Umschalt+F9: none left anywhere.
+  main->MdiArea()->setActiveSubWindow(editor);
+  QTest::keyClick(editor->Memo1(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(form->Cpu().Breakpoints().empty());
+  EXPECT_TRUE(editor->Marks().BreakpointLines().empty());
+}
+
+TEST_F(ProgramMenuTest, BreakpointsStayWithTheirLinesAcrossEditsAndAssembling) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  CaretToLine(editor, 8);
+  QTest::keyClick(editor->Memo1(), Qt::Key_F9);
+  Assemble(editor);
+  // Two lines more above it, one of them code: ADDR moves to line 10 and address 24.
+  CaretToLine(editor, 3);
+  QTest::keyClicks(editor->Memo1(), QStringLiteral("* neu"));
+  QTest::keyClick(editor->Memo1(), Qt::Key_Return);
+  QTest::keyClicks(editor->Memo1(), QStringLiteral("         LA    1,0"));
+  QTest::keyClick(editor->Memo1(), Qt::Key_Return);
+  EXPECT_EQ(editor->Marks().BreakpointLines(), std::vector<int>{10});
+  main->MdiArea()->setActiveSubWindow(main->CPUForm());
+  main->CPUForm()->Model().ResetRun();  // the machine stops: the text is no longer the one loaded
+  EXPECT_EQ(editor->MsgBText().toStdString(), " Quelltext geändert - neu assemblieren");
+  EXPECT_EQ(editor->Marks().StopLine(), 0);
+  main->MdiArea()->setActiveSubWindow(editor);
+  Assemble(editor);
+  EXPECT_EQ(editor->MsgBText().toStdString(), " NONAME1.Ass ohne Fehler assembliert.");
+  EXPECT_EQ(editor->Marks().BreakpointLines(), std::vector<int>{10});
+  EXPECT_EQ(main->CPUForm()->Cpu().Breakpoints(), std::vector<int16_t>{24});
+  EXPECT_EQ(editor->Marks().StopLine(), 4);  // after the load, the start: the new LA
+}
+
+TEST_F(ProgramMenuTest, ASlowRunStopsAtTheBreakpointAndTheEditorMarksEachStop) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  CaretToLine(editor, 8);
+  QTest::keyClick(editor->Memo1(), Qt::Key_F9);
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  form->Model().ModeBarChange(100);  // 1 ms a tick
+  QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(editor->Marks().StopLine(), 3);  // LA ran, the counter stands on it
+  QTRY_VERIFY(form->Cpu().AwaitingInput());
+  EXPECT_EQ(editor->Marks().StopLine(), 4);  // the INI waits
+  EXPECT_NE(QApplication::focusWidget(), editor->Memo1());  // the machine window keeps the keys
+  TypeInput(form, "5");
+  QTRY_COMPARE(form->Model().LastStatus(), static_cast<int>(StatusBreakpoint));
+  EXPECT_EQ(form->Model().StatusLineText(), " Status: Programm am Haltepunkt angehalten");
+  EXPECT_EQ(editor->Marks().StopLine(), 8);
+  EXPECT_EQ(form->Cpu().GetReg(BefZaehler), 20);
+  // What the BE before it changed is marked.
+  EXPECT_TRUE(form->Model().RegisterDisplay(BefReg).Changed);
+  EXPECT_FALSE(form->Model().RegisterDisplay(Akku).Changed);
+}
+
+TEST_F(ProgramMenuTest, TheMarkedLineFollowsAStep) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  test::ClickIndicator(form->StepModeButton());
+  QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(editor->Marks().StopLine(), 3);
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space);
+  EXPECT_EQ(editor->Marks().StopLine(), 4);
+  TypeInput(form, "5");  // the LDA after it runs at once
+  EXPECT_EQ(editor->Marks().StopLine(), 5);
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->Marks().StopLine(), 5);  // the counter is back before the LDA
+  EXPECT_EQ(form->Cpu().GetReg(BefZaehler), 8);
+  EXPECT_EQ(form->Model().LastStatus(), StatusSteppedBack);
+}
+
+TEST_F(ProgramMenuTest, BackspaceTakesAnOutputLineOutOfTheOutputWindow) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  test::ClickIndicator(form->RunModeButton());
+  QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
+  TypeInput(form, "0");
+  ASSERT_EQ(OutputLines(form), std::vector<std::string>{"0"});
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Backspace);  // the EOJ
+  EXPECT_EQ(OutputLines(form), std::vector<std::string>{"0"});
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Backspace);  // the OUTI
+  EXPECT_TRUE(OutputLines(form).empty());
+  EXPECT_EQ(form->Ausgabefenster()->model()->rowCount(), 0);
+  EXPECT_TRUE(Enabled("StepBackItem"));
+  Trigger("StepBackItem");  // the STA, from the menu
+  EXPECT_EQ(form->Cpu().GetReg(BefZaehler), 26);
+  // Starten runs on from there: the same result as before.
+  QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(OutputLines(form), std::vector<std::string>{"0"});
+  EXPECT_EQ(form->Model().LastStatus(), StatusEnded);
 }
 
 }  // namespace
