@@ -28,6 +28,9 @@ void BM_RunMode(benchmark::State& state) {
   cpu->InitSystem(0xFFFF, 0xFFFF);
   cpu->SetWindow(window.get());
   window->SelectMode(TRunMode::Run);
+  // The second argument: 1 records every instruction for the step back (as the programs
+  // do), 0 runs without that record.
+  cpu->SetHistoryEnabled(state.range(1) != 0);
   LoadCountingLoop(*cpu, static_cast<int>(state.range(0)));
   auto minimalMemory = std::make_unique<uint8_t[]>(4096);
   uint64_t instructions = 0, minimalInstructions = 0;
@@ -68,7 +71,12 @@ void BM_RunMode(benchmark::State& state) {
   state.counters["ratio_to_minimal"] = machineRate / minimalRate;
   state.counters["allocs_per_run"] = static_cast<double>(allocations) / state.iterations();
 }
-BENCHMARK(BM_RunMode)->Arg(51)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RunMode)
+    ->ArgNames({"loops", "history"})
+    ->Args({51, 1})
+    ->Args({51, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 

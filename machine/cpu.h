@@ -306,13 +306,18 @@ class TCPU {
     return static_cast<int16_t>(static_cast<uint16_t>(disp));
   }
 
-  // The undo record of the instruction about to execute (decoded into Command; op is its
-  // first byte), taken before the loop writes BefReg and AdrReg.
-  void RecordStep(int op) {
-    TUndoRecord* r = FHistory.Push();
-    if (r) FillRecord(*r, op);
+  // The undo record of an instruction about to execute: ic its address, op its code, r1
+  // and x its register fields, op2 its operand address (rx: a four-byte one), befReg and
+  // adrReg as they stood before its fetch, vgl the compare register and general the
+  // general registers as the executing path holds them.
+  void FillRecord(TUndoRecord& r, int16_t ic, int op, int r1, int x, bool rx, int16_t op2,
+                  int16_t befReg, int16_t adrReg, int16_t vgl, const int16_t* general) const;
+  // The same for the instruction the general iteration decoded into Command.
+  void RecordStep(int16_t ic, int op, int16_t befReg, int16_t adrReg) {
+    if (TUndoRecord* r = FHistory.Push())
+      FillRecord(*r, ic, op, Command.R1, Command.X, Command.IsRX == 1, Command.Op2, befReg,
+                 adrReg, RegValues[VglReg], RegValues + Akku);
   }
-  void FillRecord(TUndoRecord& r, int op) const;
   // The last instruction did not complete: it pushed, popped and appended nothing.
   void RecordFailure();
   // The loop is at a breakpoint it must stop at (the one a stop or step back left it on

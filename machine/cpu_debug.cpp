@@ -30,41 +30,42 @@ void TCPU::ClearHistory() {
   FBreakpointStop = -1;
 }
 
-void TCPU::FillRecord(TUndoRecord& r, int op) const {
-  r.IC = Register[BefZaehler].Value;
-  r.BefReg = Register[BefReg].Value;
-  r.AdrReg = Register[AdrReg].Value;
-  r.VglReg = Register[VglReg].Value;
-  r.RegIndex = static_cast<uint8_t>(Command.R1 + 6);
-  r.RegOld = Register[r.RegIndex].Value;
-  r.Length = Command.IsRX == 1 ? 4 : 2;
+void TCPU::FillRecord(TUndoRecord& r, int16_t ic, int op, int r1, int x, bool rx, int16_t op2,
+                      int16_t befReg, int16_t adrReg, int16_t vgl, const int16_t* general) const {
+  r.IC = ic;
+  r.BefReg = befReg;
+  r.AdrReg = adrReg;
+  r.VglReg = vgl;
+  r.RegIndex = static_cast<uint8_t>(r1 + Akku);
+  r.RegOld = general[r1];
+  r.Length = rx ? 4 : 2;
   r.Flags = 0;
   switch (op) {
     case OpPUSH:
-      r.Stack = Command.X;
+      r.Stack = static_cast<uint8_t>(x);
       r.Flags = UndoPushed;
       break;
     case OpPOP:
-      r.Stack = Command.X;
-      if (!Stacks[Command.X].Items.empty()) {
-        r.ExtraOld = Stacks[Command.X].Items.back();
+      r.Stack = static_cast<uint8_t>(x);
+      if (!Stacks[x].Items.empty()) {
+        r.ExtraOld = Stacks[x].Items.back();
         r.Flags = UndoPopped;
       }
       break;
     case OpINI:  // the input window stores into the operand word later
-      r.ExtraOld = Register[EinReg].Value;
+      r.ExtraOld = RegValues[EinReg];
       r.Flags = UndoInput;
       [[fallthrough]];
     case OpSTA: {
-      const int32_t a = Command.Op2;
-      r.MemAddr = Command.Op2;
+      const int32_t a = op2;
+      r.MemAddr = op2;
       r.MemOld[0] = static_cast<uint8_t>(PeekMem(a));
       r.MemOld[1] = static_cast<uint8_t>(PeekMem(a + 1));
       r.Flags |= UndoMemory;
       break;
     }
     case OpOUTI:
-      r.ExtraOld = Register[AusReg].Value;
+      r.ExtraOld = RegValues[AusReg];
       r.Flags = UndoOutput | UndoOutputLine;
       break;
     default:
@@ -110,21 +111,21 @@ bool TCPU::StepBack(int32_t* restoredWord) {
     }
   }
   if (r.Flags & UndoInput) {
-    Register[EinReg].Value = r.ExtraOld;
+    RegValues[EinReg] = r.ExtraOld;
     if (r.Flags & UndoInputTaken) {
       if (FInputsTaken > 0) --FInputsTaken;
       FWindow->TakeBackInput();
     }
   }
   if (r.Flags & UndoOutput) {
-    Register[AusReg].Value = r.ExtraOld;
+    RegValues[AusReg] = r.ExtraOld;
     if (r.Flags & UndoOutputLine) FWindow->TakeBackOutputLine();
   }
-  Register[r.RegIndex].Value = r.RegOld;
-  Register[BefZaehler].Value = r.IC;
-  Register[BefReg].Value = r.BefReg;
-  Register[AdrReg].Value = r.AdrReg;
-  Register[VglReg].Value = r.VglReg;
+  RegValues[r.RegIndex] = r.RegOld;
+  RegValues[BefZaehler] = r.IC;
+  RegValues[BefReg] = r.BefReg;
+  RegValues[AdrReg] = r.AdrReg;
+  RegValues[VglReg] = r.VglReg;
   if (FSteps > 0) --FSteps;
   FStepLimitReached = false;
   // The machine stands before the instruction, in the middle of a run.
@@ -142,10 +143,10 @@ TChanges TCPU::LastChanges() const {
   if (FHistory.Empty()) return c;
   const TUndoRecord& r = FHistory.Last();
   const auto mark = [&c, this](int index, int16_t before) {
-    if (Register[index].Value != before) c.Registers |= 1u << index;
+    if (RegValues[index] != before) c.Registers |= 1u << index;
   };
   // The counter moving on to the next instruction is no change of the instruction's own.
-  const int16_t ic = Register[BefZaehler].Value;
+  const int16_t ic = RegValues[BefZaehler];
   if (ic != r.IC && ic != static_cast<int16_t>(r.IC + r.Length)) c.Registers |= 1u << BefZaehler;
   mark(BefReg, r.BefReg);
   mark(AdrReg, r.AdrReg);

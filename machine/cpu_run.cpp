@@ -61,6 +61,7 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
     FSteps += static_cast<uint64_t>(done);
     w.SetMessageCountdown(countdown - static_cast<int>(done) + unmade);
     if (done > 0) {
+      FHoldAtIC = false;
       const int op = Memory[lastIC];
       RegValues[BefReg] = static_cast<int16_t>(op);
       SetCommandFrom(lastIC, op, Memory[lastIC + 1], FOpKind[op] == kOpRX ? adrReg : 0);
@@ -68,10 +69,10 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
     return done;
   };
   for (;;) {
-    // A check that must see every instruction before it runs (a breakpoint) goes here as
-    // well as at the top of the general iteration in ProgRun.
     const int16_t ic = s.IC;
     if (static_cast<uint32_t>(ic) >= static_cast<uint32_t>(icEnd)) break;
+    // A breakpoint, stopped at or passed, is the general iteration's.
+    if (FBreakpoints[ic]) break;
     const int op = Memory[ic];
     const int kind = FOpKind[op];
     if (kind == kOpNeedsWindow) break;
@@ -79,8 +80,16 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
     int16_t op2 = 0;
     if (kind == kOpRX) op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
     const TOperands o{op, kind, b >> 4, b & 0x0F, b >> 4 == kAlwaysMask, op2};
+    // The record for stepping back, with the state from before the instruction.
+    TUndoRecord* record = FHistoryOn ? FHistory.Push() : nullptr;
+    if (record)
+      FillRecord(*record, ic, op, b >> 4, b & 0x0F, kind == kOpRX, op2,
+                 lastIC < 0 ? RegValues[BefReg] : int16_t(Memory[lastIC]), adrReg, s.Vgl, s.G);
     // Declined: nothing has changed.
-    if (Execute(s, o, ic) != TExec::Done) break;
+    if (Execute(s, o, ic) != TExec::Done) {
+      if (record) FHistory.Pop();
+      break;
+    }
     if (kind == kOpRX) adrReg = op2;
     lastIC = ic;
     const int16_t next = ToWord(s.IC + (kind == kOpRX ? 4 : 2));
@@ -126,8 +135,8 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       deferred = true;
       if (RunQuietly()) continue;
     }
-    // A check that must see every instruction before it runs (a breakpoint, a record for
-    // stepping back) goes here, and into RunQuietly's loop.
+    // Every instruction passes the breakpoint check and gets its record for stepping back,
+    // here and in RunQuietly's loop.
     if (FSteps >= FStepLimit) {
       FStepLimitReached = true;
       FInLoop = false;
@@ -143,7 +152,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     }
     GetCommand(ic, Command);
     const int op = GetMem(ic);
-    if (FHistoryOn) RecordStep(op);
+    const int16_t befBefore = RegValues[BefReg], adrBefore = RegValues[AdrReg];
     SetReg(BefReg, op);
     if (Command.IsRX == 1) SetReg(AdrReg, Command.Op2);
     ende = ProgEnde();
@@ -161,6 +170,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     // A counter at or beyond the memory size ends the run before anything there runs, as
     // a slow or step run ends before it: every mode executes the same instructions.
     if (ic < static_cast<int16_t>(FMemSize)) {
+      if (FHistoryOn) RecordStep(ic, op, befBefore, adrBefore);
       if (FTrace) FTrace(FTraceContext, *this);
       ExecuteCommand(ok);
       ++FSteps;
