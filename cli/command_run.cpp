@@ -126,12 +126,9 @@ int RunRun(const TOptions& o) {
   }
   // --back: the instructions taken back before the dump; the output already written
   // stays written.
-  for (uint64_t i = 0; o.Back && i < *o.Back; ++i) {
-    m.Form.StepBack();
-    if (m.Form.LastStatus() == StatusNoStepBack) {
-      Message(m.Form.StatusLineText());
-      break;
-    }
+  if (o.Back && *o.Back > 0) {
+    m.Form.StepBack(*o.Back);
+    if (m.Form.LastStatus() == StatusNoStepBack) Message(m.Form.StatusLineText());
   }
   if (!gOut.Flush()) throw TOutputFailure{};
   if (!o.DumpFile.empty()) {

@@ -224,22 +224,28 @@ class TCPU {
   // The address the last run stopped at because of a breakpoint, or -1.
   int32_t BreakpointStop() const { return FBreakpointStop; }
 
-  // The history of executed instructions, recorded by the run loop (unless switched off).
+  // The history of the run (history.h), kept by the run loop unless switched off.
   void SetHistoryEnabled(bool on) { FHistoryOn = on; }
   bool HistoryEnabled() const { return FHistoryOn; }
-  size_t HistorySize() const { return FHistory.Size(); }
+  size_t HistoryBytes() const { return FHistory.Bytes(); }
   void ClearHistory();
-  // Undoes the last executed instruction: registers, instruction counter, compare
-  // register, memory, stacks; an INI gives its number back to the input window, an OUTI
-  // takes its line out of the output window (TakeBackInput, TakeBackOutputLine). The
-  // machine then stands before that instruction: a start, a continue or a mode change runs
-  // it next. False, changing nothing, when the history is empty or a run loop is active.
-  // restoredWord, when given, receives the address of the memory word put back (or -1).
-  bool StepBack(int32_t* restoredWord = nullptr);
-  // What the last executed instruction changed (nothing when the history is empty).
-  TChanges LastChanges() const;
-  // Number of input lines the INI instructions of the history have taken.
+  // Undoes the last count executed instructions: registers, instruction counter, compare
+  // register, memory, stacks; every INI among them gives its number back to the input
+  // window, every OUTI takes its line out of the output window (TakeBackInput,
+  // TakeBackOutputLine). The machine then stands before the first of them: a start, a
+  // continue or a mode change runs it next. False, changing nothing, when the history does
+  // not reach back that far (nothing ran, or a load, reset or assembly cleared it) or a
+  // run loop is active. changedWords, when given, receives the addresses of the memory
+  // words that changed.
+  bool StepBack(uint64_t count = 1, std::vector<int16_t>* changedWords = nullptr);
+  // What the last executed instruction changed (nothing when the history does not reach
+  // back before it).
+  TChanges LastChanges();
+  // Number of input lines the INI instructions of the run have taken.
   uint64_t InputsTaken() const { return FInputsTaken; }
+  // The input an INI waits for, stored as the input window stores it: the input register
+  // takes the number's low 16 bits, the INI's operand word their value.
+  void StoreInput(int32_t n);
 
   // --- Programs ------------------------------------------------------------------------
   void LoadProgFile(const std::string& fileName, bool& ok);  // throws EFileError
@@ -306,23 +312,16 @@ class TCPU {
     return static_cast<int16_t>(static_cast<uint16_t>(disp));
   }
 
-  // The undo record of an instruction about to execute: ic its address, op its code, r1
-  // and x its register fields, op2 its operand address (rx: a four-byte one), befReg and
-  // adrReg as they stood before its fetch, vgl the compare register and general the
-  // general registers as the executing path holds them.
-  void FillRecord(TUndoRecord& r, int16_t ic, int op, int r1, int x, bool rx, int16_t op2,
-                  int16_t befReg, int16_t adrReg, int16_t vgl, const int16_t* general) const;
-  // The same for the instruction the general iteration decoded into Command.
-  void RecordStep(int16_t ic, int op, int16_t befReg, int16_t adrReg) {
-    if (TUndoRecord* r = FHistory.Push())
-      FillRecord(*r, ic, op, Command.R1, Command.X, Command.IsRX == 1, Command.Op2, befReg,
-                 adrReg, RegValues[VglReg], RegValues + Akku);
-  }
-  // The last instruction did not complete: it pushed, popped and appended nothing.
-  void RecordFailure();
+  // The machine as it stands now, between two instructions, into the history.
+  void TakeCheckpoint();
+  void Restore(const TCheckpoint& point);
+  // Runs the instructions from the last checkpoint at or before target up to target again,
+  // quietly, each INI taking its number from the history. The window, the trace and the
+  // step limit are the machine's own again afterwards. False when no checkpoint reaches.
+  bool ReplayTo(uint64_t target);
   // The loop is at a breakpoint it must stop at (the one a stop or step back left it on
-  // is passed).
-  bool StopsAtBreakpoint(int16_t ic) const { return IsBreakpoint(ic) && !FHoldAtIC; }
+  // is passed, and a replay passes all).
+  bool StopsAtBreakpoint(int16_t ic) const { return IsBreakpoint(ic) && !FHoldAtIC && !FReplaying; }
   void StopAtBreakpoint(int16_t ic);
 
   uint8_t FOpIsRX[256] = {};  // 1 for a four-byte operation code (from the mnemonic table)
@@ -348,8 +347,10 @@ class TCPU {
   // a continue runs it instead of moving past it, and its breakpoint lets it pass.
   bool FHoldAtIC = false;
   bool FHistoryOn = true;
+  bool FReplaying = false;
   THistory FHistory;
   uint64_t FInputsTaken = 0;
+  uint64_t FOutputs = 0;  // lines the OUTI instructions wrote
 };
 
 // CodeNr in the table as SetMnemonics fills it, without a machine (the table is the same

@@ -208,6 +208,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
         FWindow->ShowStatus(StatusNoResources);
         return TExec::Failed;
       }
+      ++FOutputs;
       return TExec::Done;
     }
     default:

@@ -80,16 +80,8 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
     int16_t op2 = 0;
     if (kind == kOpRX) op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
     const TOperands o{op, kind, b >> 4, b & 0x0F, b >> 4 == kAlwaysMask, op2};
-    // The record for stepping back, with the state from before the instruction.
-    TUndoRecord* record = FHistoryOn ? FHistory.Push() : nullptr;
-    if (record)
-      FillRecord(*record, ic, op, b >> 4, b & 0x0F, kind == kOpRX, op2,
-                 lastIC < 0 ? RegValues[BefReg] : int16_t(Memory[lastIC]), adrReg, s.Vgl, s.G);
     // Declined: nothing has changed.
-    if (Execute(s, o, ic) != TExec::Done) {
-      if (record) FHistory.Pop();
-      break;
-    }
+    if (Execute(s, o, ic) != TExec::Done) break;
     if (kind == kOpRX) adrReg = op2;
     lastIC = ic;
     const int16_t next = ToWord(s.IC + (kind == kOpRX ? 4 : 2));
@@ -126,6 +118,8 @@ __attribute__((flatten)) void TCPU::ProgRun() {
   bool ok = true;
   bool deferred = false;  // an instruction ran in run mode: the displays lag behind
   for (;;) {
+    // The history: the machine as it stands now, every so many instructions.
+    if (FHistoryOn && FSteps >= FHistory.NextDue()) TakeCheckpoint();
     // In run mode, while no instruction needs the window, the quiet loop runs them; it
     // stops before any instruction that must show, post, fault, wait or end, and that one
     // runs through the iteration below.
@@ -135,8 +129,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       deferred = true;
       if (RunQuietly()) continue;
     }
-    // Every instruction passes the breakpoint check and gets its record for stepping back,
-    // here and in RunQuietly's loop.
+    // Every instruction passes the breakpoint check, here and in RunQuietly's loop.
     if (FSteps >= FStepLimit) {
       FStepLimitReached = true;
       FInLoop = false;
@@ -152,7 +145,6 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     }
     GetCommand(ic, Command);
     const int op = GetMem(ic);
-    const int16_t befBefore = RegValues[BefReg], adrBefore = RegValues[AdrReg];
     SetReg(BefReg, op);
     if (Command.IsRX == 1) SetReg(AdrReg, Command.Op2);
     ende = ProgEnde();
@@ -170,7 +162,6 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     // A counter at or beyond the memory size ends the run before anything there runs, as
     // a slow or step run ends before it: every mode executes the same instructions.
     if (ic < static_cast<int16_t>(FMemSize)) {
-      if (FHistoryOn) RecordStep(ic, op, befBefore, adrBefore);
       if (FTrace) FTrace(FTraceContext, *this);
       ExecuteCommand(ok);
       ++FSteps;
@@ -184,7 +175,6 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     const bool stop = op == OpINI || !w.RunModeSelected() || FAbbruch;
     if (!ok) {
       w.SetTimerEnabled(false);
-      RecordFailure();
     } else if (op != OpINI) {
       if (w.SlowModeSelected()) {
         w.SetTimerEnabled(true);
@@ -234,6 +224,9 @@ void TCPU::StartRun() {
   FWindow->ShowStatus(RunStatus(FWindow->SelectedMode()));
   Running = true;
   FExecutedAtIC = false;
+  // A start runs the instruction at IC, also one that has run (after an end, an error or
+  // the abort key): the history goes on from the machine as it stands.
+  if (FHistoryOn) TakeCheckpoint();
   ProgRun();
 }
 
@@ -276,9 +269,8 @@ void TCPU::ResumeRun() {
 void TCPU::InputReceived() {
   FAwaitingInput = false;
   FExecutedAtIC = true;
+  if (FHistoryOn) FHistory.AddInput(GetReg(EinReg));
   ++FInputsTaken;
-  if (FHistoryOn && !FHistory.Empty() && (FHistory.Last().Flags & UndoInput))
-    FHistory.Last().Flags |= UndoInputTaken;
 }
 
 }  // namespace vorlux

@@ -784,16 +784,13 @@ bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
     if (FShell) FShell->ShowMessage(ConversionErrorText(t));
     return false;
   }
-  FCpu.SetReg(EinReg, n);
-  const int16_t v = FCpu.GetReg(EinReg);
+  FCpu.StoreInput(n);
   const int16_t a = FCpu.Command.Op2;
-  FCpu.SetMem(a, HighByte(v));
-  FCpu.SetMem(int32_t(a) + 1, LowByte(v));
   const int line = FindAddressLine(a, DatenSpeicher);
   if (!RunModeSelected()) RefreshDataLine(a, line, true);
   SetFocus(TFocus::DatenSpeicher);
   FConfirmedLines.push_back(FConfirmingLine);
-  if (FConfirmedLines.size() > THistory::kCapacity) FConfirmedLines.pop_front();
+  if (FConfirmedLines.size() > THistory::kMaxBack) FConfirmedLines.pop_front();
   FCpu.InputReceived();
   if (SlowModeSelected()) {
     SetTimerEnabled(true);
@@ -824,19 +821,19 @@ void TCPUFormModel::BreakpointsChanged() {
   if (FShell) FShell->RepaintView(ProgSpeicher);
 }
 
-void TCPUFormModel::StepBack() {
+void TCPUFormModel::StepBack(uint64_t count) {
   if (FCpu.InRunLoop()) return;
-  int32_t word = -1;
-  if (!FCpu.StepBack(&word)) {
+  std::vector<int16_t> words;
+  if (!FCpu.StepBack(count, &words)) {
     ShowStatus(StatusNoStepBack);
     return;
   }
   SetTimerEnabled(false);
   ShowAllRegisters();
   ShowAllStacks();
-  if (word >= 0) {
-    const int line = FindAddressLine(static_cast<int16_t>(word), DatenSpeicher);
-    if (line >= 0) RefreshDataLine(static_cast<int16_t>(word), line, false);
+  for (const int16_t word : words) {
+    const int line = FindAddressLine(word, DatenSpeicher);
+    if (line >= 0) RefreshDataLine(word, line, false);
   }
   // The instruction to run next; an address without a line is no error here.
   const int16_t ic = FCpu.GetReg(BefZaehler);

@@ -227,10 +227,11 @@ class TCPUFormModel : public TCPUWindow {
   int32_t ToggleBreakpointAtLine(int line, bool& on);
   // The machine's breakpoints changed from outside (the editor): the view shows them.
   void BreakpointsChanged();
-  // Programm > "Schritt zurück" and the backspace key: the last executed instruction is
-  // undone and every display shows the machine before it; status 14, or 16 when there is
-  // nothing to take back. Nothing happens while a run loop is active.
-  void StepBack();
+  // Programm > "Schritt zurück" and the backspace key: the last executed instruction (or
+  // the last count) is undone and every display shows the machine before it; status 14,
+  // or 16, changing nothing, when the history does not reach back so far. Nothing happens
+  // while a run loop is active.
+  void StepBack(uint64_t count = 1);
   void TakeBackInput() override;
   void TakeBackOutputLine() override;
   void RunStopped() override;

@@ -310,7 +310,6 @@ TEST(StepBack, NothingToTakeBack) {
   m.Load(0, kCount3);
   EXPECT_FALSE(m.Cpu.StepBack());  // nothing ran
   m.Run(TRunMode::Run);
-  EXPECT_EQ(m.Cpu.HistorySize(), 4u);
   m.Cpu.ResetRun();  // a reset clears the history
   EXPECT_FALSE(m.Cpu.StepBack());
   m.Run(TRunMode::Run);
@@ -324,23 +323,23 @@ TEST(StepBack, NothingToTakeBack) {
   EXPECT_FALSE(m.Cpu.StepBack());  // nothing recorded
 }
 
-// The history keeps the last million instructions; older ones cannot be taken back.
+// The history reaches a million instructions back, within 32 MB; further back it does
+// not, and such a step back changes nothing.
 TEST(StepBack, HistoryIsBounded) {
-  static_assert(THistory::kCapacity == 1000000);
-  static_assert(THistory::Bytes() <= THistory::kMaxBytes);
   auto m = std::make_unique<TDebugMachine>();
   // LA 1,1(1) / B 0
   m->Load(0, {0x41, 0x11, 0x00, 0x01, 0x47, 0xF0, 0x00, 0x00});
-  const uint64_t steps = THistory::kCapacity + 10;
+  const uint64_t steps = 3 * THistory::kMaxBack;
   m->Cpu.SetStepLimit(steps);
   m->Run(TRunMode::Run);
   ASSERT_EQ(m->Cpu.Steps(), steps);
-  EXPECT_EQ(m->Cpu.HistorySize(), THistory::kCapacity);
-  uint64_t back = 0;
-  while (m->Cpu.StepBack()) ++back;
-  EXPECT_EQ(back, THistory::kCapacity);
-  EXPECT_EQ(m->Cpu.Steps(), 10u);
-  EXPECT_EQ(m->Reg(1), 5);  // ten instructions in: five LA
+  EXPECT_LE(m->Cpu.HistoryBytes(), THistory::kMaxBytes);
+  EXPECT_FALSE(m->Cpu.StepBack(steps - 10));
+  EXPECT_EQ(m->Cpu.Steps(), steps);
+  ASSERT_TRUE(m->Cpu.StepBack(THistory::kMaxBack));
+  EXPECT_EQ(m->Cpu.Steps(), steps - THistory::kMaxBack);
+  EXPECT_EQ(m->Reg(1), static_cast<int16_t>(static_cast<uint16_t>((steps - THistory::kMaxBack) / 2)));
+  EXPECT_EQ(m->Cpu.GetReg(BefZaehler), 0);  // before the next LA
 }
 
 TEST(LastChanges, NamesWhatTheInstructionChanged) {
