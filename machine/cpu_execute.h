@@ -4,6 +4,9 @@
 #include "common/word16.h"
 #include "machine/cpu.h"
 
+// A branch the hot path almost never takes.
+#define VORLUX_RARELY(condition) __builtin_expect(!!(condition), 0)
+
 namespace vorlux {
 
 // Registers, memory and stacks as the general path reaches them: every write goes through
@@ -83,7 +86,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
           // Reg[R2] is read after the write to Reg[R1].
           const int16_t link = ToWord(ic + 2);
           const int32_t target = (r1 == r2 ? link : s.Get(r2)) - 2;
-          if (!s.MayJump(target)) return TExec::Declined;
+          if (VORLUX_RARELY(!s.MayJump(target))) return TExec::Declined;
           s.Set(r1, link);
           s.SetIC(target);
         }
@@ -91,7 +94,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
       case OpBR:  // with mask 15 only
         if (o.IsBR) {
           const int32_t target = s.Get(r2) - 2;
-          if (!s.MayJump(target)) return TExec::Declined;
+          if (VORLUX_RARELY(!s.MayJump(target))) return TExec::Declined;
           s.SetIC(target);
         }
         return TExec::Done;
@@ -147,7 +150,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
       s.Set(r1, a);
       return TExec::Done;
     case OpBAL:  // the target was computed before the link register changes
-      if (!s.MayJump(a - 4)) return TExec::Declined;
+      if (VORLUX_RARELY(!s.MayJump(a - 4))) return TExec::Declined;
       s.Set(r1, ic + 4);
       s.SetIC(a - 4);
       return TExec::Done;
@@ -156,14 +159,14 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
       if (mask != 0) {
         const int vgl = s.GetVgl();
         if (mask == kAlwaysMask || (vgl & mask) == vgl) {
-          if (!s.MayJump(a - 4)) return TExec::Declined;
+          if (VORLUX_RARELY(!s.MayJump(a - 4))) return TExec::Declined;
           s.SetIC(a - 4);
         }
       }
       return TExec::Done;
     }
     case OpSTA:
-      if (!s.MayStore(a, ic)) return TExec::Declined;
+      if (VORLUX_RARELY(!s.MayStore(a, ic))) return TExec::Declined;
       s.SetWord(a, s.Get(r1));
       if constexpr (!quiet) {
         if (!FWindow->RunModeSelected() && !FAbbruch)
@@ -176,7 +179,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
     case OpSUB:
     case OpMUL:
     case OpDIV: {
-      if (!s.HasWord(a)) return TExec::Declined;
+      if (VORLUX_RARELY(!s.HasWord(a))) return TExec::Declined;
       const int16_t w = s.Word(a);
       const int32_t v = s.Get(r1);
       switch (o.Op) {

@@ -68,25 +68,28 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
     }
     return done;
   };
+  // IC stays where all four bytes of an instruction exist, below the memory size: checked
+  // here, and for every next IC below.
+  if (static_cast<uint32_t>(s.IC) >= static_cast<uint32_t>(icEnd)) return false;
   for (;;) {
     const int16_t ic = s.IC;
-    if (static_cast<uint32_t>(ic) >= static_cast<uint32_t>(icEnd)) break;
     // A breakpoint, stopped at or passed, is the general iteration's.
-    if (FBreakpoints[ic]) break;
+    if (VORLUX_RARELY(FBreakpoints[ic])) break;
     const int op = Memory[ic];
     const int kind = FOpKind[op];
-    if (kind == kOpNeedsWindow) break;
+    if (VORLUX_RARELY(kind == kOpNeedsWindow)) break;
     const int b = Memory[ic + 1];
     int16_t op2 = 0;
     if (kind == kOpRX) op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
     const TOperands o{op, kind, b >> 4, b & 0x0F, b >> 4 == kAlwaysMask, op2};
     // Declined: nothing has changed.
-    if (Execute(s, o, ic) != TExec::Done) break;
+    if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) break;
     if (kind == kOpRX) adrReg = op2;
     lastIC = ic;
     const int16_t next = ToWord(s.IC + (kind == kOpRX ? 4 : 2));
-    if (--left == 0 || next >= memSize) {
-      if (next >= memSize || byMessages) {
+    if (VORLUX_RARELY(--left == 0 ||
+                      static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) {
+      if (next >= memSize || (left == 0 && byMessages)) {
         // Advancing IC posts status 7, or this instruction's call of ProcessMessages
         // reaches the window: both as the general iteration does them.
         commit(1);
@@ -96,7 +99,7 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
         return true;
       }
       s.IC = next;
-      break;  // the step limit
+      break;  // the step limit, or an IC for the general iteration
     }
     s.IC = next;
   }
