@@ -15,6 +15,7 @@
 #include "workbench/files.h"
 #include "workbench/qt/edit_form.h"
 #include "workbench/qt/main_form.h"
+#include "workbench/qt/source_highlighter.h"
 #include "workbench/workflow.h"
 #include "machine_window/qt/cpu_form_widget.h"
 
@@ -41,6 +42,9 @@ void TMainForm::ReportProgress(int percent) {
 
 void TMainForm::RequestCPUWindowClose() {
   if (FCPUForm) FCPUForm->close();
+  // The settings have changed: the colours check registers and addresses against them.
+  for (QMdiSubWindow* child : ChildWindows())
+    if (auto* editor = qobject_cast<TEditform*>(child)) editor->Memo1()->Highlighter()->rehighlight();
 }
 
 void TMainForm::MoniBtnClick(QObject* requester) {

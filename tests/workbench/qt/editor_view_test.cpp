@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include "settings/settings.h"
 #include "tests/workbench/qt/main_form_fixture.h"
 #include "workbench/qt/line_gutter.h"
 #include "workbench/qt/source_highlighter.h"
@@ -59,6 +60,17 @@ TEST_F(EditorViewTest, ColoursFollowTheAssemblersClasses) {
   cursor.insertText(QStringLiteral("A"));
   EXPECT_TRUE(Looks(FormatAt(editor, 2, 9), TSourceClass::Mnemonic));
   EXPECT_TRUE(Looks(FormatAt(editor, 2, 17), TSourceClass::Name));
+}
+
+TEST_F(EditorViewTest, ColoursFollowTheTeachersRegisterSettings) {
+  const uint16_t before = RegActivation;
+  RegActivation = 0x0003;  // Akku and register 1
+  gui::TEditform* editor = NewEditor(QStringLiteral(" LDR 2,1"));
+  EXPECT_TRUE(Looks(FormatAt(editor, 1, 5), TSourceClass::Unknown));
+  RegActivation = 0x0007;  // as the register dialog leaves it after OK
+  main->RequestCPUWindowClose();
+  EXPECT_TRUE(Looks(FormatAt(editor, 1, 5), TSourceClass::Register));
+  RegActivation = before;
 }
 
 TEST_F(EditorViewTest, ACharacterOutsideTheCodePageKeepsTheColumns) {
