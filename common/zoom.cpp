@@ -30,6 +30,14 @@ int ZoomBySteps(int percent, int steps) {
   return percent;
 }
 
+int WheelZoomSteps(int& pending, int angleDelta) {
+  constexpr int kNotch = 120;
+  pending += angleDelta;
+  const int steps = pending / kNotch;
+  pending -= steps * kNotch;
+  return steps;
+}
+
 int ValidZoom(int percent) {
   return std::find(std::begin(kZoomSteps), std::end(kZoomSteps), percent) != std::end(kZoomSteps)
              ? percent

@@ -429,11 +429,8 @@ bool TCPUForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (!(wheel->modifiers() & Qt::ControlModifier)) return QMdiSubWindow::eventFilter(watched, event);
-    // Ctrl with the wheel: the zoom, one step per notch.
-    FWheelAngle += wheel->angleDelta().y();
-    const int steps = FWheelAngle / QWheelEvent::DefaultDeltasPerStep;
-    FWheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
-    if (steps != 0) ZoomBy(steps);
+    // Ctrl with the wheel: the zoom.
+    if (const int steps = WheelZoomSteps(FWheelAngle, wheel->angleDelta().y())) ZoomBy(steps);
     wheel->accept();
     return true;
   }

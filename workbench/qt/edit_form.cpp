@@ -158,11 +158,7 @@ void TMemo::wheelEvent(QWheelEvent* e) {
     QPlainTextEdit::wheelEvent(e);
     return;
   }
-  // One step per notch of the wheel (120 eighths of a degree), also from a fine touchpad.
-  FWheelAngle += e->angleDelta().y();
-  const int steps = FWheelAngle / QWheelEvent::DefaultDeltasPerStep;
-  FWheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
-  if (steps != 0) emit ZoomRequested(steps);
+  if (const int steps = WheelZoomSteps(FWheelAngle, e->angleDelta().y())) emit ZoomRequested(steps);
   e->accept();
 }
 

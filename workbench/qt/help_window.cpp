@@ -75,10 +75,7 @@ void THelpBrowser::wheelEvent(QWheelEvent* event) {
     QTextBrowser::wheelEvent(event);
     return;
   }
-  FWheelAngle += event->angleDelta().y();
-  const int steps = FWheelAngle / QWheelEvent::DefaultDeltasPerStep;
-  FWheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
-  if (steps != 0) emit ZoomRequested(steps);
+  if (const int steps = WheelZoomSteps(FWheelAngle, event->angleDelta().y())) emit ZoomRequested(steps);
   event->accept();
 }
 

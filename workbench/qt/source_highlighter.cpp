@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <iterator>
 
 #include "assembler/assembler.h"
 #include "common/text_util.h"
@@ -33,42 +34,32 @@ void TSourceHighlighter::SetMode(TMode mode) {
 }
 
 QTextCharFormat TSourceHighlighter::Format(TSourceClass cls) {
+  struct TLook {
+    QRgb Colour;  // 0: the text's own
+    bool Bold, Italic, Underline;
+  };
+  // By class, in the order of TSourceClass.
+  static const TLook kLooks[] = {
+      {0, false, false, false},         // Plain
+      {0x00796B, true, false, false},   // Label: teal
+      {0x1F4FB4, true, false, false},   // Mnemonic: blue
+      {0x8E24AA, true, false, false},   // Directive: purple
+      {0xB35900, false, false, false},  // Register: dark orange
+      {0xB35900, false, false, false},  // Number: dark orange
+      {0x00796B, false, false, false},  // Name: teal, like the label it names
+      {0xAD1457, false, false, false},  // Literal: dark pink
+      {0x6D6D6D, false, true, false},   // Comment: grey
+      {0xC62828, false, false, true},   // Unknown: red, and underlined
+  };
+  static_assert(std::size(kLooks) == static_cast<size_t>(TSourceClass::Unknown) + 1);
+  const TLook& look = kLooks[static_cast<size_t>(cls)];
   QTextCharFormat f;
-  auto colour = [&f](QRgb rgb) { f.setForeground(QColor(rgb)); };
-  switch (cls) {
-    case TSourceClass::Plain:
-      break;
-    case TSourceClass::Label:
-      colour(0x00796B);  // teal
-      f.setFontWeight(QFont::Bold);
-      break;
-    case TSourceClass::Name:
-      colour(0x00796B);  // teal, like the label it names
-      break;
-    case TSourceClass::Mnemonic:
-      colour(0x1F4FB4);  // blue
-      f.setFontWeight(QFont::Bold);
-      break;
-    case TSourceClass::Directive:
-      colour(0x8E24AA);  // purple
-      f.setFontWeight(QFont::Bold);
-      break;
-    case TSourceClass::Register:
-    case TSourceClass::Number:
-      colour(0xB35900);  // dark orange
-      break;
-    case TSourceClass::Literal:
-      colour(0xAD1457);  // dark pink
-      break;
-    case TSourceClass::Comment:
-      colour(0x6D6D6D);  // grey
-      f.setFontItalic(true);
-      break;
-    case TSourceClass::Unknown:
-      colour(0xC62828);  // red, and underlined
-      f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-      f.setUnderlineColor(QColor(0xC62828));
-      break;
+  if (look.Colour != 0) f.setForeground(QColor(look.Colour));
+  if (look.Bold) f.setFontWeight(QFont::Bold);
+  if (look.Italic) f.setFontItalic(true);
+  if (look.Underline) {
+    f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    f.setUnderlineColor(QColor(look.Colour));
   }
   return f;
 }
