@@ -297,6 +297,10 @@ class TCPU {
   // Runs in run mode for as long as no instruction needs the window; false when the
   // instruction at IC must go through the general iteration.
   bool RunQuietly();
+  // The quiet loop with the breakpoint check per instruction, or without it while no
+  // breakpoint is set.
+  template <bool kBreakpoints>
+  bool RunQuietlyWith();
   void SetOpKinds();
   void SetCommandFrom(int16_t address, int op, int b, int16_t op2);
   int16_t EffectiveAddress(int b, int c, int d) const {
@@ -342,6 +346,7 @@ class TCPU {
   TTraceHook FTrace = nullptr;
   void* FTraceContext = nullptr;
   uint8_t FBreakpoints[kMemoryCapacity] = {};
+  int FBreakpointCount = 0;  // of the bytes set in FBreakpoints
   int32_t FBreakpointStop = -1;
   // IC points at the instruction to run next (after a breakpoint stop or a step back):
   // a continue runs it instead of moving past it, and its breakpoint lets it pass.

@@ -7,7 +7,9 @@
 namespace vorlux {
 
 void TCPU::SetBreakpoint(int32_t address, bool on) {
-  if (static_cast<uint32_t>(address) < kMemoryCapacity) FBreakpoints[address] = on ? 1 : 0;
+  if (static_cast<uint32_t>(address) >= kMemoryCapacity) return;
+  FBreakpointCount += (on ? 1 : 0) - FBreakpoints[address];
+  FBreakpoints[address] = on ? 1 : 0;
 }
 
 bool TCPU::ToggleBreakpoint(int32_t address) {
@@ -17,6 +19,7 @@ bool TCPU::ToggleBreakpoint(int32_t address) {
 
 void TCPU::ClearBreakpoints() {
   for (uint8_t& b : FBreakpoints) b = 0;
+  FBreakpointCount = 0;
 }
 
 std::vector<int16_t> TCPU::Breakpoints() const {

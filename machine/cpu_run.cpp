@@ -27,7 +27,8 @@ bool AddressesDataWord(int op) {
 }
 }  // namespace
 
-__attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
+template <bool kBreakpoints>
+__attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
   if (FSteps >= FStepLimit) return false;
   TCPUWindow& w = *FWindow;
   TQuietState s;
@@ -74,7 +75,7 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
   for (;;) {
     const int16_t ic = s.IC;
     // A breakpoint, stopped at or passed, is the general iteration's.
-    if (VORLUX_RARELY(FBreakpoints[ic])) break;
+    if (kBreakpoints && VORLUX_RARELY(FBreakpoints[ic])) break;
     const int op = Memory[ic];
     const int kind = FOpKind[op];
     if (VORLUX_RARELY(kind == kOpNeedsWindow)) break;
@@ -105,6 +106,10 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietly() {
   }
   if (commit(0) > 0) FExecutedAtIC = false;
   return false;
+}
+
+bool TCPU::RunQuietly() {
+  return FBreakpointCount > 0 ? RunQuietlyWith<true>() : RunQuietlyWith<false>();
 }
 
 // Flattened: decoding and execution are inlined into the loop, which is the hot path.
