@@ -160,7 +160,7 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
       m.Form.ConfirmInputLine(std::to_string(c.Input[next++]));
       continue;
     }
-    if (m.Form.LastStatus() != 6) {
+    if (m.Form.LastStatus() != StatusEnded) {
       r.Outcome = TCaseOutcome::RunError;
       r.Reason = std::string(StatusText(m.Form.LastStatus()));
     }

@@ -335,8 +335,8 @@ TEST_F(CPUFormGuiTest, HighlightsAndFirstLineFollowTheModelBothWays) {
   gui::TCPUForm& f = Open();
   // LA 1,6 at 40: the reset highlights the start in both views.
   Load({0x41, 0x10, 0x00, 0x06, 0x0A, 0x04}, 40);
-  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{StatusBadFormat});
-  EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{StatusBadFormat});
+  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{20});
+  EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{20});
   EXPECT_EQ(f.ProgSpeicher()->currentIndex().row(), 20);
   // More than 8 lines below the top: the line before it is the first visible one.
   EXPECT_EQ(f.ProgSpeicher()->TopLine(), 19);
@@ -348,22 +348,22 @@ TEST_F(CPUFormGuiTest, HighlightsAndFirstLineFollowTheModelBothWays) {
   EXPECT_EQ(f.Model().View(DatenSpeicher).TopLine, 30);
   const QRect row = f.DatenSpeicher()->visualRect(f.DatenSpeicher()->model()->index(32, 0));
   QTest::mouseClick(f.DatenSpeicher()->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
-  EXPECT_EQ(f.Model().View(DatenSpeicher).SelectedLines(), (std::vector<int>{StatusBadFormat, static_cast<TStatus>(32)}));
+  EXPECT_EQ(f.Model().View(DatenSpeicher).SelectedLines(), (std::vector<int>{20, 32}));
   EXPECT_EQ(f.Model().View(DatenSpeicher).CurrentLine, 32);
   // A click without Ctrl in the data view selects just that line.
   QTest::mouseClick(f.DatenSpeicher()->viewport(), Qt::LeftButton, {}, row.center());
-  EXPECT_EQ(f.Model().View(DatenSpeicher).SelectedLines(), std::vector<int>{static_cast<TStatus>(32)});
+  EXPECT_EQ(f.Model().View(DatenSpeicher).SelectedLines(), std::vector<int>{32});
   // The program view adds a clicked line to its selection.
   f.ProgSpeicher()->verticalScrollBar()->setValue(0);
   const QRect first = f.ProgSpeicher()->visualRect(f.ProgSpeicher()->model()->index(1, 0));
   QTest::mouseClick(f.ProgSpeicher()->viewport(), Qt::LeftButton, {}, first.center());
-  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), (std::vector<int>{StatusWaiting, StatusBadFormat}));
+  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), (std::vector<int>{1, 20}));
   // The model's next highlight moves from the current line (the clicked one) to the EOJ
   // at 44, the line after the four-byte LA.
   f.Model().ShowAddressInViews(44);
-  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), (std::vector<int>{StatusBadFormat, StatusProgramTooLarge}));
-  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), (std::vector<int>{StatusBadFormat, StatusProgramTooLarge}));
-  EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{static_cast<TStatus>(22)});
+  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), (std::vector<int>{20, 21}));
+  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), (std::vector<int>{20, 21}));
+  EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{22});
   EXPECT_EQ(f.DatenSpeicher()->currentIndex().row(), 22);
   EXPECT_EQ(f.DatenSpeicher()->TopLine(), 22);
 }
@@ -388,7 +388,7 @@ TEST_F(CPUFormGuiTest, SpaceStepsInStepMode) {
   Type(f.ProgSpeicher(), Qt::Key_Space);
   EXPECT_EQ(PanelText("Befehlsreg"), QString("4"));
   EXPECT_EQ(PanelText("Reg1"), QString("12"));
-  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{StatusWaiting});
+  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{1});
   Type(f.Modebar(), Qt::Key_Space);
   EXPECT_EQ(f.StatusText(), QString(" Status: Programm beendet"));
   EXPECT_FALSE(f.Cpu().Running);
@@ -423,7 +423,7 @@ TEST_F(CPUFormGuiTest, SlowModeRunsOneInstructionPerTick) {
   QTRY_COMPARE(f.StatusText(), QString(" Status: Programm beendet"));
   EXPECT_EQ(PanelText("Reg1"), QString("12"));
   EXPECT_EQ(PanelText("Befehlsreg"), QString("6"));
-  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{StatusRunMode});
+  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{2});
   QTRY_VERIFY(!f.Timer1Active());  // the tick after the end stops it
   // Slower: the timer follows the bar while it runs.
   Load(kThreeSteps);
@@ -462,7 +462,7 @@ TEST_F(CPUFormGuiTest, EnterConfirmsAnInputAndABadLineKeepsTheMachineWaiting) {
   EXPECT_EQ(Word(100), 42);
   EXPECT_EQ(PanelText("InputReg"), QString("42"));
   EXPECT_EQ(Line(f.DatenSpeicher(), 50), QString("$0064:  $002A       42"));
-  EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{static_cast<TStatus>(50)});
+  EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{50});
   EXPECT_EQ(f.StatusText(), QString(" Status: Programm beendet"));
   EXPECT_EQ(f.Eingabefenster()->toPlainText(), QString("42\n"));  // the line break follows
   EXPECT_EQ(QApplication::focusWidget(), f.DatenSpeicher());
@@ -619,7 +619,7 @@ TEST_F(CPUFormGuiTest, OutputsAppearInTheOutputWindowInEveryMode) {
     ASSERT_EQ(out->model()->rowCount(), 3);
     EXPECT_EQ(Line(out, 0), QString("1"));
     EXPECT_EQ(Line(out, 2), QString("3"));
-    EXPECT_EQ(SelectedRows(out), std::vector<int>{StatusRunMode});
+    EXPECT_EQ(SelectedRows(out), std::vector<int>{2});
     EXPECT_EQ(out->TopLine(), 1);  // the newest line second from the top
     EXPECT_EQ(PanelText("OutputReg"), QString("3"));
   }
