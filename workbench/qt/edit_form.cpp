@@ -168,6 +168,8 @@ void TMemo::SetLineNumbersVisible(bool visible) {
   UpdateGutterWidth();
 }
 
+QFont TMemo::NormalFont() { return PixelFont("Courier New", kFontPixels); }
+
 void TMemo::SetZoom(int percent) {
   FZoom = percent;
   const QFont font = PixelFont("Courier New", ZoomedLength(kFontPixels, percent));

@@ -41,6 +41,8 @@ class TMemo : public QPlainTextEdit {
   // The text's size in percent of the normal size (common/zoom.h).
   void SetZoom(int percent);
   int Zoom() const { return FZoom; }
+  // The text's font at normal size, whatever the zoom (printing uses it).
+  static QFont NormalFont();
 
  signals:
   void KeyReleased();

@@ -612,7 +612,8 @@ void TMainForm::PrintItemClick() {
     if (from > 0 && to >= from) printer.setFromTo(from, to);
   };
   try {
-    PrintText(printer, target->Memo1()->font(), target->Lines(), choice);
+    // The editor's font, at its normal size: the zoom is for the screen.
+    PrintText(printer, TMemo::NormalFont(), target->Lines(), choice);
   } catch (...) {
     restore();
     throw;

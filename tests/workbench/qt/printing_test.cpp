@@ -66,6 +66,32 @@ TEST_F(PrintTest, PrintsTheEditorsLinesIntoAPdfFile) {
   EXPECT_TRUE(editor->Memo1()->document()->isModified());  // printing leaves the text alone
 }
 
+TEST_F(PrintTest, TheZoomOfTheScreenIsNotPrinted) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  QString text;
+  for (int i = 1; i <= 120; ++i) text += QStringLiteral("ZEILE%1   EOJ\n").arg(i);
+  gui::TEditform* editor = NewEditor(text);
+  const auto pages = [&](const char* name) {
+    const QString pdf = QDir(WorkDir()).filePath(QString::fromLatin1(name));
+    Answer([&pdf](QDialog& dialog) {
+      auto& print = static_cast<QPrintDialog&>(dialog);
+      print.printer()->setOutputFormat(QPrinter::PdfFormat);
+      print.printer()->setOutputFileName(pdf);
+      return static_cast<int>(QDialog::Accepted);
+    });
+    main->PrintItemClick();
+    QProcess run;
+    run.start(pdftotext, {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(run.waitForFinished(20000));
+    return run.readAllStandardOutput().count('\f');
+  };
+  const auto normal = pages("normal.pdf");
+  for (int i = 0; i < 6; ++i) Trigger("ZoomInItem");
+  EXPECT_EQ(editor->Memo1()->Zoom(), 300);
+  EXPECT_EQ(pages("gross.pdf"), normal);
+}
+
 TEST_F(PrintTest, PagesCopiesAndOrderAsTheDialogChose) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
