@@ -178,6 +178,7 @@ struct TScenario {
   int Batch;
   uint64_t StepLimit;
   int FailOutputAt;
+  std::vector<int16_t> Breakpoints;
   uint32_t ActionSeed;
   int ActionPermille;  // how often a message pass does something
 };
@@ -236,6 +237,8 @@ TScenario MakeScenario(uint32_t seed) {
   s.Batch = batches[pick(6)];
   s.StepLimit = pick(4) == 0 ? static_cast<uint64_t>(pick(3000)) : UINT64_MAX;
   s.FailOutputAt = pick(3) == 0 ? 1 + pick(4) : -1;
+  if (pick(5) == 0)
+    for (int k = 1 + pick(2); k > 0; --k) s.Breakpoints.push_back(static_cast<int16_t>(s.Start + 2 * pick(24)));
   s.ActionSeed = static_cast<uint32_t>(rng());
   s.ActionPermille = pick(3) == 0 ? 0 : 1 + pick(300);
   return s;
@@ -254,6 +257,7 @@ std::vector<std::string> Play(const TScenario& s, bool quiet) {
   rig.Window.FailOutputAt = s.FailOutputAt;
   rig.Window.Select(s.Mode);
   rig.Cpu.SetStepLimit(s.StepLimit);
+  for (int16_t a : s.Breakpoints) rig.Cpu.SetBreakpoint(a, true);
   rig.Cpu.ResetRun();
   for (int r = 0; r < 16; ++r) rig.Cpu.RegValues[r + 6] = s.Registers[r];
   for (int j = 0; j < kStackCount; ++j) rig.Cpu.Stacks[j].Items = s.Stacks[j];
