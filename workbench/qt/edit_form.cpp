@@ -149,7 +149,7 @@ void TMemo::resizeEvent(QResizeEvent* e) {
 void TMemo::PlaceGutter() {
   // Left of the text, as high as the text's area (the scroll bar below stays free).
   const QRect text = viewport()->geometry();
-  const int width = FLineNumbers ? FGutter->WidthNeeded() : 0;
+  const int width = FGutterShown ? FGutter->WidthNeeded() : 0;
   FGutter->setGeometry(text.left() - width, text.top(), width, text.height());
 }
 
@@ -163,8 +163,16 @@ void TMemo::wheelEvent(QWheelEvent* e) {
 }
 
 void TMemo::SetLineNumbersVisible(bool visible) {
+  // Without the numbers the gutter keeps its column of marks, so a breakpoint or the line
+  // the machine stands at still shows beside its line.
   FLineNumbers = visible;
-  FGutter->setVisible(visible);
+  FGutter->SetNumbersShown(visible);
+  UpdateGutterWidth();
+}
+
+void TMemo::HideGutter() {
+  FGutterShown = false;
+  FGutter->setVisible(false);
   UpdateGutterWidth();
 }
 
@@ -180,12 +188,12 @@ void TMemo::SetZoom(int percent) {
 }
 
 void TMemo::UpdateGutterWidth() {
-  setViewportMargins(FLineNumbers ? FGutter->WidthNeeded() : 0, 0, 0, 0);
+  setViewportMargins(FGutterShown ? FGutter->WidthNeeded() : 0, 0, 0, 0);
   PlaceGutter();
 }
 
 void TMemo::UpdateGutter(const QRect& rect, int dy) {
-  if (!FLineNumbers) return;
+  if (!FGutterShown) return;
   if (dy != 0)
     FGutter->scroll(0, dy);
   else
@@ -513,6 +521,7 @@ void TEditform::MakeListing() {
   FMemo1->setReadOnly(true);
   FMemo1->Highlighter()->SetMode(TSourceHighlighter::TMode::Listing);
   FMemo1->SetLineNumbersVisible(false);
+  FMemo1->HideGutter();  // a listing holds its own line numbers and takes no marks
   FMemo1->SetZoom(StoredZoom(TZoomWindow::Listing));
 }
 

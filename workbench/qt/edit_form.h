@@ -36,8 +36,12 @@ class TMemo : public QPlainTextEdit {
 
   TLineGutter* Gutter() const { return FGutter; }
   TSourceHighlighter* Highlighter() const { return FHighlighter; }
+  // The line numbers of the gutter; its column of marks stays.
   void SetLineNumbersVisible(bool visible);
   bool LineNumbersVisible() const { return FLineNumbers; }
+  // No gutter at all (a listing window).
+  void HideGutter();
+  bool GutterShown() const { return FGutterShown; }
   // The text's size in percent of the normal size (common/zoom.h).
   void SetZoom(int percent);
   int Zoom() const { return FZoom; }
@@ -72,6 +76,7 @@ class TMemo : public QPlainTextEdit {
   TLineGutter* FGutter = nullptr;
   TSourceHighlighter* FHighlighter = nullptr;
   bool FLineNumbers = true;
+  bool FGutterShown = true;
   int FZoom = 100;
   int FWheelAngle = 0;  // wheel turns not yet a whole step
 };

@@ -86,7 +86,13 @@ QList<int> TLineGutter::MarkedLines(int kind) const {
 
 int TLineGutter::MarkColumnWidth() const { return FMemo.fontMetrics().height(); }
 
+void TLineGutter::SetNumbersShown(bool shown) {
+  FNumbers = shown;
+  update();
+}
+
 int TLineGutter::WidthNeeded() const {
+  if (!FNumbers) return MarkColumnWidth() + 1;
   int digits = 1;
   for (int n = std::max(1, FMemo.blockCount()); n >= 10; n /= 10) ++digits;
   digits = std::max(digits, 2);
@@ -129,6 +135,11 @@ void TLineGutter::paintEvent(QPaintEvent* event) {
             FKinds[kind].Painter(painter, markArea, row);
             emphasise = emphasise || FKinds[kind].Emphasise;
           }
+      if (!FNumbers) {
+        top += height;
+        block = block.next();
+        continue;
+      }
       painter.setFont(emphasise ? bold : plain);
       painter.setPen(QColor(emphasise ? kNumberEmphasised : kNumberGrey));
       painter.drawText(QRect(markWidth, row.top(), numberRight - markWidth, row.height()),

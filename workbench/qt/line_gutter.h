@@ -39,7 +39,9 @@ class TLineGutter : public QWidget {
   bool HasMark(int kind, int lineNr) const;
   QList<int> MarkedLines(int kind) const;
 
-  // The width the gutter needs for the text's line numbers and the mark column.
+  // With the numbers off only the column of marks is shown.
+  void SetNumbersShown(bool shown);
+  // The width the gutter needs for the text's line numbers (when shown) and the mark column.
   int WidthNeeded() const;
   // The gutter's row of a line (in gutter coordinates), empty when not in view.
   QRect RowRect(int lineNr) const;
@@ -65,6 +67,7 @@ class TLineGutter : public QWidget {
   int IndexOf(int kind, int lineNr) const;
 
   TMemo& FMemo;
+  bool FNumbers = true;
   std::vector<TKind> FKinds;
   QList<TMark> FMarks;
 };

@@ -114,10 +114,13 @@ TEST_F(EditorViewTest, LineNumbersSwitchOffForEveryEditorAndStayOff) {
   ASSERT_TRUE(item->isCheckable());
   EXPECT_TRUE(item->isChecked());
   EXPECT_EQ(item->text().remove(QLatin1Char('&')).toStdString(), "Zeilennummern");
+  const int withNumbers = first->Memo1()->Gutter()->width();
   item->trigger();
   EXPECT_FALSE(first->Memo1()->LineNumbersVisible());
-  EXPECT_FALSE(first->Memo1()->Gutter()->isVisible());
-  EXPECT_EQ(first->Memo1()->viewport()->x(), 0);
+  // The column of marks stays, so breakpoints and the machine's line still show.
+  EXPECT_TRUE(first->Memo1()->Gutter()->isVisible());
+  EXPECT_LT(first->Memo1()->Gutter()->width(), withNumbers);
+  EXPECT_EQ(first->Memo1()->viewport()->x(), first->Memo1()->Gutter()->width());
   EXPECT_FALSE(NewEditor()->Memo1()->LineNumbersVisible());
 
   // The next start of the program remembers the choice.
@@ -219,6 +222,8 @@ TEST_F(EditorViewTest, ListingColoursItsSourceColumnsOnly) {
     if (auto* e = qobject_cast<gui::TEditform*>(child); e && e->IsListing()) listing = e;
   ASSERT_NE(listing, nullptr);
   EXPECT_FALSE(listing->Memo1()->LineNumbersVisible());
+  EXPECT_FALSE(listing->Memo1()->GutterShown());
+  EXPECT_EQ(listing->Memo1()->viewport()->x(), 0);
   // Find the listing line of source line 1.
   int line = 0;
   for (QTextBlock b = listing->Memo1()->document()->begin(); b.isValid(); b = b.next())
