@@ -19,6 +19,7 @@ QString ZoomKey(TZoomWindow window) {
     case TZoomWindow::Listing: return QStringLiteral("Zoom/Listing");
     case TZoomWindow::Machine: return QStringLiteral("Zoom/Modellrechner");
     case TZoomWindow::Help: return QStringLiteral("Zoom/Hilfe");
+    case TZoomWindow::Check: return QStringLiteral("Zoom/Pruefen");
   }
   return QStringLiteral("Zoom/Editor");
 }

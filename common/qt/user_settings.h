@@ -7,7 +7,7 @@
 namespace vorlux::gui {
 
 // The kinds of window that remember a zoom.
-enum class TZoomWindow { Editor, Listing, Machine, Help };
+enum class TZoomWindow { Editor, Listing, Machine, Help, Check };
 
 // The remembered zoom in percent (a step of common/zoom.h; normal size when none).
 int StoredZoom(TZoomWindow window);

@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <new>
 
+#include "common/qt/user_settings.h"
+#include "common/qt/zoom_keys.h"
+#include "common/zoom.h"
+
 namespace vorlux::gui {
 
 const char* const TCheckWindow::kCaption = "Prüfen";
@@ -44,10 +48,6 @@ TCheckWindow::TCheckWindow(QWidget* parent) : QDialog(parent) {
   auto* column = new QVBoxLayout(this);
   FTitle = new QLabel(this);
   FTitle->setObjectName(QStringLiteral("Titel"));
-  QFont big = FTitle->font();
-  big.setBold(true);
-  big.setPointSizeF(big.pointSizeF() * 1.25);
-  FTitle->setFont(big);
   FTitle->setTextFormat(Qt::PlainText);
   FText = new QLabel(this);
   FText->setObjectName(QStringLiteral("Text"));
@@ -67,9 +67,6 @@ TCheckWindow::TCheckWindow(QWidget* parent) : QDialog(parent) {
   FCases->setSelectionMode(QAbstractItemView::SingleSelection);
   FScore = new QLabel(this);
   FScore->setObjectName(QStringLiteral("Ergebnis"));
-  QFont bold = FScore->font();
-  bold.setBold(true);
-  FScore->setFont(bold);
   auto* buttons = new QDialogButtonBox(this);
   FClose = buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
   FClose->setObjectName(QStringLiteral("SchliessenBtn"));
@@ -81,6 +78,35 @@ TCheckWindow::TCheckWindow(QWidget* parent) : QDialog(parent) {
   column->addWidget(FScore);
   column->addWidget(buttons);
   resize(760, 400);
+  FNormalFont = font();
+  AddZoomShortcuts(*this, [this](int steps) { ZoomBy(steps); });
+  SetZoom(StoredZoom(TZoomWindow::Check));
+}
+
+void TCheckWindow::SetZoom(int percent) {
+  FZoom = ValidZoom(percent);
+  QFont base = FNormalFont;
+  if (base.pointSizeF() > 0)
+    base.setPointSizeF(FNormalFont.pointSizeF() * FZoom / 100.0);
+  else
+    base.setPixelSize(ZoomedLength(FNormalFont.pixelSize(), FZoom));
+  setFont(base);
+  QFont big = base;
+  big.setBold(true);
+  if (big.pointSizeF() > 0)
+    big.setPointSizeF(base.pointSizeF() * 1.25);
+  else
+    big.setPixelSize(ZoomedLength(base.pixelSize(), 125));
+  FTitle->setFont(big);
+  QFont bold = base;
+  bold.setBold(true);
+  FScore->setFont(bold);
+  if (FCases->topLevelItemCount() > 0) FitColumns();
+}
+
+void TCheckWindow::ZoomBy(int steps) {
+  SetZoom(ZoomBySteps(FZoom, steps));
+  StoreZoom(TZoomWindow::Check, FZoom);
 }
 
 TCheckWindow::~TCheckWindow() { Stop(); }
@@ -169,6 +195,12 @@ void TCheckWindow::Show(const TCheckResult& result) {
       row->setText(ColActual, Joined(c.Actual) + (c.ActualCut ? QStringLiteral(", …") : QString()));
     }
   }
+  FitColumns();
+  FScore->setText(QString::fromStdString(
+      vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()))));
+}
+
+void TCheckWindow::FitColumns() {
   // Every column as wide as its texts; the window grows to show the reasons whole, as far
   // as the screen allows (a reason cut off stays readable in its tooltip).
   int needed = 0;
@@ -190,8 +222,6 @@ void TCheckWindow::Show(const TCheckResult& result) {
       move(frame.topLeft());
     }
   }
-  FScore->setText(QString::fromStdString(
-      vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()))));
 }
 
 }  // namespace vorlux::gui

@@ -4,6 +4,7 @@
 // its own, so neither the interface nor the machine window is held up or touched.
 #pragma once
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
 #include <atomic>
 #include <memory>
@@ -32,6 +33,11 @@ class TCheckWindow : public QDialog {
   // Stops a running check (its cases end as "Prüfung abgebrochen").
   void Cancel();
 
+  // The projector zoom of the window's text (Ctrl with +, - or 0), remembered for the user.
+  void SetZoom(int percent);
+  void ZoomBy(int steps);
+  int Zoom() const { return FZoom; }
+
   QTreeWidget* Cases() const { return FCases; }
   QString ScoreText() const;
   QString TitleText() const;
@@ -41,6 +47,7 @@ class TCheckWindow : public QDialog {
 
  private:
   void Show(const TCheckResult& result);
+  void FitColumns();
   void Stop();
 
   QLabel* FTitle = nullptr;
@@ -52,6 +59,8 @@ class TCheckWindow : public QDialog {
   QThread* FThread = nullptr;
   std::shared_ptr<std::atomic<bool>> FCancel;
   TExercise FExercise;
+  QFont FNormalFont;
+  int FZoom = 100;
 };
 
 }  // namespace vorlux::gui

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "common/qt/user_settings.h"
+#include "common/qt/zoom_keys.h"
 #include "common/zoom.h"
 
 // The pages live in a static library: their resources must be registered by hand, from
@@ -127,19 +128,7 @@ THelpWindow::THelpWindow(QWidget* mainWindow) : QWidget(nullptr, Qt::Window) {
   connect(FBrowser, &QTextBrowser::forwardAvailable, FForwardButton, &QPushButton::setEnabled);
 
   // The zoom keys of the main window's "Fenster" menu, here for this window.
-  const auto shortcut = [this](QKeyCombination keys, int steps) {
-    auto* s = new QShortcut(QKeySequence(keys), this);
-    connect(s, &QShortcut::activated, this, [this, steps] { ZoomBy(steps); });
-  };
-  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-  const Qt::KeyboardModifiers pad = Qt::ControlModifier | Qt::KeypadModifier;
-  shortcut(QKeyCombination(ctrl, Qt::Key_Plus), 1);
-  shortcut(QKeyCombination(pad, Qt::Key_Plus), 1);
-  shortcut(QKeyCombination(ctrl, Qt::Key_Equal), 1);
-  shortcut(QKeyCombination(ctrl, Qt::Key_Minus), -1);
-  shortcut(QKeyCombination(pad, Qt::Key_Minus), -1);
-  shortcut(QKeyCombination(ctrl, Qt::Key_0), 0);
-  shortcut(QKeyCombination(pad, Qt::Key_0), 0);
+  AddZoomShortcuts(*this, [this](int steps) { ZoomBy(steps); });
   connect(FBrowser, &THelpBrowser::ZoomRequested, this, &THelpWindow::ZoomBy);
   FBrowser->SetZoom(StoredZoom(TZoomWindow::Help));
 

@@ -3,6 +3,7 @@
 // machine window left as it was.
 #include <QMessageBox>
 #include <QPointer>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -73,6 +74,30 @@ TEST_F(ExerciseMenuTest, F5WithTheSumProgramPassesEveryCase) {
   // Checking is no assembling: no machine window, no Crash.ass.
   EXPECT_EQ(main->CPUForm(), nullptr);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(WorkPath("Crash.ass"))));
+}
+
+TEST_F(ExerciseMenuTest, TheResultWindowZoomsForAProjectorAndKeepsItsZoom) {
+  gui::TEditform* editor = NewEditor(SumProgram());
+  gui::TCheckWindow* w = Check(editor);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const QFont normal = w->Cases()->font();
+  const int normalWidth = w->Cases()->columnWidth(0);
+  QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_GT(w->Zoom(), 100);
+  EXPECT_GT(QFontInfo(w->Cases()->font()).pixelSize(), QFontInfo(normal).pixelSize());
+  EXPECT_GT(w->Cases()->columnWidth(0), normalWidth);  // the columns follow the text
+  QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(w->Zoom(), 100);
+  EXPECT_EQ(QFontInfo(w->Cases()->font()).pixelSize(), QFontInfo(normal).pixelSize());
+  // A new result window starts at the zoom the user chose last.
+  QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+  const int zoom = w->Zoom();
+  EXPECT_GT(zoom, 100);
+  w->close();
+  gui::TCheckWindow another(main.get());
+  EXPECT_EQ(another.Zoom(), zoom);
 }
 
 TEST_F(ExerciseMenuTest, AWrongProgramShowsTheFailedCaseAndItsReason) {
