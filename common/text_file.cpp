@@ -120,7 +120,8 @@ bool IsReadOnlyFile(const std::string& path) {
          (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   size_t maxBytes) {
   bytes.clear();
   int e = 0;
   const int fd = OpenInputFile(path, e);
@@ -131,7 +132,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
   // A regular file is read into a buffer of its size, so that the text is held once.
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-      static_cast<uint64_t>(st.st_size) <= kMaxTextFileBytes)
+      static_cast<uint64_t>(st.st_size) <= maxBytes)
     bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
@@ -145,10 +146,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
       return false;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxTextFileBytes) {
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
       bytes.clear();
-      error = "Die Datei '" + path + "' ist zu groß (höchstens 16 MB).";
+      const size_t mb = 1024 * 1024;
+      error = "Die Datei '" + path + "' ist zu groß (höchstens " +
+              (maxBytes >= mb ? std::to_string(maxBytes / mb) + " MB)."
+                              : std::to_string(maxBytes / 1024) + " KB).");
       return false;
     }
     bytes.append(buf, static_cast<size_t>(n));

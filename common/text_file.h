@@ -45,8 +45,10 @@ int OpenInputFile(const std::string& path, int& error);
 bool IsReadOnlyFile(const std::string& path);
 
 // Reads the whole file (a regular file only, see OpenInputFile). On failure returns false and a German message in error
-// ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß ...").
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
+// ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß (höchstens 16 MB).",
+// naming the limit given).
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   size_t maxBytes = kMaxTextFileBytes);
 
 // The encoding a file's bytes are read in: UTF-8 (with or without its byte-order mark)
 // when they are well-formed UTF-8, else Windows-1252.

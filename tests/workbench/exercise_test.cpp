@@ -163,6 +163,61 @@ INSTANTIATE_TEST_SUITE_P(
                  "Zeile 6, Spalte 8: der Fall 'a' steht schon weiter oben"}),
     [](const auto& info) { return std::string(info.param.What); });
 
+// Files that would drive the TOML parser's recursion off the stack or make it slow are
+// refused before it sees them; what the parser itself refuses is said in German.
+TEST(ExerciseFile, HostileShapesRefusedInGerman) {
+  std::string dotted = "a";
+  for (int i = 1; i < 40000; ++i) dotted += ".a";
+  const std::string nested = std::string(300, '[') + std::string(300, ']');
+  const std::string longKey(900000, 'k');
+  const struct {
+    std::string Text;
+    std::string Message;
+  } cases[] = {
+      {"titel = \"x\"\n[" + dotted + "]\n", "Zeile 2, Spalte 2: ein Schlüssel hat mehr als 16"},
+      {"titel = \"x\"\n" + dotted + " = 1\n", "Zeile 2, Spalte 1: ein Schlüssel hat mehr als"},
+      {std::string("titel = \"x\"\n") + kCase + "[fall." + dotted + "]\n",
+       "Zeile 5, Spalte 2: ein Schlüssel hat mehr als"},
+      {"titel = \"x\"\nt = { b = { " + dotted + " = 1 } }\n", "Zeile 2, Spalte 13: ein Schlüssel"},
+      {"titel = \"x\"\nx = " + nested + "\n", "Zeile 2, Spalte 21: Listen und Tabellen sind mehr"},
+      {"titel = \"x\"\n" + longKey + " = 1\n", "ein Schlüssel ist länger als 256 Zeichen"},
+      {"titel = \"x\"\n\"" + longKey + "\" = 1\n", "ein Schlüssel ist länger als 256 Zeichen"},
+      // The parser's own findings, in German with line and column.
+      {"titel = \n", "Zeile 1, Spalte 9: die Datei ist kein gültiges TOML (hier fehlt ein gültiger Wert"},
+      {"titel = \"x\"\nfall = [1 2]\n", "Zeile 2, Spalte 11: die Datei ist kein gültiges TOML (in "
+                                        "einer Liste [ ] fehlt ein Komma"},
+      {"titel = \"x\"\ntitel = \"y\"\n", "(ein Schlüssel oder eine Tabelle steht doppelt)"},
+      {"titel = \"x\n", "(ein Text in Anführungszeichen ist nicht geschlossen)"},
+      {"titel = \"x\"\n[[fall]\n", "(ein Tabellenkopf [ ] ist nicht richtig geschlossen)"},
+      {"titel = \"x\"\na = 01\n", "(eine ungültige Zahl)"},
+      {"titel = \"x\" 2\n", "(hinter dem Wert steht noch etwas"},
+      // A quoted key or name is cut in the message.
+      {"titel = \"x\"\n\"" + std::string(200, 'q') + "\" = 1\n",
+       "unbekannter Schlüssel '" + std::string(40, 'q') + "…'"},
+  };
+  for (const auto& c : cases) {
+    TExercise e;
+    std::string error;
+    EXPECT_FALSE(ParseExercise(c.Text, e, error));
+    EXPECT_NE(error.find(c.Message), std::string::npos) << c.Message << "\n" << error.substr(0, 300);
+    EXPECT_EQ(error.find("Error"), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u);
+  }
+  // Real exercises stay far from the bounds: lists of lists and dotted keys read as before.
+  std::string error;
+  TExercise e;
+  EXPECT_FALSE(ParseExercise("titel = \"x\"\nfall = [[[1]]]\n", e, error));
+  EXPECT_NE(error.find("Folge von Tabellen"), std::string::npos) << error;
+  EXPECT_TRUE(ParseExercise("titel = \"a.b # [c\"\n'text' = \"\"\"\n[x.y]\n\"\"\"\n" + std::string(kCase),
+                            e, error)) << error;
+  EXPECT_EQ(e.Text, "[x.y]\n");
+
+  // The seed the exercise fuzz harness starts from.
+  EXPECT_FALSE(ReadExercise(Source("tests/workbench/data", "tief_verschachtelt.aufgabe"), e, error));
+  EXPECT_NE(error.find("ist fehlerhaft: Zeile 7, Spalte 2: ein Schlüssel hat mehr als 16"),
+            std::string::npos) << error.substr(0, 300);
+}
+
 TEST(ExerciseFile, FromFileNamesTheFileAndTakesWindows1252) {
   const fs::path dir = fs::temp_directory_path() / ("vorlux-exercise-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -187,6 +242,12 @@ TEST(ExerciseFile, FromFileNamesTheFileAndTakesWindows1252) {
 
   EXPECT_FALSE(ReadExercise((dir / "fehlt.aufgabe").string(), e, error));
   EXPECT_NE(error.find("konnte nicht geöffnet werden"), std::string::npos) << error;
+
+  // Larger than the limit of an exercise, which the message names.
+  const std::string huge = (dir / "riesig.aufgabe").string();
+  std::ofstream(huge, std::ios::binary) << "titel = \"x\"\n" << std::string(1u << 20, '#');
+  EXPECT_FALSE(ReadExercise(huge, e, error));
+  EXPECT_NE(error.find("ist zu groß (höchstens 1 MB)"), std::string::npos) << error;
   fs::remove_all(dir);
 }
 
