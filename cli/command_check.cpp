@@ -60,8 +60,7 @@ int RunCheck(const TOptions& o) {
   programs.reserve(paths.size());
   for (const std::string& p : paths) {
     programs.push_back(ReadCheckProgram(p));
-    programs.back().Name = p;
-    if (!IsValidUtf8(p)) programs.back().Name = Cp1252ToUtf8(p);
+    programs.back().Name = ShownFileName(p);
   }
   const std::vector<TCheckResult> results = CheckPrograms(exercise, programs);
 
@@ -71,7 +70,10 @@ int RunCheck(const TOptions& o) {
   for (size_t i = 0; i < results.size(); ++i) {
     const TCheckResult& r = results[i];
     if (!r.AllPassed()) allPassed = false;
-    if (!programs[i].ReadError.empty()) Message(programs[i].ReadError);
+    // A program that cannot run says why once, not in every case.
+    if (r.Failed())
+      Message(r.Cases[0].Outcome == TCaseOutcome::Unreadable ? r.Failure
+                                                             : r.Program + ": " + r.FailureText());
     const std::string line = EscapeControlBytes(
         r.Program + ": " + ScoreText(r.PassedCount(), static_cast<int>(r.Cases.size())));
     if (reportToStdout)

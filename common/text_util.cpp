@@ -199,6 +199,10 @@ std::string EscapeControlBytes(std::string_view text) {
   return out;
 }
 
+std::string ShownFileName(std::string_view name) {
+  return EscapeControlBytes(IsValidUtf8(name) ? std::string(name) : Cp1252ToUtf8(name));
+}
+
 std::string QuotedExcerpt(std::string_view text, size_t maxChars) {
   size_t i = 0, chars = 0;
   while (i < text.size() && chars < maxChars) {

@@ -767,11 +767,15 @@ TEST_F(CliTest, CheckAClass) {
             "klasse/p02.ass: 0 von 4 Fällen bestanden\n"
             "klasse/p03.ass: 0 von 4 Fällen bestanden\n"
             "klasse/p04.cod: 4 von 4 Fällen bestanden\n");
-  EXPECT_EQ(r.Err, "");
+  // The assembler's message once for the program, not once per case.
+  EXPECT_EQ(r.Err, "klasse/p02.ass: Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
+                   "Unbekannter Befehl: ADDX\n");
   EXPECT_EQ(r.Exit, 6);
   const std::string csv = Read("bericht.csv");
   EXPECT_EQ(csv.substr(0, 43), "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n");
-  EXPECT_NE(csv.find("klasse/p02.ass;sofort 0;nein;Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"),
+  EXPECT_NE(csv.find("klasse/p02.ass;drei Zahlen;nein;Programm lässt sich nicht assemblieren: "
+                     "Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"
+                     "klasse/p02.ass;negative Zahlen;nein;Programm lässt sich nicht assemblieren;0\r\n"),
             std::string::npos) << csv;
   EXPECT_NE(csv.find("klasse/p03.ass;sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
             std::string::npos) << csv;
