@@ -830,6 +830,21 @@ TEST_F(CliTest, CheckAClass) {
   EXPECT_EQ(Read("p.csv"), sum);
 }
 
+// The machine-code file named after its source is the command's own: a link planted
+// there is replaced, its target stays as it was; a name given with -o follows its link.
+TEST_F(CliTest, TheDerivedNameReplacesItsLink) {
+  Write("noten.txt", "Noten");
+  fs::create_symlink("noten.txt", Dir / "summe.cod");
+  ASSERT_EQ(Run("asm summe.ass").Exit, 0);
+  EXPECT_EQ(Read("noten.txt"), "Noten");
+  EXPECT_FALSE(fs::is_symlink(Dir / "summe.cod"));
+  EXPECT_EQ(Run("run summe.cod", "0\n").Exit, 0);
+  fs::create_symlink("noten.txt", Dir / "eigen.cod");
+  ASSERT_EQ(Run("asm summe.ass -o eigen.cod").Exit, 0);
+  EXPECT_TRUE(fs::is_symlink(Dir / "eigen.cod"));
+  EXPECT_EQ(Read("noten.txt"), Read("summe.cod"));
+}
+
 // "--" ends the options, so that a file named "-h" is checked, not taken for the help;
 // a check that finds no program says so; the check reads no configuration file.
 TEST_F(CliTest, CheckCommandLine) {
