@@ -31,6 +31,7 @@ struct TExerciseCase {
   std::vector<int32_t> Input;    // one input line each
   std::vector<int16_t> Output;   // the expected output lines
   bool Hidden = false;           // the pupil learns whether it passed, not its numbers
+  int Points = 1;                // what passing it is worth
 };
 
 struct TExercise {

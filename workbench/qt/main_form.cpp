@@ -291,6 +291,10 @@ bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
 }
 }  // namespace
 
+bool TMainForm::OpenFile(const QString& path) {
+  return ActivateOpenFile(path) || OpenIntoNewWindow(*this, path);
+}
+
 void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   if (historyEntry) {
     const QString path = historyEntry->data().toString();
