@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
@@ -21,6 +22,8 @@
 #include "common/text_util.h"
 #include "workbench/check_report.h"
 #include "workbench/class_check.h"
+#include "workbench/qt/check_window.h"
+#include "workbench/qt/file_dialog.h"
 
 namespace vorlux::gui {
 
@@ -90,7 +93,9 @@ TClassCheckWindow::TClassCheckWindow(QWidget* parent) : QDialog(parent) {
   FProgress->setObjectName(QStringLiteral("Fortschritt"));
   FProgress->setAccessibleName(QStringLiteral("Fortschritt der Prüfung"));
   FProgress->setFormat(QStringLiteral("%v von %m Programmen"));
+  FProgress->setRange(0, 1);
   FProgress->setValue(0);
+  FProgress->setTextVisible(false);  // until a check starts
   FCancelBtn = new QPushButton(QStringLiteral("A&bbrechen"), this);
   FCancelBtn->setObjectName(QStringLiteral("AbbrechenBtn"));
   progressRow->addWidget(FProgress, 1);
@@ -102,6 +107,7 @@ TClassCheckWindow::TClassCheckWindow(QWidget* parent) : QDialog(parent) {
   FTable->setSelectionMode(QAbstractItemView::SingleSelection);
   FTable->verticalHeader()->setVisible(false);
   FTable->horizontalHeader()->setStretchLastSection(true);
+  FTable->setWordWrap(false);
   FSummary = new QLabel(this);
   FSummary->setObjectName(QStringLiteral("Zusammenfassung"));
   FSummary->setTextFormat(Qt::PlainText);
@@ -159,10 +165,9 @@ namespace {
 QString AskPath(QWidget* parent, const QString& title, QFileDialog::FileMode mode,
                 const QStringList& filters, QStringList* several = nullptr) {
   QFileDialog dialog(parent, title);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  PrepareFileDialog(dialog);
   dialog.setFileMode(mode);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
-  dialog.resize(720, 440);
   if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   if (several) *several = dialog.selectedFiles();
   return dialog.selectedFiles().first();
@@ -245,6 +250,7 @@ bool TClassCheckWindow::Start(const TExercise& exercise, const QString& exercise
   FCancelled = false;
   FProgress->setRange(0, static_cast<int>(programs->size()));
   FProgress->setValue(0);
+  FProgress->setTextVisible(true);
   FSummary->setText(QStringLiteral("Die Programme werden geprüft..."));
 
   auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -348,9 +354,18 @@ void TClassCheckWindow::ShowResults() {
   FTable->setSortingEnabled(true);
   FTable->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
   FTable->resizeColumnsToContents();
+  // The window grows to show the whole table, as far as the screen allows.
+  int needed = FTable->verticalScrollBar()->sizeHint().width() + 2 * FTable->frameWidth();
+  for (int c = 0; c < FTable->columnCount(); ++c) needed += FTable->columnWidth(c);
+  GrowToShow(*this, needed + width() - FTable->width());
   QString summary = QStringLiteral("%1 von %2 Programmen haben alle Fälle bestanden.")
                         .arg(allPassed).arg(FResults.size());
   if (FCancelled) summary = QStringLiteral("Die Prüfung wurde abgebrochen. ") + summary;
+  // Why a program could not run, in full (the table's column may be cut on a small screen).
+  for (size_t index : ClassOrder(FResults))
+    if (FResults[index].Failed())
+      summary += QStringLiteral("\n") + FromLocal(PupilIdentifier(FResults[index].Program)) +
+                 QStringLiteral(": ") + FromLocal(FResults[index].FailureText());
   for (const std::string& s : FSkipped) summary += QStringLiteral("\n") + FromLocal(s);
   FSummary->setText(summary);
   FProgress->setValue(FProgress->maximum());
@@ -381,12 +396,11 @@ bool TClassCheckWindow::SaveReport(const QString& path, QString& error) const {
 
 void TClassCheckWindow::SaveReportAs() {
   QFileDialog dialog(this, QStringLiteral("Bericht speichern"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  PrepareFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({QStringLiteral("Tabelle für die Notenliste (*.csv)"),
                          QStringLiteral("Lernplattform (*.json)"), QStringLiteral("Webseite (*.html)")});
   dialog.selectFile(QStringLiteral("bericht.csv"));
-  dialog.resize(720, 440);
   if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   QString path = dialog.selectedFiles().first();
   TReportFormat format;

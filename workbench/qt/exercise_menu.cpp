@@ -76,6 +76,8 @@ void TMainForm::ClassCheckItemClick() {
 
 void TMainForm::OpenCheckCase(const QString& path, const std::vector<int32_t>& input) {
   if (RunLoopBusy()) return;
+  // The table gives way to the program; "Klasse prüfen..." brings it back as it was.
+  if (FClassCheckWindow) FClassCheckWindow->hide();
   if (path.endsWith(QStringLiteral(".cod"), Qt::CaseInsensitive)) {
     if (!FCPUForm) MoniBtnClick(nullptr);
     ForgetLoadedSource();
@@ -91,7 +93,7 @@ void TMainForm::OpenCheckCase(const QString& path, const std::vector<int32_t>& i
   // The case's numbers one a line, the caret on the first: Enter at each INI takes the next.
   std::string lines;
   for (size_t i = 0; i < input.size(); ++i) lines += (i ? "\r\n" : "") + std::to_string(input[i]);
-  CPUForm()->Model().SetInputText(lines, 0);
+  CPUForm()->Model().PutInputText(lines);
   CPUForm()->ShowNormalAndActivate();
   UpdateMenuItems();
 }

@@ -3,6 +3,7 @@
 // click that opens a pupil's program with the case's input, and the saved report.
 #include <QDir>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -115,6 +116,8 @@ TEST_F(ClassCheckWindowTest, ADoubleClickOpensThePupilsProgramWithTheCaseInput) 
   EXPECT_EQ(main->LoadedSource()->FileName(), QDir(WorkDir()).filePath(QStringLiteral("klasse/Bert.ass")));
   EXPECT_EQ(main->CPUForm()->Model().InputText(), "5\r\n7\r\n0");
   EXPECT_EQ(main->CPUForm()->Model().InputCaret(), 0u);
+  EXPECT_EQ(main->CPUForm()->Eingabefenster()->toPlainText(), QStringLiteral("5\n7\n0"));
+  EXPECT_FALSE(w->isVisible()) << "the table gives way to the program";
 }
 
 TEST_F(ClassCheckWindowTest, ACancelledCheckSaysSoAndReportsWhatRan) {
