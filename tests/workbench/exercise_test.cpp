@@ -92,6 +92,28 @@ TEST(ExerciseFile, LeftOutSettingsAreTheBuiltInOnesWhateverTheUsersSettings) {
   EXPECT_TRUE(e.Text.empty());
 }
 
+TEST(ExerciseFile, PointsAndExpectationsBeyondTheOutput) {
+  const TExercise e = Parse(std::string(kSumExercise) + R"(punkte = 3
+[fall.erwartet]
+register = { Akku = 0, "1" = 12 }
+speicher = { "$0026" = 12, 36 = -1 }
+schritte_hoechstens = 50
+)");
+  EXPECT_EQ(e.Cases[0].Points, 1);  // the default
+  EXPECT_FALSE(e.Cases[0].Expected.Any());
+  const TExerciseCase& c = e.Cases[1];
+  EXPECT_EQ(c.Points, 3);
+  // In the order of the keys.
+  EXPECT_EQ(c.Expected.Registers, (std::vector<std::pair<int, int16_t>>{{1, 12}, {0, 0}}));
+  EXPECT_EQ(c.Expected.Memory, (std::vector<std::pair<int, int16_t>>{{38, 12}, {36, -1}}));
+  EXPECT_EQ(c.Expected.MaxSteps, 50u);
+  const TExercise stacks = Parse("titel = \"x\"\n[einstellungen]\nstacks = \"$0008\"\n"
+                                 "[[fall]]\nname = \"a\"\nausgabe = []\n"
+                                 "[fall.erwartet]\nstack = { \"3\" = [1, -2] }\n");
+  EXPECT_EQ(stacks.Cases[0].Expected.Stacks,
+            (std::vector<std::pair<int, std::vector<int16_t>>>{{3, {1, -2}}}));
+}
+
 struct TBadFile {
   const char* What;
   const char* Text;
@@ -158,6 +180,39 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{"UnknownCaseKey",
                  "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgaben = [1]\n",
                  "unbekannter Schlüssel 'ausgaben' in [[fall]]"},
+        TBadFile{"PointsNegative", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\npunkte = -1\n",
+                 "Zeile 5, Spalte 10: 'punkte' muss eine ganze Zahl zwischen 0 und 1000 sein"},
+        TBadFile{"PointsAsText", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\npunkte = \"2\"\n",
+                 "'punkte' muss eine ganze Zahl"},
+        TBadFile{"ExpectedNotTable", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\nerwartet = 1\n",
+                 "'erwartet' muss eine Tabelle [fall.erwartet] sein"},
+        TBadFile{"ExpectedUnknownKey", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                       "[fall.erwartet]\nregistre = { Akku = 1 }\n",
+                 "Zeile 6, Spalte 1: unbekannter Schlüssel 'registre' in [fall.erwartet]"},
+        TBadFile{"ExpectedRegisterNone", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                         "[fall.erwartet]\nregister = { \"16\" = 1 }\n",
+                 "Zeile 6, Spalte 14: '16' ist kein Register (Akku oder 0 bis 15)"},
+        TBadFile{"ExpectedRegisterInactive", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                             "[fall.erwartet]\nregister = { \"2\" = 1 }\n",
+                 "Register 2 ist in dieser Aufgabe nicht aktiviert"},
+        TBadFile{"ExpectedRegisterBeyond16Bits", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                                 "[fall.erwartet]\nregister = { Akku = 40000 }\n",
+                 "Der Wert von Register 0 muss eine ganze Zahl zwischen -32768 und 32767 sein"},
+        TBadFile{"ExpectedRegisterNotTable", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                             "[fall.erwartet]\nregister = 5\n",
+                 "'register' muss eine Tabelle sein, z. B. register = { Akku = 12, \"1\" = 5 }"},
+        TBadFile{"ExpectedMemoryBeyond", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                         "[fall.erwartet]\nspeicher = { \"$03FF\" = 1 }\n",
+                 "'$03FF' ist keine Adresse eines Speicherworts (0 bis 1022)"},
+        TBadFile{"ExpectedStackInactive", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                          "[fall.erwartet]\nstack = { \"3\" = [1] }\n",
+                 "Stack 3 ist in dieser Aufgabe nicht aktiviert"},
+        TBadFile{"ExpectedStackNotList", "titel = \"x\"\n[einstellungen]\nstacks = 1\n[[fall]]\nname = \"a\"\n"
+                                         "ausgabe = [1]\n[fall.erwartet]\nstack = { \"0\" = 5 }\n",
+                 "Stack 0 muss eine Liste ganzer Zahlen sein (unten zuerst)"},
+        TBadFile{"ExpectedStepsZero", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                      "[fall.erwartet]\nschritte_hoechstens = 0\n",
+                 "'schritte_hoechstens' muss eine ganze Zahl zwischen 1 und 100000 sein"},
         TBadFile{"SameNameTwice", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
                                   "[[fall]]\nname = \"a\"\nausgabe = [2]\n",
                  "Zeile 6, Spalte 8: der Fall 'a' steht schon weiter oben"}),
@@ -341,6 +396,59 @@ INSTANTIATE_TEST_SUITE_P(
         TProgramCase{"StepLimit", Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
                      TCaseOutcome::StepLimit, "Schrittgrenze erreicht (100000 Schritte)"}),
     [](const auto& info) { return std::string(info.param.What); });
+
+// The expectations beyond the output, each against the README's sum program (5, 7, 0
+// give 12 in register 1 and in SUMME at $0026, 20 steps) or a program with a stack.
+TEST(Check, ExpectationsBeyondTheOutputAndTheirReasons) {
+  const char kStackProgram[] = R"(         START 0
+         LA    1,1
+         PUSH  1,1
+         LA    1,2
+         PUSH  1,1
+         EOJ
+         END
+)";
+  const struct {
+    const char* What;
+    std::string Expected;  // the lines of [fall.erwartet]
+    std::string Program;
+    TCaseOutcome Outcome;
+    std::string Reason;
+  } cases[] = {
+      {"all met", "register = { Akku = 0, \"1\" = 12 }\nspeicher = { \"$0026\" = 12 }\n"
+                  "schritte_hoechstens = 20\n", kReadmeSum, TCaseOutcome::Passed, ""},
+      {"a register", "register = { \"1\" = 13 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Register 1 ist 12, erwartet 13"},
+      {"the Akku", "register = { Akku = 5 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Akku ist 0, erwartet 5"},
+      {"a memory word", "speicher = { \"$0024\" = 7 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Speicherwort $0024 ist 0, erwartet 7"},
+      {"too many steps", "schritte_hoechstens = 19\n", kReadmeSum, TCaseOutcome::TooManySteps,
+       "Zu viele Schritte: 20, erlaubt sind höchstens 19"},
+      {"a stack met", "stack = { \"1\" = [1, 2] }\n", kStackProgram, TCaseOutcome::Passed, ""},
+      {"a stack", "stack = { \"1\" = [2, 1] }\n", kStackProgram, TCaseOutcome::StateDiffers,
+       "Stack 1 ist [1, 2], erwartet [2, 1]"},
+  };
+  for (const auto& c : cases) {
+    const bool stack = c.Program == kStackProgram;
+    const TExercise e = Parse(std::string("titel = \"x\"\n[einstellungen]\nstacks = \"$0002\"\n"
+                                          "[[fall]]\nname = \"a\"\npunkte = 2\n") +
+                              (stack ? "ausgabe = []\n" : "eingabe = [5, 7, 0]\nausgabe = [12]\n") +
+                              "[fall.erwartet]\n" + c.Expected);
+    const TCheckResult r = CheckProgram(e, SourceProgram("p.ass", c.Program));
+    ASSERT_EQ(r.Cases.size(), 1u);
+    EXPECT_EQ(r.Cases[0].Outcome, c.Outcome) << c.What;
+    EXPECT_EQ(r.Cases[0].Reason, c.Reason) << c.What;
+    EXPECT_EQ(r.MaxScore(), 2) << c.What;
+    EXPECT_EQ(r.Score(), c.Outcome == TCaseOutcome::Passed ? 2 : 0) << c.What;
+  }
+  // A hidden case keeps the numbers from the pupil.
+  TCaseResult hidden;
+  hidden.Hidden = true;
+  hidden.Outcome = TCaseOutcome::StateDiffers;
+  hidden.Reason = "Register 1 ist 12, erwartet 13";
+  EXPECT_EQ(PupilReason(hidden), "Register, Speicher oder Stack weichen ab");
+}
 
 TEST(Check, StepLimitStopsAtTheExercisesStepCount) {
   TExercise e = Parse(kSumExercise);
