@@ -310,8 +310,9 @@ TCheckProgram ReadCheckProgram(const std::string& path) {
   p.MachineCode = IsMachineCodeName(path);
   std::string bytes;
   if (!ReadFileBytes(path, bytes, p.ReadError)) {
-    // The message names the file as the reports do, never in bytes that are no UTF-8.
-    const std::string shown = ShownFileName(path);
+    // The message names the file as the reports do, without its folder and never in
+    // bytes that are no UTF-8.
+    const std::string shown = ShownFileName(BareName(path));
     const size_t at = p.ReadError.find("'" + path + "'");
     if (shown != path && at != std::string::npos) p.ReadError.replace(at + 1, path.size(), shown);
     if (!IsValidUtf8(p.ReadError)) p.ReadError = EscapeControlBytes(p.ReadError);

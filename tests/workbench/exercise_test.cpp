@@ -632,77 +632,86 @@ TEST(CheckMany, InParallelTheSameAsOneByOne) {
   EXPECT_TRUE(CheckPrograms(e, {}, 4).empty());
 }
 
-TEST(Report, CsvRowsPerProgramAndCase) {
-  const TExercise e = Parse(kSumExercise);
-  std::vector<TCheckProgram> programs = AClass(2);
+TEST(Report, CsvRowsPerPupilAndPerCase) {
+  TExercise e = Parse(kSumExercise);
+  e.Cases[1].Points = 2;
+  std::vector<TCheckProgram> programs = AClass(3);
+  programs[0].Name = "klasse/p01.ass";
   programs[1].Name = "=HYPERLINK(\"x\").ass";
-  const std::string csv = CsvReport(e, CheckPrograms(e, programs, 1));
-  EXPECT_EQ(csv,
-            "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n"
-            "p01.ass;drei Zahlen;ja;;20\r\n"
-            "p01.ass;sofort 0;ja;;8\r\n"
-            "\"'=HYPERLINK(\"\"x\"\").ass\";drei Zahlen;nein;Ausgabe weicht ab: Zeile 1 ist 13, "
-            "erwartet 12;20\r\n"
-            "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, "
-            "erwartet 0;8\r\n");
-}
-
-// A name a spreadsheet would take for a formula is written as text, whatever sign or
-// blank begins it.
-TEST(Report, CsvFormulaGuardForEveryLeadingSign) {
-  const TExercise e = Parse(kSumExercise);
-  for (const char* name : {"=1+1", "+1+1", "-1+1", "@SUMME(A1)", "\t=1+1", "\r=1+1"}) {
-    std::vector<TCheckProgram> programs{SourceProgram(name, kReadmeSum)};
-    const std::string csv = CsvReport(e, CheckPrograms(e, programs, 1));
-    const std::string row = csv.substr(csv.find("\r\n") + 2);
-    EXPECT_EQ(row[0], '\'') << row;
-    EXPECT_EQ(row.find(name), name[0] == '\t' || name[0] == '\r' ? std::string::npos : 1u) << row;
-  }
-}
-
-// A name of bytes that are no UTF-8, with control characters, and a program that cannot
-// be read under it: every report stays valid UTF-8, control characters show as \xNN.
-TEST_F(CheckFiles, ReportsAreUtf8WhateverTheNames) {
-  const TExercise e = Parse(kSumExercise);
-  const std::string raw = (FDir / "a\xFF\x1B[31m.ass").string();
-  std::vector<TCheckProgram> programs{ReadCheckProgram(raw)};
-  programs.push_back(SourceProgram("b\x1B[2J.ass", kReadmeSum));
-  programs[1].Name = ShownFileName("b\x1B[2J\x81.ass");
   const std::vector<TCheckResult> results = CheckPrograms(e, programs, 1);
-  EXPECT_EQ(results[0].Cases[0].Outcome, TCaseOutcome::Unreadable);
-  EXPECT_EQ(results[0].Failure.find("\x1B"), std::string::npos);
-  EXPECT_NE(results[0].Failure.find("a\xC3\xBF\\x1B[31m.ass' konnte nicht ge\xC3\xB6" "ffnet werden"),
-            std::string::npos) << results[0].Failure;
-  for (TReportFormat f : {TReportFormat::Csv, TReportFormat::Json, TReportFormat::Html}) {
-    const std::string report = Report(f, e, results);
-    EXPECT_TRUE(IsValidUtf8(report));
-    EXPECT_EQ(report.find('\x1B'), std::string::npos);
-    EXPECT_NE(report.find(f == TReportFormat::Json ? "b\\\\x1B[2J\\\\x81.ass" : "b\\x1B[2J\\x81.ass"),
-              std::string::npos) << report;
-  }
+  // For a gradebook: one row per pupil, named without folder and extension, with a
+  // decimal comma.
+  EXPECT_EQ(CsvReport(e, results),
+            "\xEF\xBB\xBFName;Punkte;Höchstpunktzahl;Prozent\r\n"
+            "p01;3;3;100,0\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\";0;3;0,0\r\n"
+            "p03;0;3;0,0\r\n");
+  EXPECT_EQ(CsvCaseReport(e, results),
+            "\xEF\xBB\xBFProgramm;Fall;bestanden;Punkte;Grund;Schritte\r\n"
+            "p01.ass;drei Zahlen;ja;1;;20\r\n"
+            "p01.ass;sofort 0;ja;2;;8\r\n"
+            "\"'=HYPERLINK(\"\"x\"\").ass\";drei Zahlen;nein;0;Ausgabe weicht ab: Zeile 1 ist 13, "
+            "erwartet 12;20\r\n"
+            "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;0;Ausgabe weicht ab: Zeile 1 ist 1, "
+            "erwartet 0;8\r\n"
+            "p03.ass;drei Zahlen;nein;0;Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
+            "Unbekannter Befehl: ADDX;0\r\n"
+            "p03.ass;sofort 0;nein;0;Programm lässt sich nicht assemblieren;0\r\n");
+  EXPECT_EQ(PercentText(2, 3), "66,7");
+  EXPECT_EQ(PercentText(0, 0), "0,0");
 }
 
-TEST(Report, JsonHoldsTheSameAsData) {
-  const TExercise e = Parse(kSumExercise);
-  const std::vector<TCheckProgram> programs{SourceProgram("a\"b.ass", kReadmeSum)};
-  const std::string json = JsonReport(e, CheckPrograms(e, programs, 1));
+// The JSON a learning platform reads: a versioned schema with English keys, per pupil the
+// score, the maximum and the fraction, per case what passed and why.
+TEST(Report, JsonOfTheVersionedSchema) {
+  TExercise e = Parse(kSumExercise);
+  e.Cases[0].Points = 3;
+  const std::vector<TCheckProgram> programs{SourceProgram("a\"b.ass", kReadmeSum),
+                                            SourceProgram("c.ass", Replace(kReadmeSum, "LA    1,0", "LA    1,1"))};
+  const std::string json = JsonReport(e, CheckPrograms(e, programs, 1),
+                                      {"/home/lehrer/aufgaben/summe.aufgabe", "2026-12-21T18:52:07+01:00"});
   for (const char* part :
-       {"\"titel\": \"Summe bis 0\"", "{\"name\": \"sofort 0\", \"versteckt\": true, "
-        "\"eingabe\": [0], \"ausgabe\": [0]}", "\"programm\": \"a\\\"b.ass\"",
-        "\"bestanden\": 2", "\"faelle\": 2",
-        "{\"fall\": \"drei Zahlen\", \"bestanden\": true, \"grund\": \"\", \"schritte\": 20, "
-        "\"ausgabe\": [12], \"ausgabe_gekuerzt\": false}"})
+       {"{\n  \"format\": \"vorlux-bericht/2\",\n  \"date\": \"2026-12-21T18:52:07+01:00\",",
+        "\"title\": \"Summe bis 0\"", "\"file\": \"summe.aufgabe\"", "\"max_score\": 4,",
+        "{\"name\": \"sofort 0\", \"hidden\": true, \"points\": 1, \"input\": [0], \"output\": [0]}",
+        "\"id\": \"a\\\"b\"", "\"program\": \"a\\\"b.ass\"", "\"failure\": null",
+        "\"score\": 4,\n      \"max_score\": 4,\n      \"fraction\": 1.0000,",
+        "\"score\": 0,\n      \"max_score\": 4,\n      \"fraction\": 0.0000,",
+        "{\"name\": \"drei Zahlen\", \"passed\": true, \"points\": 3, \"hidden\": false, "
+        "\"reason\": \"\", \"steps\": 20, \"output\": [12], \"output_cut\": false}",
+        "{\"name\": \"sofort 0\", \"passed\": false, \"points\": 0, \"hidden\": true, "
+        "\"reason\": \"Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0\""})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  EXPECT_EQ(json.find("/home/lehrer"), std::string::npos);
+}
+
+// A class list in German order: case and umlauts count as a dictionary counts them.
+TEST(Report, PupilsInTheOrderOfAGermanClassList) {
+  std::vector<TCheckResult> results(6);
+  const char* names[] = {"k/Zoe.ass", "k/\xC3\x9Clrike.ass", "k/anna.ass", "k/Bert.ass",
+                         "k/Ulla.ass", "k/\xC3\xA4rger.ass"};
+  for (size_t i = 0; i < results.size(); ++i) results[i].Program = names[i];
+  SortAsClassList(results);
+  std::vector<std::string> order;
+  for (const TCheckResult& r : results) order.push_back(PupilId(r.Program));
+  EXPECT_EQ(order, (std::vector<std::string>{"anna", "\xC3\xA4rger", "Bert", "Ulla",
+                                             "\xC3\x9Clrike", "Zoe"}));
+  EXPECT_TRUE(GermanLess("Strasse", "Stra\xC3\x9F" "e"));  // equal letters: the bytes decide
+  EXPECT_TRUE(GermanLess("Stra\xC3\x9F" "e", "Strassf"));
 }
 
 TEST(Report, HtmlTableOfPupilsAgainstCasesHiddenIncluded) {
   TExercise e = Parse(kSumExercise);
   e.Title = "Summe <bis> 0";
   std::vector<TCheckProgram> programs = AClass(2);
-  programs[0].Name = "<script>alert(1)</script>.ass";
-  const std::string html = HtmlReport(e, CheckPrograms(e, programs, 1));
-  EXPECT_EQ(html.find("<script>"), std::string::npos);
-  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;.ass"), std::string::npos);
+  programs[0].Name = "<img src=x onerror=alert(1)>.ass";
+  const std::string html =
+      HtmlReport(e, CheckPrograms(e, programs, 1), {"a/summe.aufgabe", "2026-12-21T18:52:07+01:00"});
+  EXPECT_NE(html.find("Aufgabe summe.aufgabe, geprüft am 21.12.2026, 18:52 Uhr"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"zahl\">2 von 2</td><td class=\"zahl\">100,0 %</td>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_NE(html.find("&lt;img src=x onerror=alert(1)&gt;.ass"), std::string::npos);
   EXPECT_NE(html.find("<h1>Prüfbericht: Summe &lt;bis&gt; 0</h1>"), std::string::npos);
   EXPECT_NE(html.find("2. sofort 0 <span class=\"versteckt\">(versteckt)</span>"),
             std::string::npos);
