@@ -308,14 +308,14 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
     h += "</tbody>\n</table>\n";
   }
 
-  h += "<h2>Die Fälle</h2>\n<table>\n<thead><tr><th>Fall</th><th>Eingabe</th>"
+  h += "<h2>Die Fälle</h2>\n<table>\n<thead><tr><th>Fall</th><th>Punkte</th><th>Eingabe</th>"
        "<th>Erwartete Ausgabe</th></tr></thead>\n<tbody>\n";
   for (size_t i = 0; i < cases; ++i) {
     const TExerciseCase& c = exercise.Cases[i];
     h += "<tr><td>" + std::to_string(i + 1) + ". " + Html(c.Name);
     if (c.Hidden) h += " <span class=\"versteckt\">(versteckt)</span>";
-    h += "</td><td>" + NumberList(c.Input, ", ") + "</td><td>" + NumberList(c.Output, ", ") +
-         "</td></tr>\n";
+    h += "</td><td class=\"zahl\">" + std::to_string(c.Points) + "</td><td>" +
+         NumberList(c.Input, ", ") + "</td><td>" + NumberList(c.Output, ", ") + "</td></tr>\n";
   }
   h += "</tbody>\n</table>\n";
   const TExerciseMachine& m = exercise.Machine;
