@@ -22,15 +22,22 @@ void AddPrograms(const std::string& path, std::vector<TFoundProgram>& programs,
   if (empty) emptyFolders.push_back(path);
 }
 
+// A report's path: "-" or "-.json" and the like stand for standard output.
+std::string ReportPath(const std::string& option) {
+  return option.size() > 1 && option.compare(0, 2, "-.") == 0 ? std::string("-") : option;
+}
+
 }  // namespace
 
 int RunCheck(const TOptions& o) {
   const std::string& exercisePath = o.Files[0];
+  const std::string reportFile = ReportPath(o.ReportFile);
+  const std::string caseReportFile = ReportPath(o.CaseReportFile);
   std::vector<TFoundProgram> found;
   std::vector<std::string> emptyFolders;
   for (size_t i = 1; i < o.Files.size(); ++i) AddPrograms(o.Files[i], found, emptyFolders);
   // With the report on standard output the lines go to standard error.
-  const bool reportToStdout = !o.ReportFile.empty() && IsStandardOutput(o.ReportFile);
+  const bool reportToStdout = UsesStdout({reportFile, caseReportFile});
   TOut& lines = reportToStdout ? gErr : gOut;
   std::vector<std::string> paths;
   for (const TFoundProgram& f : found) {
@@ -47,10 +54,13 @@ int RunCheck(const TOptions& o) {
                                  : "Es gibt kein Programm zu prüfen: in " + names +
                                        " steht keine .ass- oder .cod-Datei.");
   }
-  if (!o.ReportFile.empty()) {
+  std::vector<TOutputName> outputs;
+  if (!reportFile.empty()) outputs.push_back({"--report", reportFile});
+  if (!caseReportFile.empty()) outputs.push_back({"--report-faelle", caseReportFile});
+  if (!outputs.empty()) {
     std::vector<TInput> inputs{{exercisePath, "die Aufgabe"}};
     for (const std::string& p : paths) inputs.push_back({p, "ein zu prüfendes Programm"});
-    CheckOutputs(inputs, {{"--report", o.ReportFile}});
+    CheckOutputs(inputs, outputs);
   }
 
   TExercise exercise;
@@ -76,11 +86,16 @@ int RunCheck(const TOptions& o) {
     lines.Line(EscapeControlBytes(
         r.Program + ": " + ScoreText(r.PassedCount(), static_cast<int>(r.Cases.size()))));
   }
-  if (!o.ReportFile.empty()) {
+  if (!outputs.empty()) {
+    std::vector<TCheckResult> sorted = results;
+    // Reports list the pupils as a class list; the lines above keep the order given.
+    if (o.Files.size() > 2) SortAsClassList(sorted);
+    const TReportInfo info{exercisePath, ReportDateNow()};
     TReportFormat format = TReportFormat::Csv;
     ReportFormatOf(o.ReportFile, format);
     TOutputs out;
-    out.Add(o.ReportFile, Report(format, exercise, results));
+    if (!reportFile.empty()) out.Add(reportFile, Report(format, exercise, sorted, info));
+    if (!caseReportFile.empty()) out.Add(caseReportFile, CsvCaseReport(exercise, sorted));
     out.Commit();
   }
   return allPassed ? ExitOk : ExitCasesFailed;

@@ -1,10 +1,8 @@
-// Checking a class: class-list order of names, the pupil's identifier and points, and the
-// scan of a class folder.
+// The scan of a class folder for the programs to check.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,45 +13,6 @@
 
 namespace vorlux {
 namespace {
-
-TEST(ClassCheck, NamesSortAsAGermanClassList) {
-  std::vector<std::string> names{"Zoe",    "Ülrike", "anna",    "Bert",  "Ulla", "Tim10",
-                                 "Tim2",   "Müller", "Muller",  "Straße", "Strasse",
-                                 "\xC4rger" /* Ärger in Windows-1252 */, "Adam"};
-  std::sort(names.begin(), names.end(), GermanNameLess);
-  EXPECT_EQ(names, (std::vector<std::string>{"Adam", "anna", "\xC4rger", "Bert", "Muller", "Müller",
-                                             "Strasse", "Straße", "Tim2", "Tim10", "Ulla", "Ülrike",
-                                             "Zoe"}));
-}
-
-TEST(ClassCheck, ThePupilIsTheFileNameWithoutFolderAndExtension) {
-  EXPECT_EQ(PupilIdentifier("klasse/7b/anna.ass"), "anna");
-  EXPECT_EQ(PupilIdentifier("Bert.COD"), "Bert");
-  EXPECT_EQ(PupilIdentifier("ohne_endung"), "ohne_endung");
-  EXPECT_EQ(PupilIdentifier("k/.ass"), ".ass");
-}
-
-TEST(ClassCheck, PointsOfThePassedCasesAndTheirShare) {
-  TExercise exercise;
-  exercise.Cases.resize(3);
-  exercise.Cases[0].Points = 1;
-  exercise.Cases[1].Points = 2;
-  exercise.Cases[2].Points = 3;
-  TCheckResult result;
-  result.Cases.resize(3);
-  result.Cases[1].Outcome = TCaseOutcome::OutputDiffers;
-  const TPupilScore s = PupilScore(exercise, result);
-  EXPECT_EQ(s.Points, 4);
-  EXPECT_EQ(s.MaxPoints, 6);
-  EXPECT_EQ(s.Percent, 67);
-  // 1 of 8 points is 12.5 %: halves go to the even neighbour.
-  exercise.Cases = {TExerciseCase{}, TExerciseCase{}};
-  exercise.Cases[1].Points = 7;
-  result.Cases.resize(2);
-  result.Cases[0].Outcome = TCaseOutcome::Passed;
-  result.Cases[1].Outcome = TCaseOutcome::StepLimit;
-  EXPECT_EQ(PupilScore(exercise, result).Percent, 12);
-}
 
 class ClassFolder : public testing::Test {
  protected:

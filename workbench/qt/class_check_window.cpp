@@ -39,7 +39,7 @@ class TNameItem : public QTableWidgetItem {
  public:
   explicit TNameItem(const std::string& name) : QTableWidgetItem(FromLocal(name)), FName(name) {}
   bool operator<(const QTableWidgetItem& other) const override {
-    if (const auto* o = dynamic_cast<const TNameItem*>(&other)) return GermanNameLess(FName, o->FName);
+    if (const auto* o = dynamic_cast<const TNameItem*>(&other)) return GermanLess(FName, o->FName);
     return QTableWidgetItem::operator<(other);
   }
 
@@ -47,14 +47,20 @@ class TNameItem : public QTableWidgetItem {
   std::string FName;
 };
 
-// A number that sorts by its value; ties keep the class-list order through the row index.
-QTableWidgetItem* NumberItem(int value, const QString& text) {
-  auto* item = new QTableWidgetItem;
-  item->setData(Qt::DisplayRole, value);
-  item->setData(Qt::ToolTipRole, text);
-  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
+// A number shown as text that sorts by its value.
+class TNumberItem : public QTableWidgetItem {
+ public:
+  TNumberItem(double value, const QString& text) : QTableWidgetItem(text), FValue(value) {
+    setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  bool operator<(const QTableWidgetItem& other) const override {
+    if (const auto* o = dynamic_cast<const TNumberItem*>(&other)) return FValue < o->FValue;
+    return QTableWidgetItem::operator<(other);
+  }
+
+ private:
+  double FValue;
+};
 
 QString NumbersText(const std::vector<int32_t>& values) {
   QStringList list;
@@ -273,6 +279,7 @@ bool TClassCheckWindow::Start(const TExercise& exercise, const QString& exercise
             cr.Name = c.Name;
             cr.Hidden = c.Hidden;
             cr.Outcome = TCaseOutcome::RunError;
+            cr.Points = c.Points;
             cr.Reason = "Nicht genügend Arbeitsspeicher";
             r.Cases.push_back(std::move(cr));
           }
@@ -320,9 +327,9 @@ void TClassCheckWindow::ShowResults() {
   FTable->setRowCount(static_cast<int>(FResults.size()));
   const QColor passedColour(0x18, 0x6c, 0x18), failedColour(0xb0, 0x10, 0x10);
   int row = 0, allPassed = 0;
-  for (size_t index : ClassOrder(FResults)) {
+  for (size_t index : ClassOrder()) {
     const TCheckResult& r = FResults[index];
-    auto* name = new TNameItem(PupilIdentifier(r.Program));
+    auto* name = new TNameItem(PupilId(r.Program));
     name->setToolTip(FromLocal(r.Program));
     FTable->setItem(row, 0, name);
     for (int c = 0; c < cases && c < static_cast<int>(r.Cases.size()); ++c) {
@@ -341,11 +348,12 @@ void TClassCheckWindow::ShowResults() {
       cell->setData(kResultRole, static_cast<int>(index));
       FTable->setItem(row, CaseColumn(c), cell);
     }
-    const TPupilScore score = PupilScore(FExercise, r);
     if (r.AllPassed()) ++allPassed;
-    FTable->setItem(row, cases + 1, NumberItem(score.Points, QStringLiteral("%1 von %2 Punkten")
-                                                                 .arg(score.Points).arg(score.MaxPoints)));
-    FTable->setItem(row, cases + 2, NumberItem(score.Percent, QStringLiteral("%1 %").arg(score.Percent)));
+    const int score = r.Score(), max = r.MaxScore();
+    FTable->setItem(row, cases + 1, new TNumberItem(score, QString::number(score)));
+    FTable->setItem(row, cases + 2, new TNumberItem(max > 0 ? static_cast<double>(score) / max : 0.0,
+                                                    FromLocal(PercentText(score, max))));
+    FTable->item(row, cases + 1)->setToolTip(QStringLiteral("%1 von %2 Punkten").arg(score).arg(max));
     auto* hint = new QTableWidgetItem(r.Failed() ? FromLocal(r.FailureText()) : QString());
     hint->setToolTip(hint->text());
     FTable->setItem(row, cases + 3, hint);
@@ -362,13 +370,22 @@ void TClassCheckWindow::ShowResults() {
                         .arg(allPassed).arg(FResults.size());
   if (FCancelled) summary = QStringLiteral("Die Prüfung wurde abgebrochen. ") + summary;
   // Why a program could not run, in full (the table's column may be cut on a small screen).
-  for (size_t index : ClassOrder(FResults))
+  for (size_t index : ClassOrder())
     if (FResults[index].Failed())
-      summary += QStringLiteral("\n") + FromLocal(PupilIdentifier(FResults[index].Program)) +
+      summary += QStringLiteral("\n") + FromLocal(PupilId(FResults[index].Program)) +
                  QStringLiteral(": ") + FromLocal(FResults[index].FailureText());
   for (const std::string& s : FSkipped) summary += QStringLiteral("\n") + FromLocal(s);
   FSummary->setText(summary);
   FProgress->setValue(FProgress->maximum());
+}
+
+std::vector<size_t> TClassCheckWindow::ClassOrder() const {
+  std::vector<size_t> order(FResults.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return GermanLess(PupilId(FResults[a].Program), PupilId(FResults[b].Program));
+  });
+  return order;
 }
 
 void TClassCheckWindow::CellActivated(int row, int column) {
@@ -386,8 +403,11 @@ bool TClassCheckWindow::SaveReport(const QString& path, QString& error) const {
     error = QStringLiteral("Der Bericht braucht einen Namen auf .csv, .json oder .html.");
     return false;
   }
+  std::vector<TCheckResult> sorted;
+  for (size_t index : ClassOrder()) sorted.push_back(FResults[index]);
+  const TReportInfo info{ToLocal(FExercisePath), ReportDateNow()};
   std::string message;
-  if (!WriteFileAtomic(ToLocal(path), Report(format, FExercise, FResults), message)) {
+  if (!WriteFileAtomic(ToLocal(path), Report(format, FExercise, sorted, info), message)) {
     error = FromLocal(message);
     return false;
   }

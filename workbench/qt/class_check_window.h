@@ -63,6 +63,8 @@ class TClassCheckWindow : public QDialog {
 
  private:
   void StartNames(const QStringList& names);
+  // The indexes of the results in the order of a German class list.
+  std::vector<size_t> ClassOrder() const;
   void ShowResults();
   void Progressed(int done);
   void CellActivated(int row, int column);

@@ -79,7 +79,7 @@ TEST_F(ClassCheckWindowTest, TheTableShowsEveryPupilAgainstTheCasesInClassListOr
   EXPECT_EQ(Column(t, 1), (QStringList{"✓", "✓", "✓", "✓", "✗"}));
   EXPECT_EQ(Column(t, 2), (QStringList{"✓", "✗", "✓", "✓", "✗"}));
   EXPECT_EQ(Column(t, 3), (QStringList{"2", "1", "2", "2", "0"}));
-  EXPECT_EQ(Column(t, 4), (QStringList{"100", "50", "100", "100", "0"}));
+  EXPECT_EQ(Column(t, 4), (QStringList{"100,0", "50,0", "100,0", "100,0", "0,0"}));
   // Why a case failed is in its cell; a program that does not assemble says so once.
   EXPECT_TRUE(t->item(1, 2)->toolTip().startsWith(QStringLiteral("nicht bestanden: ")));
   EXPECT_TRUE(t->item(4, 5)->text().contains(QStringLiteral("ADDX"))) << t->item(4, 5)->text().toStdString();
