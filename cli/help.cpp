@@ -92,7 +92,7 @@ const char* const kHelp =
     "       (check) jedes Programm hat jeden Fall bestanden\n"
     "  1    Fehler beim Assemblieren oder Laden, Datei nicht lesbar oder schreibbar,\n"
     "       (check) Aufgabe nicht lesbar oder fehlerhaft,\n"
-    "       Ausgabe nicht schreibbar, zu wenig Arbeitsspeicher\n"
+    "       Ausgabe nicht schreibbar, nicht genügend Arbeitsspeicher\n"
     "  2    der Lauf endete mit einem anderen Status (Laufzeitfehler)\n"
     "  3    Schrittgrenze erreicht (--max-steps)\n"
     "  4    das Programm wartet auf eine Eingabe, aber die Standardeingabe ist zu Ende\n"
