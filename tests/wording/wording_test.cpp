@@ -31,7 +31,7 @@ struct TReplaced {
 const TReplaced kReplaced[] = {
     {"Enter", R"(\bEnter\b)", "Eingabetaste"},
     {"Return", R"((^|[^<])\bReturn\b)", "Eingabetaste (only the hint \"<Return>\" keeps the name)"},
-    {"Escape", R"(\bEscape\b)", "ESC"},
+    {"Escape", R"(\bEscape\b(?!-Folge))", "ESC (an escape sequence of a text is no key)"},
     {"Tab", R"((^|[^<])\bTab\b)", "Tabulatortaste (only the hint \"<Tab>\" keeps the name)"},
     {"Schreibmarke", R"(\bSchreibmarke)", "Cursor"},
     {"Querverweisliste", R"(Querverweisliste)", "Cross-Reference-Liste"},
@@ -251,6 +251,8 @@ TEST(WordingTest, TheCheckSeesWhatItLooksFor) {
       {"drücke Return", true},
       {"oder <Tab>", false},
       {"oder Tab.", true},
+      {"Escape bricht ab", true},
+      {"eine ungültige Escape-Folge", false},
       {"Mit Bearbeiten > Zeilennummern", true},
       {"Bearbeiten → Zeilennummern", false},
       {"Programmausführung im RUN-Modus", false},
