@@ -5,9 +5,9 @@
 // README) and comments of the sources are not read.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,30 +22,63 @@ namespace fs = std::filesystem;
 
 const fs::path kRoot = VORLUX_SOURCE_DIR;
 
-// A replaced form, and the one that stands for it now.
+// A replaced form, and the one that stands for it now. A form that begins or ends with a
+// letter or digit counts only as a whole word there; inside the text Unless (a prescribed
+// text, or another thing of the same name) it is allowed.
 struct TReplaced {
-  const char* Key;      // a part of every match, looked for before the pattern
-  const char* Pattern;  // ECMAScript regular expression, case-sensitive
+  const char* Form;  // case-sensitive
   const char* Instead;
+  const char* Unless = nullptr;
 };
 const TReplaced kReplaced[] = {
-    {"Enter", R"(\bEnter\b)", "Eingabetaste"},
-    {"Return", R"((^|[^<])\bReturn\b)", "Eingabetaste (only the hint \"<Return>\" keeps the name)"},
-    {"Escape", R"(\bEscape\b(?!-Folge))", "ESC (an escape sequence of a text is no key)"},
-    {"Tab", R"((^|[^<])\bTab\b)", "Tabulatortaste (only the hint \"<Tab>\" keeps the name)"},
-    {"Schreibmarke", R"(\bSchreibmarke)", "Cursor"},
-    {"Querverweisliste", R"(Querverweisliste)", "Cross-Reference-Liste"},
-    {"-Anweisung", R"(\b(INI|OUTI)-Anweisung)", "INI-Befehl, OUTI-Befehl"},
-    {"Run-Modus", R"(\bRun-Modus)", "RUN-Modus"},
-    {"Modellrechnerfenster", R"(Modellrechnerfenster)", "Fenster Modellrechner"},
-    {"Fenster des Modellrechners", R"(Fenster des Modellrechners)", "Fenster Modellrechner"},
-    {"Arbeitsspeicher", R"(\b(genug|zu wenig) Arbeitsspeicher)", "genügend Arbeitsspeicher"},
-    {" > ", R"(\b(Datei|Bearbeiten|Suchen|Programm|Optionen|Fenster|Hilfe) > )", "a menu path with →"},
-    {"statt dessen", R"(\bstatt dessen\b)", "stattdessen"},
-    {"Normalgröße", R"(Normalgröße)", "Normale Textgröße"},
-    {"Betriebsart", R"(Betriebsart)", "Laufart"},
-    {"Schieberegler", R"(Schieberegler)", "Schieber"},
+    {"Enter", "Eingabetaste"},
+    {"Return", "Eingabetaste (only the hint \"<Return>\" keeps the name)", "<Return>"},
+    {"Tab", "Tabulatortaste (only the hint \"<Tab>\" keeps the name)", "<Tab>"},
+    {"Escape", "ESC (an escape sequence of a text is no key)", "Escape-Folge"},
+    {"Schreibmarke", "Cursor"},
+    {"Querverweisliste", "Cross-Reference-Liste"},
+    {"INI-Anweisung", "INI-Befehl"},
+    {"OUTI-Anweisung", "OUTI-Befehl"},
+    {"Run-Modus", "RUN-Modus"},
+    {"Modellrechnerfenster", "Fenster Modellrechner"},
+    {"Fenster des Modellrechners", "Fenster Modellrechner"},
+    {"genug Arbeitsspeicher", "genügend Arbeitsspeicher"},
+    {"zu wenig Arbeitsspeicher", "genügend Arbeitsspeicher"},
+    {"Datei > ", "a menu path with →"},
+    {"Bearbeiten > ", "a menu path with →"},
+    {"Suchen > ", "a menu path with →"},
+    {"Programm > ", "a menu path with →"},
+    {"Optionen > ", "a menu path with →"},
+    {"Fenster > ", "a menu path with →"},
+    {"Hilfe > ", "a menu path with →"},
+    {"statt dessen", "stattdessen"},
+    {"Normalgröße", "Normale Textgröße"},
+    {"Betriebsart", "Laufart"},
+    {"Schieberegler", "Schieber"},
 };
+
+// A byte of a word: ASCII letters and digits and every byte of a UTF-8 sequence.
+bool WordByte(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return std::isalnum(u) || u >= 0x80;
+}
+
+bool Uses(const std::string& text, const TReplaced& r) {
+  const std::string form = r.Form;
+  for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + 1)) {
+    const size_t end = at + form.size();
+    if (WordByte(form.front()) && at > 0 && WordByte(text[at - 1])) continue;
+    if (WordByte(form.back()) && end < text.size() && WordByte(text[end])) continue;
+    bool allowed = false;
+    if (r.Unless != nullptr) {
+      const std::string unless = r.Unless;
+      for (size_t u = text.find(unless); u != std::string::npos && !allowed; u = text.find(unless, u + 1))
+        allowed = u <= at && end <= u + unless.size();
+    }
+    if (!allowed) return true;
+  }
+  return false;
+}
 
 struct TLine {
   int Number;
@@ -174,12 +207,19 @@ std::vector<TLine> StringLiterals(const fs::path& path) {
   return result;
 }
 
+// A desktop entry's key for another language, such as "Name[en]=".
+bool TranslatedKey(const std::string& line) {
+  size_t i = 0;
+  while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i]))) ++i;
+  return i > 0 && i < line.size() && line[i] == '[';
+}
+
 // Lines of the desktop entry and the metainfo in German (translations into other
 // languages are marked and left out).
 std::vector<TLine> GermanDataLines(const fs::path& path) {
   std::vector<TLine> result;
   for (const TLine& l : Numbered(SplitLines(ReadFile(path))))
-    if (l.Text.find("xml:lang=") == std::string::npos && !std::regex_search(l.Text, std::regex(R"(^\w+\[)")))
+    if (l.Text.find("xml:lang=") == std::string::npos && !TranslatedKey(l.Text))
       result.push_back(l);
   return result;
 }
@@ -231,10 +271,6 @@ TEST(WordingTest, TheTextsReadTheirFiles) {
   for (const TLine& l : help) EXPECT_EQ(l.Text.find("B dazuzählen"), std::string::npos) << l.Number;
 }
 
-bool Uses(const std::string& text, const TReplaced& r) {
-  return text.find(r.Key) != std::string::npos && std::regex_search(text, std::regex(r.Pattern));
-}
-
 TEST(WordingTest, NoReplacedFormIsLeft) {
   for (const TSource& t : AllTexts())
     for (const TLine& l : t.Lines)
@@ -251,6 +287,7 @@ TEST(WordingTest, TheCheckSeesWhatItLooksFor) {
       {"drücke Return", true},
       {"oder <Tab>", false},
       {"oder Tab.", true},
+      {"eine Tabelle, TAB(1)", false},
       {"Escape bricht ab", true},
       {"eine ungültige Escape-Folge", false},
       {"Mit Bearbeiten > Zeilennummern", true},
