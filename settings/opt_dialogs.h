@@ -32,7 +32,7 @@ inline constexpr char kMsgEmptyNewPassword[] = "Eingabe ungültig!!\r\nSystempas
 inline constexpr char kMsgDifferingNewPassword[] =
     "Kein gültiges Passwort eingegeben!!\r\nSystempasswort bleibt erhalten!";
 inline constexpr char kMsgPasswordNotHashed[] =
-    "Das neue Passwort ließ sich nicht sicher ablegen (zu wenig Arbeitsspeicher).\r\n"
+    "Das neue Passwort ließ sich nicht sicher ablegen (nicht genügend Arbeitsspeicher).\r\n"
     "Systempasswort bleibt erhalten!";
 
 inline constexpr char kMsgStoredPasswordDamaged[] =
