@@ -38,7 +38,7 @@ inline constexpr char kMsgPasswordNotHashed[] =
 inline constexpr char kMsgStoredPasswordDamaged[] =
     "Das gespeicherte Passwort ist beschädigt; es gilt das ursprüngliche Passwort.";
 inline constexpr char kMsgPasswordNoMemory[] =
-    "Das Passwort ließ sich nicht prüfen: zu wenig Arbeitsspeicher (die Prüfung braucht etwa "
+    "Das Passwort ließ sich nicht prüfen: nicht genügend Arbeitsspeicher (die Prüfung braucht etwa "
     "64 MB).\r\nBitte schließen Sie andere Programme und versuchen Sie es noch einmal.";
 
 // --- Passwords -------------------------------------------------------------------------
