@@ -44,4 +44,24 @@ int RunAsm(const TOptions& o) {
   return ExitOk;
 }
 
+const TCliCommand& AsmCommand() {
+  static const TOptionRows rows = {
+      {nullptr, 'o', true,
+       [](TOptions& o, const std::string&, const std::string& v) { o.CodFile = v; },
+       "  -o DATEI            (asm) Name der Programmcode-Datei\n"},
+      {nullptr, 'l', true,
+       [](TOptions& o, const std::string&, const std::string& v) { o.ListingFile = v; },
+       "  -l DATEI            (asm) das Listing in DATEI schreiben\n"},
+  };
+  static const TCliCommand command{
+      {"asm", 1, false, {&SettingsOptions(), &rows}},
+      "  vorlux-cli asm QUELLTEXT [-o COD-DATEI] [-l LISTING-DATEI] [Optionen]\n",
+      "  asm   Assembliert QUELLTEXT wie der Befehl \"Assemblieren\" und lädt das Programm\n"
+      "        in den Modellrechner. Ohne Fehler schreibt er den Programmcode in die\n"
+      "        COD-DATEI (Vorgabe: QUELLTEXT mit der Endung .cod) und mit -l das Listing.\n"
+      "        Ein Fehler erscheint wie im Meldungsfeld des Editors.\n",
+      RunAsm};
+  return command;
+}
+
 }  // namespace vorlux::cli

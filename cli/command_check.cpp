@@ -101,4 +101,45 @@ int RunCheck(const TOptions& o) {
   return allPassed ? ExitOk : ExitCasesFailed;
 }
 
+const TCliCommand& CheckCommand() {
+  static const TOptionRows rows = {
+      {"report", 0, true,
+       [](TOptions& o, const std::string&, const std::string& v) {
+         TReportFormat format;
+         if (v != "-" && !ReportFormatOf(v, format))
+           throw TUsageError{"Der Bericht (--report) muss auf .csv, .json oder .html enden."};
+         o.ReportFile = v;
+       },
+       "  --report DATEI      (check) den Bericht über alle Programme und Fälle, versteckte\n"
+       "                      eingeschlossen, schreiben: DATEI.csv (eine Zeile je Schüler:\n"
+       "                      Name, Punkte, Höchstpunktzahl, Prozent; für ein Notenbuch),\n"
+       "                      DATEI.json (Schema \"vorlux-bericht/2\", für eine Lernplattform)\n"
+       "                      oder DATEI.html (eine Seite zum Lesen und Drucken); \"-\" (CSV),\n"
+       "                      \"-.json\" oder \"-.html\": auf die Standardausgabe, die Zeilen\n"
+       "                      dann auf die Standardfehlerausgabe\n"},
+      {"report-faelle", 0, true,
+       [](TOptions& o, const std::string&, const std::string& v) {
+         TReportFormat format = TReportFormat::Html;
+         if (v != "-" && (!ReportFormatOf(v, format) || format != TReportFormat::Csv))
+           throw TUsageError{"Die Tabelle der Fälle (--report-faelle) muss auf .csv enden."};
+         o.CaseReportFile = v;
+       },
+       "  --report-faelle DATEI.csv  (check) die Tabelle aller Fälle: eine Zeile je\n"
+       "                      Programm und Fall (Programm, Fall, bestanden, Punkte, Grund,\n"
+       "                      Schritte)\n"},
+  };
+  // The check takes its machine from the exercise alone: no settings' options.
+  static const TCliCommand command{
+      {"check", 2, true, {&rows}},
+      "  vorlux-cli check AUFGABE PROGRAMM... [--report BERICHT] [--report-faelle CSV]\n",
+      "  check Prüft Programme (Quelltexte oder .cod-Dateien; ein Ordner steht für seine\n"
+      "        .ass- und .cod-Dateien) mit den Fällen der AUFGABE (eine .aufgabe-Datei):\n"
+      "        jeder Fall läuft auf einem neuen Modellrechner mit den Einstellungen der\n"
+      "        Aufgabe, alle Programme zugleich auf allen Prozessorkernen. Je Programm\n"
+      "        eine Zeile, z. B. \"p01.ass: 3 von 4 Fällen bestanden\". Die Einstellungen\n"
+      "        und Optionen des Modellrechners gelten hier nicht.\n",
+      RunCheck};
+  return command;
+}
+
 }  // namespace vorlux::cli

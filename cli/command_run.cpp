@@ -145,4 +145,71 @@ int RunRun(const TOptions& o) {
   return exitCode;
 }
 
+const TCliCommand& RunCommand() {
+  static const TOptionRows rows = {
+      {"mode", 0, true,
+       [](TOptions& o, const std::string&, const std::string& v) {
+         if (v == "run")
+           o.Mode = TRunMode::Run;
+         else if (v == "slow")
+           o.Mode = TRunMode::Slow;
+         else if (v == "step")
+           o.Mode = TRunMode::Step;
+         else
+           throw TUsageError{"Die Laufart (--mode) muss run, slow oder step sein."};
+       },
+       "  --mode LAUFART      (run) run (Vorgabe), slow oder step: der Lauf geht wie im\n"
+       "                      Fenster Modellrechner in dieser Laufart, ohne zu warten: jeder\n"
+       "                      Takt (slow) und jede Leertaste (step) kommt sofort. Ausgabe,\n"
+       "                      Status und --dump sind dieselben wie im Fenster.\n"},
+      {"max-steps", 0, true,
+       [](TOptions& o, const std::string& name, const std::string& v) {
+         o.MaxSteps = static_cast<uint64_t>(RangeValue(
+             name, v, 0, INT32_MAX, "Die Schrittgrenze muss zwischen 0 und 2147483647 liegen."));
+       },
+       "  --max-steps N       (run) nach N ausgeführten Befehlen anhalten, 0 bis 2147483647\n"},
+      {"dump", 0, true,
+       [](TOptions& o, const std::string&, const std::string& v) { o.DumpFile = v; },
+       "  --dump DATEI        (run) den Zustand des Modellrechners nach dem Lauf als JSON\n"
+       "                      in DATEI schreiben; input_read nennt die gelesenen\n"
+       "                      Eingabezeilen, breakpoint die Adresse des Haltepunkts\n"
+       "                      (oder null)\n"},
+      {"trace", 0, false,
+       [](TOptions& o, const std::string&, const std::string&) { o.Trace = true; },
+       "  --trace             (run) jeden Befehl vor seiner Ausführung als Zeile des\n"
+       "                      Programmspeichers auf die Standardfehlerausgabe schreiben\n"},
+      {"break", 0, true,
+       [](TOptions& o, const std::string&, const std::string& v) { o.Breaks.push_back(v); },
+       "  --break ADRESSE|MARKE  (run) Haltepunkt: der Lauf hält vor dem Befehl an dieser\n"
+       "                      Adresse an (eine Zahl von 0 bis 4095 oder eine Marke des\n"
+       "                      Quelltextes); mehrmals möglich\n"},
+      {"back", 0, true,
+       [](TOptions& o, const std::string& name, const std::string& v) {
+         o.Back = static_cast<uint64_t>(RangeValue(
+             name, v, 0, INT32_MAX, "Die Zahl für --back muss zwischen 0 und 2147483647 liegen."));
+       },
+       "  --back N            (run) nach dem Lauf die letzten N Befehle zurücknehmen (wie\n"
+       "                      \"Schritt zurück\"), höchstens 1000000; ein zurückgenommener\n"
+       "                      INI-Befehl gilt als nicht gelesen, eine schon geschriebene\n"
+       "                      Ausgabe bleibt aber stehen; --dump zeigt den Zustand danach\n"},
+  };
+  static const TCliCommand command{
+      {"run", 1, false, {&SettingsOptions(), &rows}},
+      "  vorlux-cli run PROGRAMM [--mode LAUFART] [--max-steps N] [--break ADRESSE|MARKE]\n"
+      "                 [--back N] [--dump JSON-DATEI] [--trace] [Optionen]\n",
+      "  run   Lädt PROGRAMM (eine Datei mit der Endung .cod als Programmcode, jede andere\n"
+      "        als Quelltext, der zuerst assembliert wird) und startet es im RUN-Modus\n"
+      "        oder in der Laufart von --mode.\n"
+      "        Jeder INI-Befehl liest die nächste Zeile der Standardeingabe (an einem\n"
+      "        Terminal mit der Aufforderung \"Eingabe (Zahl): \"), jeder OUTI-Befehl\n"
+      "        schreibt eine Zeile auf die Standardausgabe. Am Ende steht die Statuszeile\n"
+      "        des Modellrechners auf der Standardfehlerausgabe. Bleibt der Lauf an der\n"
+      "        Schrittgrenze oder am Ende der Eingabe stehen, steht dort stattdessen\n"
+      "        allein \"Schrittgrenze erreicht\" bzw. \"Programm wartet auf Eingabe\".\n"
+      "        Ein Haltepunkt (--break) hält den Lauf vor seinem Befehl an, mit der\n"
+      "        Statuszeile \" Status: Programm am Haltepunkt angehalten\".\n",
+      RunRun};
+  return command;
+}
+
 }  // namespace vorlux::cli

@@ -1,10 +1,10 @@
 // vorlux-cli: assembles and runs programs of the model computer without a window, through
 // the same machine, assembler, window model and workflow as the desktop program.
 //
-// Its parts: options.h (the command line), io.h (standard input and output, the output
-// files), session.h (settings, machine and assembling, shared by the commands),
-// json_dump.h, one command_*.cpp per command (declared in commands.h) and main.cpp, which
-// dispatches. The help text is help.cpp.
+// Its parts: options.h (the command line's engine), io.h (standard input and output, the
+// output files), session.h (settings, machine and assembling, shared by the commands),
+// json_dump.h, one command_*.cpp per command with its option rows and help (declared in
+// commands.h) and main.cpp, which dispatches. help.cpp puts the help text together.
 #pragma once
 
 namespace vorlux::cli {

@@ -1,10 +1,16 @@
-// The texts of vorlux-cli --help and of a usage error; the manual page vorlux-cli.1 says
-// the same.
+// The texts of vorlux-cli --help and of a usage error, made of the commands' usage lines,
+// paragraphs and option rows; the manual page vorlux-cli.1 says the same.
 #pragma once
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
 
 namespace vorlux::cli {
 
-extern const char* const kUsage;  // after a usage error, on standard error
-extern const char* const kHelp;   // --help, on standard output
+// After a usage error, on standard error.
+std::string UsageText(const std::vector<const TCliCommand*>& commands);
+// --help, on standard output.
+std::string HelpText(const std::vector<const TCliCommand*>& commands);
 
 }  // namespace vorlux::cli

@@ -16,12 +16,17 @@
 namespace vorlux::cli {
 namespace {
 
-// The commands, in the order the usage names them.
-const std::vector<TCommand> kCommands = {
-    {{"asm", 1}, RunAsm},
-    {{"run", 1}, RunRun},
-    {{"check", 2, true}, RunCheck},
-};
+// The commands, in the order the usage and the help name them.
+std::vector<const TCliCommand*> Commands() {
+  return {&AsmCommand(), &RunCommand(), &CheckCommand()};
+}
+
+// Whether the command runs a machine of the settings (it takes the settings' options).
+bool TakesSettings(const TCliCommand& command) {
+  for (const TOptionRows* rows : command.Syntax.Options)
+    if (rows == &SettingsOptions()) return true;
+  return false;
+}
 
 const char kNoMemoryMessage[] = "Nicht genügend Arbeitsspeicher: der Vorgang wurde abgebrochen.";
 
@@ -29,28 +34,30 @@ int Main(int argc, char** argv) {
   // A closed pipe is reported like any other output failure instead of ending the
   // program without a word.
   std::signal(SIGPIPE, SIG_IGN);
-  std::vector<TCommandSyntax> syntax;
-  for (const TCommand& c : kCommands) syntax.push_back(c.Syntax);
+  const std::vector<const TCliCommand*> commands = Commands();
   int code = ExitFailed;
   TOptions o;
   bool parsed = false;
   try {
-    o = ParseArguments(argc, argv, syntax);
+    o = ParseArguments(argc, argv, SyntaxOf(commands));
     parsed = true;
   } catch (const TUsageError& e) {
     Message(e.Message);
-    gErr.Write(kUsage);
+    gErr.Write(UsageText(commands));
     code = ExitUsage;
   }
   if (parsed && o.Help) {
-    gOut.Write(kHelp);
+    gOut.Write(HelpText(commands));
     code = ExitOk;
   } else if (parsed) {
     try {
-      // The check takes its machine from the exercise alone: no configuration file is read.
-      if (o.Command != "check") ApplySettings(o);
-      for (const TCommand& c : kCommands)
-        if (o.Command == c.Syntax.Name) code = c.Run(o);
+      for (const TCliCommand* c : commands)
+        if (o.Command == c->Syntax.Name) {
+          // A command without the settings' options (the check: its machine comes from
+          // the exercise) reads no configuration file.
+          if (TakesSettings(*c)) ApplySettings(o);
+          code = c->Run(o);
+        }
     } catch (const TFailure& f) {
       Message(f.Message);
       code = ExitFailed;

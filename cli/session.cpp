@@ -32,6 +32,41 @@ void ApplySettings(const TOptions& o) {
   if (o.Stacks) StackActivation = *o.Stacks;
 }
 
+namespace {
+uint16_t MaskValue(const std::string& option, const std::string& text) {
+  return static_cast<uint16_t>(RangeValue(
+      option, text, 0, 65535,
+      "Die Maske für " + option + " muss zwischen 0 und 65535 ('$0000' bis '$FFFF') liegen."));
+}
+}  // namespace
+
+const TOptionRows& SettingsOptions() {
+  static const TOptionRows rows = {
+      {"mem-size", 0, true,
+       [](TOptions& o, const std::string& name, const std::string& v) {
+         o.MemSize = static_cast<uint16_t>(
+             RangeValue(name, v, kMinMemSize, kMaxMemSize,
+                        "Die Speichergröße muss zwischen 256 und 4096 Bytes liegen."));
+       },
+       "  --mem-size N        Speichergröße in Bytes, 256 bis 4096\n"},
+      {"registers", 0, true,
+       [](TOptions& o, const std::string& name, const std::string& v) {
+         o.Registers = MaskValue(name, v);
+       },
+       "  --registers MASKE   aktivierte Register: Bit r gesetzt = Register r aktiv;\n"
+       "                      0 bis 65535 bzw. '$0000' bis '$FFFF'\n"},
+      {"stacks", 0, true,
+       [](TOptions& o, const std::string& name, const std::string& v) {
+         o.Stacks = MaskValue(name, v);
+       },
+       "  --stacks MASKE      aktivierte Stacks: Bit j gesetzt = Stack j aktiv; ebenso\n"},
+      {"config", 0, true,
+       [](TOptions& o, const std::string&, const std::string& v) { o.ConfigFile = v; },
+       "  --config DATEI      Einstellungen aus DATEI statt aus \"Vorlux.Cfg\" lesen\n"},
+  };
+  return rows;
+}
+
 std::vector<TInput> Inputs(const TOptions& o, const char* programWhat) {
   std::vector<TInput> inputs{{o.File, programWhat}};
   const std::string config = o.ConfigFile.empty() ? kConfigFileName : o.ConfigFile;

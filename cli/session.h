@@ -18,6 +18,11 @@ namespace vorlux::cli {
 // else the defaults), then the options that set them. Throws TFailure.
 void ApplySettings(const TOptions& o);
 
+// The options that set the settings (--mem-size, --registers, --stacks, --config), for the
+// commands that run a machine of the settings: the settings are applied (ApplySettings)
+// for exactly the commands that take these rows.
+const TOptionRows& SettingsOptions();
+
 // The files the command reads: the program (programWhat says what it is) and the
 // configuration file.
 std::vector<TInput> Inputs(const TOptions& o, const char* programWhat);
