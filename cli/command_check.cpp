@@ -4,6 +4,7 @@
 #include "cli/exit_codes.h"
 #include "cli/io.h"
 #include "common/text_util.h"
+#include "workbench/check.h"
 #include "workbench/check_report.h"
 #include "workbench/class_check.h"
 #include "workbench/exercise.h"

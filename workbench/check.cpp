@@ -1,5 +1,7 @@
 // Checking a program against the cases of an exercise: each case on a machine of its own,
 // built from the exercise's settings, loaded and started as the program menu does it.
+#include "workbench/check.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>

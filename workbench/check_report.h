@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "workbench/exercise.h"
+#include "workbench/check.h"
 
 namespace vorlux {
 

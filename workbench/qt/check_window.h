@@ -9,7 +9,7 @@
 #include <atomic>
 #include <memory>
 
-#include "workbench/exercise.h"
+#include "workbench/check.h"
 
 class QLabel;
 class QPushButton;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "workbench/exercise.h"
+#include "workbench/check.h"
 
 class QLabel;
 class QProgressBar;
