@@ -71,27 +71,27 @@ void TellDamagedPassword(TOptDialogShell& shell) {
 // --- Register and stack activation -------------------------------------------------------
 
 void TRegisterDialogModel::FormCreate() {
-  unlocked_ = false;
-  reg_ = {};
-  stack_ = {};
-  shell_.Refresh();
-  shell_.ShowPrompt(kPromptPassword);
-  shell_.FocusControl(kPasswordField);
-  TellDamagedPassword(shell_);
+  FUnlocked = false;
+  FReg = {};
+  FStack = {};
+  FShell.Refresh();
+  FShell.ShowPrompt(kPromptPassword);
+  FShell.FocusControl(kPasswordField);
+  TellDamagedPassword(FShell);
 }
 
 void TRegisterDialogModel::PasswordExit(std::string_view typedUtf8, bool toCancel) {
   // Once the password has been accepted the boxes hold the teacher's choices: coming back
   // to the password field (Return on the last box) and leaving it again checks nothing and
   // reloads nothing, so OK stores what the teacher set.
-  if (closed_ || toCancel || unlocked_) return;
-  if (!Accepted(shell_, typedUtf8, closed_)) return;
-  unlocked_ = true;
-  reg_ = BoxesOf(RegActivation);
-  stack_ = BoxesOf(StackActivation);
-  shell_.Refresh();
-  shell_.FocusControl(0);
-  shell_.ShowPrompt(kPromptActivation);
+  if (FClosed || toCancel || FUnlocked) return;
+  if (!Accepted(FShell, typedUtf8, FClosed)) return;
+  FUnlocked = true;
+  FReg = BoxesOf(RegActivation);
+  FStack = BoxesOf(StackActivation);
+  FShell.Refresh();
+  FShell.FocusControl(0);
+  FShell.ShowPrompt(kPromptActivation);
 }
 
 int TRegisterDialogModel::NextAfterBox(int index) {
@@ -99,123 +99,123 @@ int TRegisterDialogModel::NextAfterBox(int index) {
 }
 
 void TRegisterDialogModel::ReturnOnBox(int index) {
-  if (closed_ || index < 0 || index >= kBoxCount) return;
-  shell_.FocusControl(NextAfterBox(index));
+  if (FClosed || index < 0 || index >= kBoxCount) return;
+  FShell.FocusControl(NextAfterBox(index));
 }
 
 void TRegisterDialogModel::SetBox(int index, bool checked) {
-  if (!unlocked_ || index < 0 || index >= kBoxCount) return;
+  if (!FUnlocked || index < 0 || index >= kBoxCount) return;
   if (index < 16)
-    reg_[static_cast<std::size_t>(index)] = checked;
+    FReg[static_cast<std::size_t>(index)] = checked;
   else
-    stack_[static_cast<std::size_t>(index - 16)] = checked;
+    FStack[static_cast<std::size_t>(index - 16)] = checked;
 }
 
 void TRegisterDialogModel::OkBtnClick() {
   // Before the password is accepted the boxes are empty and stand for nothing.
-  if (closed_ || !unlocked_) return;
-  RegActivation = WordOf(reg_);
-  StackActivation = WordOf(stack_);
-  if (!Write(shell_)) return;
-  shell_.RequestCPUWindowClose();
-  closed_ = true;
-  shell_.CloseDialog();
+  if (FClosed || !FUnlocked) return;
+  RegActivation = WordOf(FReg);
+  StackActivation = WordOf(FStack);
+  if (!Write(FShell)) return;
+  FShell.RequestCPUWindowClose();
+  FClosed = true;
+  FShell.CloseDialog();
 }
 
 void TRegisterDialogModel::AbbruchBtnClick() {
-  if (closed_) return;
-  closed_ = true;
-  shell_.CloseDialog();
+  if (FClosed) return;
+  FClosed = true;
+  FShell.CloseDialog();
 }
 
 // --- Memory size -------------------------------------------------------------------------
 
 void TMemoryDialogModel::FormCreate() {
-  position_ = MemSize;
-  shell_.ShowSize(std::to_string(MemSize));
-  shell_.SetBarPosition(MemSize);
-  shell_.ShowPrompt(kPromptMemSize);
+  FPosition = MemSize;
+  FShell.ShowSize(std::to_string(MemSize));
+  FShell.SetBarPosition(MemSize);
+  FShell.ShowPrompt(kPromptMemSize);
 }
 
 void TMemoryDialogModel::SizeBarChange(int position) {
-  if (closed_) return;
+  if (FClosed) return;
   const int even = EvenMemSize(position);
-  position_ = even;
+  FPosition = even;
   if (even != position) {
-    shell_.SetBarPosition(even);  // reports the even position back here
+    FShell.SetBarPosition(even);  // reports the even position back here
     return;
   }
-  shell_.ShowSize(std::to_string(even));
+  FShell.ShowSize(std::to_string(even));
 }
 
 void TMemoryDialogModel::OkBtnClick() {
-  if (closed_) return;
-  MemSize = static_cast<uint16_t>(EvenMemSize(position_));
-  shell_.RequestCPUWindowClose();
-  if (!Write(shell_)) return;
-  closed_ = true;
-  shell_.CloseDialog();
+  if (FClosed) return;
+  MemSize = static_cast<uint16_t>(EvenMemSize(FPosition));
+  FShell.RequestCPUWindowClose();
+  if (!Write(FShell)) return;
+  FClosed = true;
+  FShell.CloseDialog();
 }
 
 void TMemoryDialogModel::AbbruchBtnClick() {
-  if (closed_) return;
-  closed_ = true;
-  shell_.CloseDialog();
+  if (FClosed) return;
+  FClosed = true;
+  FShell.CloseDialog();
 }
 
 // --- System password ---------------------------------------------------------------------
 
 void TPasswordDialogModel::FormCreate() {
-  unlocked_ = false;
-  shell_.Refresh();
-  shell_.FocusField(TField::Passwort1);
-  shell_.ShowPrompt(kPromptPassword);
-  TellDamagedPassword(shell_);
+  FUnlocked = false;
+  FShell.Refresh();
+  FShell.FocusField(TField::Passwort1);
+  FShell.ShowPrompt(kPromptPassword);
+  TellDamagedPassword(FShell);
 }
 
 void TPasswordDialogModel::Passwort1Exit(std::string_view typedUtf8, bool toCancel) {
-  if (closed_ || toCancel) return;
-  if (!Accepted(shell_, typedUtf8, closed_)) return;
-  unlocked_ = true;
-  shell_.Refresh();
-  shell_.FocusField(TField::Passwort2);
-  shell_.ShowPrompt(kPromptNewPassword);
+  if (FClosed || toCancel) return;
+  if (!Accepted(FShell, typedUtf8, FClosed)) return;
+  FUnlocked = true;
+  FShell.Refresh();
+  FShell.FocusField(TField::Passwort2);
+  FShell.ShowPrompt(kPromptNewPassword);
 }
 
 void TPasswordDialogModel::ReturnInPasswort2() {
-  if (closed_) return;
-  shell_.FocusField(TField::Passwort3);
+  if (FClosed) return;
+  FShell.FocusField(TField::Passwort3);
 }
 
 void TPasswordDialogModel::OKBtnClick(std::string_view newUtf8, std::string_view repeatUtf8) {
-  if (closed_) return;
-  closed_ = true;
-  shell_.CloseDialog();
+  if (FClosed) return;
+  FClosed = true;
+  FShell.CloseDialog();
   // The fields stay empty until the old password is accepted, so an early OK ends here.
-  if (!unlocked_ || newUtf8.empty()) {
-    shell_.ShowMessage(kMsgEmptyNewPassword);
+  if (!FUnlocked || newUtf8.empty()) {
+    FShell.ShowMessage(kMsgEmptyNewPassword);
     return;
   }
   if (newUtf8 != repeatUtf8 || !IsPasswordText(newUtf8)) {
-    shell_.ShowMessage(kMsgDifferingNewPassword);
+    FShell.ShowMessage(kMsgDifferingNewPassword);
     return;
   }
   std::string password = Utf8ToCp1252(newUtf8);
   if (password.size() > kMaxPasswordLength) password.resize(kMaxPasswordLength);
   std::string stored;
   if (!HashPassword(password, stored)) {
-    shell_.ShowError(kMsgPasswordNotHashed);
+    FShell.ShowError(kMsgPasswordNotHashed);
     return;
   }
   SystemPassword = std::move(stored);
   StoredPasswordDamaged = false;
-  Write(shell_);
+  Write(FShell);
 }
 
 void TPasswordDialogModel::CancelBtnClick() {
-  if (closed_) return;
-  closed_ = true;
-  shell_.CloseDialog();
+  if (FClosed) return;
+  FClosed = true;
+  FShell.CloseDialog();
 }
 
 }  // namespace vorlux

@@ -106,7 +106,7 @@ class TRegisterDialogModel {
     virtual void FocusControl(int target) = 0;
   };
 
-  explicit TRegisterDialogModel(TShell& shell) : shell_(shell) {}
+  explicit TRegisterDialogModel(TShell& shell) : FShell(shell) {}
 
   // Opening: labels grey, boxes disabled and unchecked, the opening prompt, focus into the
   // password field.
@@ -127,16 +127,16 @@ class TRegisterDialogModel {
   void OkBtnClick();
   void AbbruchBtnClick();
 
-  bool Unlocked() const { return unlocked_; }  // labels black, boxes enabled
-  bool Box(int index) const { return index < 16 ? reg_[index] : stack_[index - 16]; }
+  bool Unlocked() const { return FUnlocked; }  // labels black, boxes enabled
+  bool Box(int index) const { return index < 16 ? FReg[index] : FStack[index - 16]; }
   void SetBox(int index, bool checked);
 
  private:
-  TShell& shell_;
-  bool unlocked_ = false;
-  bool closed_ = false;
-  TBoxes reg_{};
-  TBoxes stack_{};
+  TShell& FShell;
+  bool FUnlocked = false;
+  bool FClosed = false;
+  TBoxes FReg{};
+  TBoxes FStack{};
 };
 
 // --- "Hauptspeichereinstellungen" ------------------------------------------------------
@@ -151,7 +151,7 @@ class TMemoryDialogModel {
     virtual void ShowSize(const std::string& text) = 0;
   };
 
-  explicit TMemoryDialogModel(TShell& shell) : shell_(shell) {}
+  explicit TMemoryDialogModel(TShell& shell) : FShell(shell) {}
 
   // Opening: MemSize into SizeEdit and onto the bar, the prompt.
   void FormCreate();
@@ -165,12 +165,12 @@ class TMemoryDialogModel {
   void OkBtnClick();
   void AbbruchBtnClick();
 
-  int Position() const { return position_; }
+  int Position() const { return FPosition; }
 
  private:
-  TShell& shell_;
-  int position_ = 0;
-  bool closed_ = false;
+  TShell& FShell;
+  int FPosition = 0;
+  bool FClosed = false;
 };
 
 // --- "Passwort-Dialog" -----------------------------------------------------------------
@@ -184,7 +184,7 @@ class TPasswordDialogModel {
     virtual void FocusField(TField field) = 0;
   };
 
-  explicit TPasswordDialogModel(TShell& shell) : shell_(shell) {}
+  explicit TPasswordDialogModel(TShell& shell) : FShell(shell) {}
 
   // Opening: Label2 and Label3 grey, Passwort2 and Passwort3 disabled, focus into
   // Passwort1, the opening prompt.
@@ -201,12 +201,12 @@ class TPasswordDialogModel {
   void OKBtnClick(std::string_view newUtf8, std::string_view repeatUtf8);
   void CancelBtnClick();
 
-  bool Unlocked() const { return unlocked_; }  // Label2, Label3 black; fields 2, 3 enabled
+  bool Unlocked() const { return FUnlocked; }  // Label2, Label3 black; fields 2, 3 enabled
 
  private:
-  TShell& shell_;
-  bool unlocked_ = false;
-  bool closed_ = false;
+  TShell& FShell;
+  bool FUnlocked = false;
+  bool FClosed = false;
 };
 
 }  // namespace vorlux

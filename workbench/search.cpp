@@ -163,26 +163,26 @@ TTranslation MakeTranslationTable(bool matchCase) {
 
 TSearchText TSearchText::FromUtf16(std::u16string_view text) {
   TSearchText t;
-  t.chars_.clear();
-  t.chars_.reserve(text.size() + text.size() / 16 + 1);
-  ForEachUtf16(text, [&t](uint32_t cp) { AppendCodePoint(t.chars_, cp); });
-  t.chars_.push_back(0);
+  t.FChars.clear();
+  t.FChars.reserve(text.size() + text.size() / 16 + 1);
+  ForEachUtf16(text, [&t](uint32_t cp) { AppendCodePoint(t.FChars, cp); });
+  t.FChars.push_back(0);
   return t;
 }
 
 TSearchText TSearchText::FromUtf8(std::string_view text) {
   TSearchText t;
-  t.chars_.clear();
-  t.chars_.reserve(text.size() + text.size() / 16 + 1);
-  ForEachUtf8(text, [&t](uint32_t cp) { AppendCodePoint(t.chars_, cp); });
-  t.chars_.push_back(0);
+  t.FChars.clear();
+  t.FChars.reserve(text.size() + text.size() / 16 + 1);
+  ForEachUtf8(text, [&t](uint32_t cp) { AppendCodePoint(t.FChars, cp); });
+  t.FChars.push_back(0);
   return t;
 }
 
 TSearchText TSearchText::FromChars(std::vector<TSearchChar> chars) {
   TSearchText t;
-  t.chars_ = std::move(chars);
-  t.chars_.push_back(0);
+  t.FChars = std::move(chars);
+  t.FChars.push_back(0);
   return t;
 }
 
@@ -191,18 +191,18 @@ size_t TSearchText::ToRoutine(size_t editorPos) const {
   size_t at = 0;
   const size_t n = size();
   while (at < n && pos < editorPos) {
-    pos += EditorWidth(chars_[at]);
+    pos += EditorWidth(FChars[at]);
     ++at;
   }
   // A line break's LF belongs to the CR before it.
-  while (at < n && chars_[at] == kLF) ++at;
+  while (at < n && FChars[at] == kLF) ++at;
   return at;
 }
 
 size_t TSearchText::ToEditor(size_t routinePos) const {
   size_t pos = 0;
   const size_t end = std::min(routinePos, size());
-  for (size_t at = 0; at < end; ++at) pos += EditorWidth(chars_[at]);
+  for (size_t at = 0; at < end; ++at) pos += EditorWidth(FChars[at]);
   return pos;
 }
 
@@ -212,9 +212,9 @@ std::u16string TSearchText::ToUtf16(size_t from, size_t to) const {
   if (from >= to) return out;
   out.reserve(to - from);
   for (size_t at = from; at < to; ++at) {
-    const TSearchChar c = chars_[at];
+    const TSearchChar c = FChars[at];
     if (c == kLF) continue;  // belongs to the CR before it
-    if (c == kCR && chars_[at + 1] == kLF) {
+    if (c == kCR && FChars[at + 1] == kLF) {
       out += u'\n';
       continue;
     }
@@ -227,9 +227,9 @@ std::string TSearchText::ToUtf8() const {
   std::string out;
   out.reserve(size());
   for (size_t at = 0; at < size(); ++at) {
-    const TSearchChar c = chars_[at];
+    const TSearchChar c = FChars[at];
     if (c == kLF) continue;
-    AppendUtf8(out, c == kCR && chars_[at + 1] == kLF ? '\n' : CodePointOf(c));
+    AppendUtf8(out, c == kCR && FChars[at + 1] == kLF ? '\n' : CodePointOf(c));
   }
   return out;
 }

@@ -56,7 +56,7 @@ struct TSelection {
 // counts (this is the one place that knows both).
 class TSearchText {
  public:
-  TSearchText() : chars_(1, 0) {}
+  TSearchText() : FChars(1, 0) {}
   // From the editor's UTF-16 text. Line breaks are "\n" and the paragraph separator
   // U+2029 (what a Qt text document holds between its blocks).
   static TSearchText FromUtf16(std::u16string_view text);
@@ -65,8 +65,8 @@ class TSearchText {
   // From routine characters (the result of a replacement).
   static TSearchText FromChars(std::vector<TSearchChar> chars);
 
-  const TSearchChar* chars() const { return chars_.data(); }
-  size_t size() const { return chars_.size() - 1; }
+  const TSearchChar* chars() const { return FChars.data(); }
+  size_t size() const { return FChars.size() - 1; }
   bool empty() const { return size() == 0; }
 
   size_t ToRoutine(size_t editorPos) const;
@@ -77,7 +77,7 @@ class TSearchText {
   std::string ToUtf8() const;
 
  private:
-  std::vector<TSearchChar> chars_;  // with the terminating 0
+  std::vector<TSearchChar> FChars;  // with the terminating 0
 };
 
 // The search pattern (or replacement) typed into a dialog, in routine characters.

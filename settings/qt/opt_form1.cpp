@@ -22,7 +22,7 @@ void AddBoxes(QGridLayout* grid, int row, const std::array<QCheckBox*, 16>& boxe
 
 TOptForm1::TOptForm1(TSettingsHost& host)
     : TOptForm(host, "OptForm1", "Register- und Stackeinstellungen", /*onTop=*/false),
-      model_(*this) {
+      FModel(*this) {
   Label3 = MakeLabel("Label3", "Passwort eingeben:");
   Eingabewort = MakePasswordField("Eingabewort");
   Eingabewort->setFixedWidth(170);
@@ -82,18 +82,18 @@ TOptForm1::TOptForm1(TSettingsHost& host)
     box->installEventFilter(this);
     MarkFocus(box);
     connect(box, &QCheckBox::toggled, this, [this, index](bool checked) {
-      if (!refreshing_ && !IsClosed()) model_.SetBox(index, checked);
+      if (!FRefreshing && !IsClosed()) FModel.SetBox(index, checked);
     });
   }
   connect(OkBtn, &QPushButton::clicked, this, [this] {
-    if (!IsClosed()) model_.OkBtnClick();
+    if (!IsClosed()) FModel.OkBtnClick();
   });
   connect(AbbruchBtn, &QPushButton::clicked, this, [this] {
-    if (!IsClosed()) model_.AbbruchBtnClick();
+    if (!IsClosed()) FModel.AbbruchBtnClick();
   });
 
   PlaceCentred(QSize(473, 304));
-  model_.FormCreate();
+  FModel.FormCreate();
 }
 
 int TOptForm1::IndexOf(const QObject* box) const {
@@ -103,16 +103,16 @@ int TOptForm1::IndexOf(const QObject* box) const {
 }
 
 void TOptForm1::Refresh() {
-  const bool unlocked = model_.Unlocked();
+  const bool unlocked = FModel.Unlocked();
   SetLabelGrey(Label1, !unlocked);
   SetLabelGrey(Label2, !unlocked);
-  refreshing_ = true;
+  FRefreshing = true;
   for (int index = TRegisterDialogModel::kBoxCount - 1; index >= 0; --index) {
     QCheckBox* box = BoxAt(index);
     box->setEnabled(unlocked);
-    box->setChecked(model_.Box(index));
+    box->setChecked(FModel.Box(index));
   }
-  refreshing_ = false;
+  FRefreshing = false;
 }
 
 void TOptForm1::FocusControl(int target) {
@@ -121,18 +121,18 @@ void TOptForm1::FocusControl(int target) {
 }
 
 void TOptForm1::FocusMoved(QWidget* from, QWidget* to) {
-  if (from == Eingabewort) model_.PasswordExit(Utf8(Eingabewort), to == AbbruchBtn);
+  if (from == Eingabewort) FModel.PasswordExit(Utf8(Eingabewort), to == AbbruchBtn);
 }
 
 bool TOptForm1::eventFilter(QObject* watched, QEvent* event) {
   if (IsReturnKey(event) && !IsClosed()) {
     if (watched == Eingabewort) {
-      model_.PasswordExit(Utf8(Eingabewort), false);
+      FModel.PasswordExit(Utf8(Eingabewort), false);
       return true;
     }
     const int index = IndexOf(watched);
     if (index >= 0) {
-      model_.ReturnOnBox(index);
+      FModel.ReturnOnBox(index);
       return true;
     }
   }

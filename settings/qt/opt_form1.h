@@ -1,5 +1,6 @@
-// "Register- und Stackeinstellungen": which general registers and stacks are active,
-// behind the system password. The rules are TRegisterDialogModel's.
+// The register dialog TOptForm1, "Register- und Stackeinstellungen": which general
+// registers and stacks are active, behind the system password. The rules are
+// TRegisterDialogModel's.
 #pragma once
 #include <array>
 
@@ -15,7 +16,7 @@ class TOptForm1 : public TOptForm<TRegisterDialogModel::TShell> {
  public:
   explicit TOptForm1(TSettingsHost& host);
 
-  TRegisterDialogModel& Model() { return model_; }
+  TRegisterDialogModel& Model() { return FModel; }
 
   QLabel* Label1;  // "Aktivierung der Mehrzweckregister"
   QLabel* Label2;  // "Aktivierung der Kellerregister"
@@ -33,15 +34,15 @@ class TOptForm1 : public TOptForm<TRegisterDialogModel::TShell> {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void FocusMoved(QWidget* from, QWidget* to) override;
-  void Cancel() override { model_.AbbruchBtnClick(); }
+  void Cancel() override { FModel.AbbruchBtnClick(); }
   void FormClose() override;
 
  private:
   QCheckBox* BoxAt(int index) const { return index < 16 ? CheckBoxReg[index] : CheckBoxStack[index - 16]; }
   int IndexOf(const QObject* box) const;
 
-  TRegisterDialogModel model_;
-  bool refreshing_ = false;
+  TRegisterDialogModel FModel;
+  bool FRefreshing = false;
 };
 
 }  // namespace vorlux::gui

@@ -15,7 +15,7 @@
 namespace vorlux::gui {
 
 TOptForm2::TOptForm2(TSettingsHost& host)
-    : TOptForm(host, "OptForm2", "Hauptspeichereinstellungen", /*onTop=*/true), model_(*this) {
+    : TOptForm(host, "OptForm2", "Hauptspeichereinstellungen", /*onTop=*/true), FModel(*this) {
   Label1 = MakeLabel("Label1", "Größe des Hauptspeichers:");
   SizeEdit = new QLineEdit(this);
   SizeEdit->setObjectName(QStringLiteral("SizeEdit"));
@@ -32,16 +32,16 @@ TOptForm2::TOptForm2(TSettingsHost& host)
   AbbruchBtn = MakeCancelButton("AbbruchBtn");
 
   // A thin frame around the bar shows where the keyboard is.
-  barFrame_ = new QFrame(this);
-  barFrame_->setFrameShape(QFrame::Box);
-  barFrame_->setLineWidth(2);
-  auto* frameLayout = new QHBoxLayout(barFrame_);
+  FBarFrame = new QFrame(this);
+  FBarFrame->setFrameShape(QFrame::Box);
+  FBarFrame->setLineWidth(2);
+  auto* frameLayout = new QHBoxLayout(FBarFrame);
   frameLayout->setContentsMargins(2, 2, 2, 2);
   frameLayout->addWidget(SizeBar);
   SizeBar->installEventFilter(this);
-  QPalette framePalette = barFrame_->palette();
+  QPalette framePalette = FBarFrame->palette();
   framePalette.setColor(QPalette::WindowText, palette().color(QPalette::Window));
-  barFrame_->setPalette(framePalette);
+  FBarFrame->setPalette(framePalette);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(14, 10, 14, 10);
@@ -51,7 +51,7 @@ TOptForm2::TOptForm2(TSettingsHost& host)
   sizeRow->addWidget(SizeEdit);
   sizeRow->addStretch();
   layout->addLayout(sizeRow);
-  layout->addWidget(barFrame_);
+  layout->addWidget(FBarFrame);
   layout->addStretch();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -64,17 +64,17 @@ TOptForm2::TOptForm2(TSettingsHost& host)
   setTabOrder(OkBtn, AbbruchBtn);
 
   connect(SizeBar, &QScrollBar::valueChanged, this, [this](int position) {
-    if (!IsClosed()) model_.SizeBarChange(position);
+    if (!IsClosed()) FModel.SizeBarChange(position);
   });
   connect(OkBtn, &QPushButton::clicked, this, [this] {
-    if (!IsClosed()) model_.OkBtnClick();
+    if (!IsClosed()) FModel.OkBtnClick();
   });
   connect(AbbruchBtn, &QPushButton::clicked, this, [this] {
-    if (!IsClosed()) model_.AbbruchBtnClick();
+    if (!IsClosed()) FModel.AbbruchBtnClick();
   });
 
   PlaceCentred(QSize(292, 138));
-  model_.FormCreate();
+  FModel.FormCreate();
   SizeEdit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -103,11 +103,11 @@ bool TOptForm2::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == SizeBar && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-    QPalette framePalette = barFrame_->palette();
+    QPalette framePalette = FBarFrame->palette();
     framePalette.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn
                                                     ? QColor(0, 0, 128)
                                                     : palette().color(QPalette::Window));
-    barFrame_->setPalette(framePalette);
+    FBarFrame->setPalette(framePalette);
   }
   return TOptForm::eventFilter(watched, event);
 }

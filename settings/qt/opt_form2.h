@@ -1,4 +1,5 @@
-// "Hauptspeichereinstellungen": the memory size. The rules are TMemoryDialogModel's.
+// The memory dialog TOptForm2, "Hauptspeichereinstellungen": the memory size. The rules
+// are TMemoryDialogModel's.
 #pragma once
 #include "settings/qt/opt_form_base.h"
 
@@ -13,7 +14,7 @@ class TOptForm2 : public TOptForm<TMemoryDialogModel::TShell> {
  public:
   explicit TOptForm2(TSettingsHost& host);
 
-  TMemoryDialogModel& Model() { return model_; }
+  TMemoryDialogModel& Model() { return FModel; }
 
   QLabel* Label1;  // "Größe des Hauptspeichers:"
   QLineEdit* SizeEdit;
@@ -29,11 +30,11 @@ class TOptForm2 : public TOptForm<TMemoryDialogModel::TShell> {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void FocusMoved(QWidget*, QWidget*) override {}
-  void Cancel() override { model_.AbbruchBtnClick(); }
+  void Cancel() override { FModel.AbbruchBtnClick(); }
 
  private:
-  QFrame* barFrame_;  // marks the bar while it has the focus
-  TMemoryDialogModel model_;
+  QFrame* FBarFrame;  // marks the bar while it has the focus
+  TMemoryDialogModel FModel;
 };
 
 }  // namespace vorlux::gui

@@ -9,7 +9,7 @@
 namespace vorlux::gui {
 
 TOptForm3::TOptForm3(TSettingsHost& host)
-    : TOptForm(host, "OptForm3", "Passwort-Dialog", /*onTop=*/true), model_(*this) {
+    : TOptForm(host, "OptForm3", "Passwort-Dialog", /*onTop=*/true), FModel(*this) {
   Label1 = MakeLabel("Label1", "Altes Passwort eingeben:");
   Passwort1 = MakePasswordField("Passwort1");
   Label2 = MakeLabel("Label2", "Neues Passwort eingeben:");
@@ -46,15 +46,15 @@ TOptForm3::TOptForm3(TSettingsHost& host)
 
   connect(OKBtn, &QPushButton::clicked, this, [this] { Ok(); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] {
-    if (!IsClosed()) model_.CancelBtnClick();
+    if (!IsClosed()) FModel.CancelBtnClick();
   });
 
   PlaceCentred(QSize(262, 205));
-  model_.FormCreate();
+  FModel.FormCreate();
 }
 
 void TOptForm3::Refresh() {
-  const bool unlocked = model_.Unlocked();
+  const bool unlocked = FModel.Unlocked();
   SetLabelGrey(Label1, false);
   SetLabelGrey(Label2, !unlocked);
   SetLabelGrey(Label3, !unlocked);
@@ -71,7 +71,7 @@ void TOptForm3::FocusField(TPasswordDialogModel::TField field) {
 }
 
 void TOptForm3::FocusMoved(QWidget* from, QWidget* to) {
-  if (from == Passwort1) model_.Passwort1Exit(Utf8(Passwort1), to == CancelBtn);
+  if (from == Passwort1) FModel.Passwort1Exit(Utf8(Passwort1), to == CancelBtn);
 }
 
 void TOptForm3::Ok() {
@@ -79,17 +79,17 @@ void TOptForm3::Ok() {
   // Read now: closing empties the fields.
   const std::string newPassword = Utf8(Passwort2);
   const std::string repeat = Utf8(Passwort3);
-  model_.OKBtnClick(newPassword, repeat);
+  FModel.OKBtnClick(newPassword, repeat);
 }
 
 bool TOptForm3::eventFilter(QObject* watched, QEvent* event) {
   if (IsReturnKey(event) && !IsClosed()) {
     if (watched == Passwort1) {
-      model_.Passwort1Exit(Utf8(Passwort1), false);
+      FModel.Passwort1Exit(Utf8(Passwort1), false);
       return true;
     }
     if (watched == Passwort2) {
-      model_.ReturnInPasswort2();
+      FModel.ReturnInPasswort2();
       return true;
     }
     if (watched == Passwort3) {

@@ -1,5 +1,5 @@
-// "Passwort-Dialog": the change of the system password. The rules are
-// TPasswordDialogModel's.
+// The password dialog TOptForm3, "Passwort-Dialog": the change of the system password.
+// The rules are TPasswordDialogModel's.
 #pragma once
 #include "settings/qt/opt_form_base.h"
 
@@ -11,7 +11,7 @@ class TOptForm3 : public TOptForm<TPasswordDialogModel::TShell> {
  public:
   explicit TOptForm3(TSettingsHost& host);
 
-  TPasswordDialogModel& Model() { return model_; }
+  TPasswordDialogModel& Model() { return FModel; }
 
   QLabel* Label1;  // "Altes Passwort eingeben:"
   QLineEdit* Passwort1;
@@ -29,14 +29,14 @@ class TOptForm3 : public TOptForm<TPasswordDialogModel::TShell> {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void FocusMoved(QWidget* from, QWidget* to) override;
-  void Cancel() override { model_.CancelBtnClick(); }
+  void Cancel() override { FModel.CancelBtnClick(); }
   void FormClose() override;
 
  private:
   // OK with the new entries read while the fields still hold them.
   void Ok();
 
-  TPasswordDialogModel model_;
+  TPasswordDialogModel FModel;
 };
 
 }  // namespace vorlux::gui

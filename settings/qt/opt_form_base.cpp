@@ -42,7 +42,7 @@ QIcon OkIcon() {
 }  // namespace
 
 TOptFormBase::TOptFormBase(TSettingsHost& host, const char* name, const char* caption, bool onTop)
-    : QDialog(onTop ? host.MainWidget() : nullptr), host_(host) {
+    : QDialog(onTop ? host.MainWidget() : nullptr), FHost(host) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(QString::fromUtf8(caption));
   Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -55,7 +55,7 @@ TOptFormBase::TOptFormBase(TSettingsHost& host, const char* name, const char* ca
   setAttribute(Qt::WA_QuitOnClose, false);
   if (!onTop && host.MainWidget()) {
     // Not a child of the main window (so that it does not stay above it), but gone with it.
-    mainGone_ = connect(host.MainWidget(), &QObject::destroyed, this, [this] { delete this; });
+    FMainGone = connect(host.MainWidget(), &QObject::destroyed, this, [this] { delete this; });
   }
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(kOptFormRed, kOptFormGreen, kOptFormBlue));
@@ -64,15 +64,15 @@ TOptFormBase::TOptFormBase(TSettingsHost& host, const char* name, const char* ca
     pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
   setPalette(pal);
   setAutoFillBackground(true);
-  focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+  FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
 TOptFormBase::~TOptFormBase() {
   // The widgets that go with the base classes may move the focus: nothing of the dialog
   // may hear of it any more.
-  disconnect(focusConnection_);
-  disconnect(mainGone_);
+  disconnect(FFocusConnection);
+  disconnect(FMainGone);
 }
 
 void TOptFormBase::PlaceCentred(QSize size) {
@@ -82,7 +82,7 @@ void TOptFormBase::PlaceCentred(QSize size) {
 }
 
 void TOptFormBase::Centre() {
-  QScreen* screen = host_.MainWidget() ? host_.MainWidget()->screen() : nullptr;
+  QScreen* screen = FHost.MainWidget() ? FHost.MainWidget()->screen() : nullptr;
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect frame = frameGeometry();  // with the title bar, once the window has one
@@ -100,7 +100,7 @@ void TOptFormBase::ShowModeless() {
 void TOptFormBase::PromptBoth(const std::string& prompt) {
   const QString text = QString::fromUtf8(prompt.c_str());
   setProperty("hint", text);  // first, so that the main window finds it when it looks again
-  host_.SetOwnHint(text);
+  FHost.SetOwnHint(text);
 }
 
 void TOptFormBase::CloseNow() { close(); }
@@ -111,7 +111,7 @@ void TOptFormBase::Error(const std::string& text) { Box(true, text); }
 
 void TOptFormBase::Box(bool error, const std::string& text) {
   const QString message = QString::fromUtf8(text.c_str());
-  if (!closed_ && !isVisible()) {
+  if (!FClosed && !isVisible()) {
     // Said while the dialog is made: the box comes once the dialog is on the screen.
     QTimer::singleShot(0, this, [this, error, message] {
       if (error)
@@ -121,7 +121,7 @@ void TOptFormBase::Box(bool error, const std::string& text) {
     });
     return;
   }
-  if (!closed_) {
+  if (!FClosed) {
     if (error)
       ShowErrorBox(this, message);
     else
@@ -130,7 +130,7 @@ void TOptFormBase::Box(bool error, const std::string& text) {
   }
   // The dialog is on its way out (it may be inside a focus change of its own): the box
   // comes right after, over the main window.
-  QWidget* main = host_.MainWidget();
+  QWidget* main = FHost.MainWidget();
   QTimer::singleShot(0, main ? static_cast<QObject*>(main) : qApp, [main, message, error] {
     if (error)
       ShowErrorBox(main, message);
@@ -192,12 +192,12 @@ bool TOptFormBase::IsReturnKey(const QEvent* event) {
 }
 
 void TOptFormBase::MoveFocus(QWidget* to) {
-  movingFocus_ = true;
+  FMovingFocus = true;
   // As a keyboard move, so that the control shows its focus frame.
   setAttribute(Qt::WA_KeyboardFocusChange);
   to->setFocus(Qt::TabFocusReason);
-  movingFocus_ = false;
-  lastFocus_ = to;  // also while the dialog is not the active window
+  FMovingFocus = false;
+  FLastFocus = to;  // also while the dialog is not the active window
 }
 
 void TOptFormBase::MarkFocus(QWidget* control) {
@@ -221,18 +221,18 @@ bool TOptFormBase::eventFilter(QObject* watched, QEvent* event) {
 void TOptFormBase::FocusChanged(QWidget* now) {
   // Only a move between two controls of this dialog counts: the dialog losing or gaining
   // the active window, a popup, or the dialog closing moves the focus out of it or back.
-  if (closed_ || !now || now->window() != this) return;
-  QWidget* from = lastFocus_;
-  lastFocus_ = now;
-  if (movingFocus_ || !from || from == now) return;
+  if (FClosed || !now || now->window() != this) return;
+  QWidget* from = FLastFocus;
+  FLastFocus = now;
+  if (FMovingFocus || !from || from == now) return;
   FocusMoved(from, now);
 }
 
 void TOptFormBase::closeEvent(QCloseEvent* event) {
-  if (!closed_) {
-    closed_ = true;
+  if (!FClosed) {
+    FClosed = true;
     FormClose();
-    host_.SetOwnHint(QString());
+    FHost.SetOwnHint(QString());
   }
   event->accept();
 }

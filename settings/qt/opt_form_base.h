@@ -35,7 +35,7 @@ class TOptFormBase : public QDialog {
   // Shows the dialog modeless and gives it the keyboard.
   void ShowModeless();
 
-  bool IsClosed() const { return closed_; }
+  bool IsClosed() const { return FClosed; }
   void Centre();
 
  protected:
@@ -44,7 +44,7 @@ class TOptFormBase : public QDialog {
   void CloseNow();
   void Message(const std::string& text);
   void Error(const std::string& text);
-  void CPUWindowClose() { host_.RequestCPUWindowClose(); }
+  void CPUWindowClose() { FHost.RequestCPUWindowClose(); }
 
   // A password field: shows "*" for each character, at most 30, refuses characters that
   // cannot be stored, never hands its text to the clipboard.
@@ -75,18 +75,18 @@ class TOptFormBase : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
-  TSettingsHost& host_;
+  TSettingsHost& FHost;
 
  private:
   void FocusChanged(QWidget* now);
   // A message box shown now over the dialog, or after it closed over the main window.
   void Box(bool error, const std::string& text);
 
-  bool closed_ = false;
-  bool movingFocus_ = false;
-  QPointer<QWidget> lastFocus_;
-  QMetaObject::Connection focusConnection_;
-  QMetaObject::Connection mainGone_;
+  bool FClosed = false;
+  bool FMovingFocus = false;
+  QPointer<QWidget> FLastFocus;
+  QMetaObject::Connection FFocusConnection;
+  QMetaObject::Connection FMainGone;
 };
 
 // A settings dialog on screen as its model's shell: the common part of the shell is here,
