@@ -1,4 +1,4 @@
-// The assembler of the model computer: one pass over the source lines with a fix-up step
+// The assembler of the model computer, TAssembler: one pass over the source lines with a fix-up step
 // for the references, a literal pool, numbered error messages, a cross-reference list
 // and an assembler listing.
 //

@@ -1,5 +1,6 @@
-// The model computer: a 16-bit machine with byte-addressed big-endian memory, six
-// control-unit registers, sixteen general registers and sixteen stacks.
+// The model computer TCPU: a 16-bit machine with byte-addressed big-endian memory, six
+// control-unit registers, sixteen general registers and sixteen stacks (TCPUStack);
+// TRegister is a register's name and activation, TCommand one decoded instruction.
 #pragma once
 #include <cstdint>
 #include <cstring>

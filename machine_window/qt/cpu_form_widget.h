@@ -1,4 +1,4 @@
-// The machine window on screen: a child window of the main window's frame that owns the
+// The machine window on screen, TCPUForm: a child window of the main window's frame that owns the
 // model computer and the window model, renders the model's state and forwards every event
 // to it. No rule of the window is decided here.
 #pragma once

@@ -1,6 +1,6 @@
-// An editor window: a document window of the main window holding the text control Memo1
-// and a status bar with the caret position, the input mode with its progress gauge and
-// the message panel. Sources and listings are shown in editor windows.
+// The editor window TEditform: a document window of the main window holding the text
+// control Memo1 and a status bar with the caret position, the input mode with its progress
+// gauge and the message panel. Sources and listings are shown in editor windows.
 #pragma once
 #include <QLabel>
 #include <QMdiSubWindow>

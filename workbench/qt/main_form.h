@@ -1,4 +1,4 @@
-// The main window: a multiple-document frame with the menu bar, the tool bar of picture
+// The main window TMainForm: a multiple-document frame with the menu bar, the tool bar of picture
 // buttons and the two-panel status bar. Editor windows and the one machine window live
 // inside it as child windows.
 #pragma once

@@ -1,4 +1,4 @@
-// The start logo, which doubles as the "Info" window: borderless, on top, centred on the
+// The start logo TStartlogo, which doubles as the "Info" window: borderless, on top, centred on the
 // screen; a click anywhere on it or its five-second timer closes it.
 #pragma once
 #include <QLabel>
