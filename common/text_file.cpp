@@ -92,10 +92,11 @@ std::string WriteErrorText(std::string_view path, int error) {
   return FileMessage(path, "geschrieben", error, true);
 }
 
-int OpenInputFile(const std::string& path, int& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int OpenInputFile(const std::string& path, int& error, TPathKind kind) {
+  const int noFollow = kind == TPathKind::Chosen ? 0 : O_NOFOLLOW;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
   if (fd < 0) {
-    error = errno;
+    error = errno == ELOOP && noFollow != 0 ? kNotRegularFile : errno;
     return -1;
   }
   struct stat st;
@@ -120,10 +121,11 @@ bool IsReadOnlyFile(const std::string& path) {
          (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   TPathKind kind) {
   bytes.clear();
   int e = 0;
-  const int fd = OpenInputFile(path, e);
+  const int fd = OpenInputFile(path, e, kind);
   if (fd < 0) {
     error = OpenErrorText(path, e);
     return false;
@@ -249,7 +251,7 @@ TTarget ResolveTarget(const std::string& path, TPathKind kind = TPathKind::Chose
       t.Name = name;
       return t;
     }
-    if (kind == TPathKind::OwnFile && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (kind != TPathKind::Chosen && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
       // Whatever was planted here goes; the new file is made as a new one would be.
       t.Path = full;
       t.Folder = folder;
@@ -374,7 +376,9 @@ int TFileBatch::Begin(const std::string& path, std::string& error, const std::st
   // Keep the permissions (and, where allowed, the owner) of a file being replaced; new
   // files get the usual ones.
   mode_t mode;
-  if (t.Exists) {
+  if (kind == TPathKind::PrivateFile) {
+    mode = 0600;
+  } else if (t.Exists) {
     mode = t.Stat.st_mode & 07777;
     if ((t.Stat.st_uid != ::geteuid() || t.Stat.st_gid != ::getegid()) &&
         ::fchown(fd, t.Stat.st_uid, t.Stat.st_gid) != 0) {

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "common/qt/dialogs.h"
+#include "common/qt/user_settings.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "common/version.h"
@@ -46,6 +47,7 @@
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/printing.h"
+#include "workbench/qt/recovery_keeper.h"
 #include "workbench/qt/start_logo.h"
 #include "workbench/qt/help_window.h"
 #include "workbench/qt/search_dialogs.h"
@@ -122,6 +124,9 @@ TMainForm::TMainForm(bool showLogo)
   CreateMenus();
   CreateToolBar(speedPanel);
   CreateStatusBar();
+  // Unsaved texts are kept from the first editor on.
+  FRecovery = new TRecoveryKeeper(*this);
+  FRecovery->Start();
   FSearch = new TSearchDialogs(this, [this]() -> QPlainTextEdit* {
     TEditform* editor = ActiveEditor();
     return editor ? editor->Memo1() : nullptr;
@@ -153,7 +158,10 @@ TMainForm::TMainForm(bool showLogo)
 
 TMainForm::~TMainForm() {
   // FormDestroy: no more menu updates and hint reports. The child windows go first,
-  // while the main window they report to still exists.
+  // while the main window they report to still exists. Texts not yet removed by a normal
+  // end stay kept.
+  delete FRecovery;
+  FRecovery = nullptr;
   disconnect(FMdiArea, nullptr, this, nullptr);
   for (QMdiSubWindow* child : ChildWindows()) {
     disconnect(child, nullptr, this, nullptr);
@@ -218,6 +226,7 @@ TEditform* TMainForm::NewEditWindow(const QString& name) {
   auto* form = new TEditform(*this, name);
   FMdiArea->addSubWindow(form);
   ConnectChild(form);
+  if (FRecovery) FRecovery->Watch(form);
   form->show();
   FMdiArea->setActiveSubWindow(form);
   form->Memo1()->setFocus();
@@ -274,28 +283,26 @@ void TMainForm::FileNewItemClick() {
   UpdateMenuItems();
 }
 
-namespace {
-// Opens the file into a new editor window; a file that cannot be read leaves no window.
-bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
-  TEditform* form = main.NewEditWindow(path);
+// A file that cannot be read leaves no window.
+TEditform* TMainForm::OpenFileInNewWindow(const QString& path) {
+  TEditform* form = NewEditWindow(path);
   std::string error;
   if (!form->LoadFile(error)) {
-    ShowErrorBox(&main, QString::fromStdString(error));
+    ShowErrorBox(this, QString::fromStdString(error));
     form->Memo1()->document()->setModified(false);
     form->close();
-    main.UpdateMenuItems();
-    return false;
+    UpdateMenuItems();
+    return nullptr;
   }
-  main.UpdateMenuItems();
-  return true;
+  UpdateMenuItems();
+  return form;
 }
-}  // namespace
 
 void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   if (historyEntry) {
     const QString path = historyEntry->data().toString();
     if (ActivateOpenFile(path)) return;
-    OpenIntoNewWindow(*this, path);
+    OpenFileInNewWindow(path);
     return;
   }
   QStringList filters = SourceFilters();
@@ -303,7 +310,7 @@ void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   const QString path = RunFileDialog(false, QStringLiteral("Öffnen"), filters, QString());
   if (path.isEmpty()) return;
   if (ActivateOpenFile(path)) return;
-  if (!OpenIntoNewWindow(*this, path)) return;
+  if (!OpenFileInNewWindow(path)) return;
   QDir::setCurrent(QFileInfo(path).absolutePath());
   AddToHistory(path);
 }
@@ -421,6 +428,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // A normal end: the session is kept, the unsaved texts (each answered) go.
+  FRecovery->Finish();
   FormClose();
   event->accept();
   if (FStartlogo) FStartlogo->close();
@@ -428,6 +437,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this && w->isVisible() && w->property("vorluxTopLevel").toBool()) w->close();
 }
+
+void TMainForm::RestoreAtStart() { FRecovery->RestoreAtStart(); }
+
+// Optionen > "Sitzung wiederherstellen", remembered for the user.
+void TMainForm::SessionItemClick() { StoreSessionRestore(Item(QStringLiteral("SessionItem"))->isChecked()); }
 
 // --- Menu state --------------------------------------------------------------------------
 
