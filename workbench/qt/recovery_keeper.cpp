@@ -146,7 +146,10 @@ void TRecoveryKeeper::TimerFired() {
 }
 
 void TRecoveryKeeper::ModificationChanged(TEditform* editor, bool modified) {
-  if (modified) return;
+  if (modified) {
+    Changed(editor);  // also a text marked so without a change (a restored one)
+    return;
+  }
   // Saved (or loaded): the file holds the text now, the kept copy goes.
   const auto it = FSlots.find(editor);
   if (it == FSlots.end()) return;
