@@ -265,8 +265,15 @@ std::string RecoveryFirstLine(const TRecoveryText& text) {
     const std::string_view line = std::string_view(utf8).substr(begin, length);
     if (first.empty() && line.find_first_not_of(" \t") != std::string_view::npos) first.assign(line);
   });
-  for (char& c : first)
-    if (c == '\t') c = ' ';
+  // Blanks and tabs as one blank, as a line reads in a list.
+  std::string collapsed;
+  for (const char c : first) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && (collapsed.empty() || collapsed.back() == ' ')) continue;
+    collapsed += blank ? ' ' : c;
+  }
+  if (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+  first = std::move(collapsed);
   // Cut at about 60 characters, never inside a character.
   constexpr size_t kMax = 60;
   size_t chars = 0, i = 0;

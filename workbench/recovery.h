@@ -59,8 +59,8 @@ struct TRecoveryText {
 std::string RecoveryFileBytes(const TRecoveryText& text);
 // False with the reason (German) for a damaged file.
 bool ParseRecoveryFile(std::string_view bytes, TRecoveryText& text, std::string& reason);
-// The text's first line that is not blank, decoded, cut to about 60 characters ("" when
-// there is none).
+// The text's first line that is not blank, decoded, its blanks and tabs run together, cut
+// to about 60 characters ("" when there is none).
 std::string RecoveryFirstLine(const TRecoveryText& text);
 
 // "recovery" in the state folder, made private when missing. "" with a reason in error.

@@ -129,8 +129,8 @@ TEST_F(RecoveryTest, DamagedFilesAreRefusedWithAReason) {
 }
 
 TEST_F(RecoveryTest, FirstLineForTheDialog) {
-  TRecoveryText t = Text("A.ASS", "\r\n   \r\n\tLDA 1,'5'\r\nzwei\r\n");
-  EXPECT_EQ(RecoveryFirstLine(t), " LDA 1,'5'");
+  TRecoveryText t = Text("A.ASS", "\r\n   \r\n\tLDA   1,'5' \r\nzwei\r\n");
+  EXPECT_EQ(RecoveryFirstLine(t), "LDA 1,'5'");
   t.Bytes = "\xC4nderung\r\n";
   t.Encoding = TextEncoding::Windows1252;
   EXPECT_EQ(RecoveryFirstLine(t), "Änderung");

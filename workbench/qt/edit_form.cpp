@@ -323,6 +323,9 @@ void TEditform::SetCaret(int line, int column) {
   cursor.setPosition(block.position() + std::clamp(column - 1, 0, std::max(block.length() - 1, 0)));
   FMemo1->setTextCursor(cursor);
   FMemo1->ensureCursorVisible();
+  int shownLine = 0, shownColumn = 0;
+  Caret(shownLine, shownColumn);
+  ShowPosition(shownColumn, shownLine);
 }
 
 std::string TEditform::TextBytesForSave() {

@@ -251,7 +251,7 @@ void TRecoveryKeeper::OfferRecovery() {
   QStringList lines;
   for (const TRecoveryEntry& e : orphans.Entries) {
     const QString first = FromBytes(RecoveryFirstLine(e.Text));
-    lines << QStringLiteral("%1, %2: %3")
+    lines << QStringLiteral("%1, %2:  %3")
                  .arg(FromBytes(BareName(e.Text.FileName)), TimeText(e.Text.Time),
                       first.isEmpty() ? QStringLiteral("(leer)") : first);
   }
@@ -265,6 +265,7 @@ void TRecoveryKeeper::OfferRecovery() {
   box.button(QMessageBox::Yes)->setText(QStringLiteral("&Wiederherstellen"));
   box.button(QMessageBox::Discard)->setText(QStringLiteral("&Verwerfen"));
   box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Später"));
+  SetMinimumBoxWidth(box, 90 * box.fontMetrics().averageCharWidth());
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (ExecModal(box)) {
