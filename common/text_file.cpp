@@ -92,11 +92,10 @@ std::string WriteErrorText(std::string_view path, int error) {
   return FileMessage(path, "geschrieben", error, true);
 }
 
-int OpenInputFile(const std::string& path, int& error, TPathKind kind) {
-  const int noFollow = kind == TPathKind::Chosen ? 0 : O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
+int OpenInputFile(const std::string& path, int& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    error = errno == ELOOP && noFollow != 0 ? kNotRegularFile : errno;
+    error = errno;
     return -1;
   }
   struct stat st;
@@ -121,11 +120,10 @@ bool IsReadOnlyFile(const std::string& path) {
          (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
-                   TPathKind kind) {
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
   bytes.clear();
   int e = 0;
-  const int fd = OpenInputFile(path, e, kind);
+  const int fd = OpenInputFile(path, e);
   if (fd < 0) {
     error = OpenErrorText(path, e);
     return false;

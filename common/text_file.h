@@ -35,18 +35,10 @@ std::string OpenErrorText(std::string_view path, int error);
 std::string ReadErrorText(std::string_view path, int error);
 std::string WriteErrorText(std::string_view path, int error);
 
-// An own file of the working folder (TPathKind::OwnFile: "Crash.ass", "history.lst",
-// "Vorlux.Cfg") is a name, not a way to another file: a link or FIFO standing there was
-// planted by someone else and is itself replaced by a regular file, never followed or
-// written into. A private file (TPathKind::PrivateFile, in the user's state folder) is
-// an own file that only its user may read: it is always written with mode 600.
-enum class TPathKind { Chosen, OwnFile, PrivateFile };
-
 // Opens a file for reading without waiting for a writer (a FIFO would block open()) and
 // refuses what is not a regular file: a FIFO, a device, a socket (kNotRegularFile) or a
 // folder (EISDIR). The descriptor then blocks as usual. -1 with the reason in error.
-// An own or private file is never read through a link (kNotRegularFile).
-int OpenInputFile(const std::string& path, int& error, TPathKind kind = TPathKind::Chosen);
+int OpenInputFile(const std::string& path, int& error);
 
 // An existing file whose mode has no write bit: saving over it is refused for every user,
 // root included, whatever an access check would allow.
@@ -54,8 +46,7 @@ bool IsReadOnlyFile(const std::string& path);
 
 // Reads the whole file (a regular file only, see OpenInputFile). On failure returns false and a German message in error
 // ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß ...").
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
-                   TPathKind kind = TPathKind::Chosen);
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
 // The encoding a file's bytes are read in: UTF-8 (with or without its byte-order mark)
 // when they are well-formed UTF-8, else Windows-1252.
@@ -80,7 +71,17 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 //   never replaced by a regular file; a FIFO nobody reads fails at once;
 // - a folder: an error;
 // - a regular file whose mode has no write bit: an error (kReadOnlyFile).
-// Own and private files: see TPathKind above.
+// An own file of the working folder (TPathKind::OwnFile: "Crash.ass", "history.lst",
+// "Vorlux.Cfg") is a name, not a way to another file: a link or FIFO standing there was
+// planted by someone else and is itself replaced by a regular file, never followed or
+// written into.
+enum class TPathKind {
+  Chosen,
+  OwnFile,
+  // An own file in the user's state folder that only the user may read: written with
+  // mode 600 whatever stood there.
+  PrivateFile,
+};
 class TFileBatch {
  public:
   TFileBatch() = default;

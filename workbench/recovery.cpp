@@ -384,7 +384,9 @@ void TOrphanedRecovery::Claim(const std::string& stateDir, const std::string& ow
       std::string bytes, reason;
       TRecoveryEntry entry;
       entry.Path = path;
-      if (!ReadFileBytes(path, bytes, reason, TPathKind::PrivateFile)) {
+      // Checked above to be a regular file of this user; in a folder that only this user
+      // may change, nothing can stand there in its stead by the time it is read.
+      if (!ReadFileBytes(path, bytes, reason)) {
         Messages.push_back(reason);
         continue;
       }
@@ -479,8 +481,12 @@ bool ReadSession(const std::string& stateDir, std::vector<TSessionFile>& files, 
   const std::string path = stateDir + "/" + kSessionName;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+  if (!IsOwn(path, S_IFREG)) {
+    error = OpenErrorText(path, kNotRegularFile);  // a planted link or FIFO is not followed
+    return false;
+  }
   std::string bytes, reason;
-  if (!ReadFileBytes(path, bytes, error, TPathKind::PrivateFile)) return false;
+  if (!ReadFileBytes(path, bytes, error)) return false;
   if (!ParseSessionFile(bytes, files, reason)) {
     error = "Die Sitzung '" + path + "' ist beschädigt (" + reason + ") und wird übergangen.";
     return false;
