@@ -181,10 +181,6 @@ class TEditform : public QMdiSubWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Puts the text (UTF-8, lines as a file holds them) into the text control, the caret at
-  // its start.
-  void SetText(const std::string& utf8);
-
   TMainForm& FMain;
   TMemo* FMemo1 = nullptr;
   QLabel* FPosBar = nullptr;
@@ -201,6 +197,10 @@ class TEditform : public QMdiSubWindow {
   TextEncoding FEncoding = TextEncoding::Utf8;  // as read; a save writes it back that way
   bool FCloseAgreed = false;
   bool FListing = false;
+
+  // Puts the text (UTF-8, lines as a file holds them) into the text control, the caret at
+  // its start.
+  void SetText(const std::string& utf8);
 };
 
 }  // namespace vorlux::gui

@@ -34,7 +34,6 @@
 #include <unistd.h>
 
 #include "common/qt/dialogs.h"
-#include "common/qt/user_settings.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "common/version.h"
@@ -283,26 +282,32 @@ void TMainForm::FileNewItemClick() {
   UpdateMenuItems();
 }
 
-// A file that cannot be read leaves no window.
-TEditform* TMainForm::OpenFileInNewWindow(const QString& path) {
-  TEditform* form = NewEditWindow(path);
+namespace {
+// Opens the file into a new editor window; a file that cannot be read leaves no window.
+bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
+  TEditform* form = main.NewEditWindow(path);
   std::string error;
   if (!form->LoadFile(error)) {
-    ShowErrorBox(this, QString::fromStdString(error));
+    ShowErrorBox(&main, QString::fromStdString(error));
     form->Memo1()->document()->setModified(false);
     form->close();
-    UpdateMenuItems();
-    return nullptr;
+    main.UpdateMenuItems();
+    return false;
   }
-  UpdateMenuItems();
-  return form;
+  main.UpdateMenuItems();
+  return true;
+}
+}  // namespace
+
+TEditform* TMainForm::OpenFileInNewWindow(const QString& path) {
+  return OpenIntoNewWindow(*this, path) ? ActiveEditor() : nullptr;
 }
 
 void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   if (historyEntry) {
     const QString path = historyEntry->data().toString();
     if (ActivateOpenFile(path)) return;
-    OpenFileInNewWindow(path);
+    OpenIntoNewWindow(*this, path);
     return;
   }
   QStringList filters = SourceFilters();
@@ -310,7 +315,7 @@ void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   const QString path = RunFileDialog(false, QStringLiteral("Öffnen"), filters, QString());
   if (path.isEmpty()) return;
   if (ActivateOpenFile(path)) return;
-  if (!OpenFileInNewWindow(path)) return;
+  if (!OpenIntoNewWindow(*this, path)) return;
   QDir::setCurrent(QFileInfo(path).absolutePath());
   AddToHistory(path);
 }
@@ -437,11 +442,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this && w->isVisible() && w->property("vorluxTopLevel").toBool()) w->close();
 }
-
-void TMainForm::RestoreAtStart() { FRecovery->RestoreAtStart(); }
-
-// Optionen > "Sitzung wiederherstellen", remembered for the user.
-void TMainForm::SessionItemClick() { StoreSessionRestore(Item(QStringLiteral("SessionItem"))->isChecked()); }
 
 // --- Menu state --------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "workbench/qt/recovery_keeper.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -345,5 +346,12 @@ void TRecoveryKeeper::Finish() {
     FInstance->RemoveAll();
   }
 }
+
+// --- The main window's commands ------------------------------------------------------
+
+void TMainForm::RestoreAtStart() { FRecovery->RestoreAtStart(); }
+
+// Optionen > "Sitzung wiederherstellen", remembered for the user.
+void TMainForm::SessionItemClick() { StoreSessionRestore(Item(QStringLiteral("SessionItem"))->isChecked()); }
 
 }  // namespace vorlux::gui
