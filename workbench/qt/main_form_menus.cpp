@@ -142,6 +142,12 @@ void TMainForm::CreateMenus() {
   m->addSeparator();
   AddItem(m, "PasswordItem", "Passwort ändern", "Ändern des Systempassworts", none,
           &TMainForm::PasswordItemClick);
+  m->addSeparator();
+  QAction* session = AddItem(m, "SessionItem", "Sitzung wiederherstellen",
+                             "Beim nächsten Start die beim Beenden offenen Dateien wieder öffnen", none,
+                             &TMainForm::SessionItemClick);
+  session->setCheckable(true);
+  session->setChecked(StoredSessionRestore());
 
   m = FWindowMenu = AddMenu(bar, "WindowMenu", "&Fenster", "Befehle zum Anordnen von Fenstern");
   AddItem(m, "WindowCascadeItem", "Ü&berlappend", "Fenster überlappend anordnen", none,
