@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -236,10 +237,11 @@ void TCPUForm::BuildWidgets() {
         const bool prog = name == QLatin1String("ProgSpeicher");
         const TLineList& list =
             output ? FModel->Output() : FModel->View(prog ? vorlux::ProgSpeicher : vorlux::DatenSpeicher);
-        // The program view: multiple without range selection; the data view and the
-        // output window: multiple with range selection.
+        // The program view: its one highlighted line is the machine's, a click only moves
+        // the current line; the data view and the output window: multiple with range
+        // selection.
         auto* view = new TLineListView(list, lineHeight,
-                                       prog ? QAbstractItemView::MultiSelection
+                                       prog ? QAbstractItemView::NoSelection
                                             : QAbstractItemView::ExtendedSelection,
                                        parent);
         if (output) {
@@ -433,6 +435,20 @@ bool TCPUForm::eventFilter(QObject* watched, QEvent* event) {
     if (const int steps = WheelZoomSteps(FWheelAngle, wheel->angleDelta().y())) ZoomBy(steps);
     wheel->accept();
     return true;
+  }
+  if (event->type() == QEvent::FocusIn && watched == FEingabefenster && !FSyncing) {
+    // Focused by the learner (a click, the tab key) the input window keeps the focus; put
+    // there by the platform (the window was activated), the model decides.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+        reason != Qt::ShortcutFocusReason)
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (FEingabefenster->hasFocus()) FModel->InputFocusedByWindow();
+          },
+          Qt::QueuedConnection);
+    return QMdiSubWindow::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress || event == FForwardedKey)
     return QMdiSubWindow::eventFilter(watched, event);
@@ -713,6 +729,8 @@ void TCPUForm::ToggleBreakpointAtCurrentLine() {
 }
 
 void TCPUForm::MachineStopped() { FHost.MachineStopped(); }
+
+void TCPUForm::ShowNote(const std::string& text) { FHost.ShowNote(QString::fromStdString(text)); }
 
 void TCPUForm::RunLoopLeft() {
   if (!FLoopAnnounced) return;

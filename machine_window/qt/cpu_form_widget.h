@@ -114,6 +114,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void RunLoopLeft() override;
   void FormClosed() override;
   void MachineStopped() override;
+  void ShowNote(const std::string& text) override;
 
   void BuildWidgets();
   // The main window's client area the window must fit into, and its own frame.

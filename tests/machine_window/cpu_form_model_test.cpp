@@ -24,11 +24,13 @@ class TRecordingShell : public TCPUFormShell {
   void OutputLineAppended(const std::string& text) override { Appended.push_back(text); }
   void FormClosed() override { Closed = true; }
   void RepaintRegister(int index) override { Registers.push_back(index); }
+  void ShowNote(const std::string& text) override { Notes.push_back(text); }
 
   std::vector<std::string> Messages;
   std::vector<int> Progress;
   std::vector<std::string> Appended;
   std::vector<int> Registers;
+  std::vector<std::string> Notes;
   int MessagePasses = 0;
   bool Closed = false;
   std::function<void()> OnMessages;
@@ -1027,20 +1029,26 @@ TEST_F(CPUFormTest, StepBackTakesTheOutputLineAndGivesTheInputBack) {
   EXPECT_EQ(Form->Output().Count(), 1);
   EXPECT_EQ(Form->InputText(), "42\r\n");
   ASSERT_NE(Form->Focus(), TFocus::Eingabefenster);
-  Form->KeyPress('\b');  // the OUTI
+  // The backspace key outside the input window, a correction gone astray, undoes nothing.
+  Form->KeyPress('\b');
+  EXPECT_EQ(Form->Output().Count(), 1);
+  EXPECT_EQ(Form->LastStatus(), StatusStepMode);
+  EXPECT_TRUE(Form->StepBack());  // the OUTI
   EXPECT_EQ(Form->Output().Count(), 0);
   EXPECT_EQ(Form->LastStatus(), StatusSteppedBack);
   EXPECT_EQ(Form->RegisterDisplay(AusReg).PanelText, "0");
-  Form->KeyPress('\b');  // the INI: its line is back, not confirmed, the caret at its end
+  EXPECT_TRUE(Form->StepBack());  // the INI: its line is back, not confirmed, the caret at its end
   EXPECT_EQ(Form->InputText(), "42");
   EXPECT_EQ(Form->InputCaret(), 2u);
   EXPECT_EQ(Word(100), 0);
   EXPECT_EQ(Form->View(DatenSpeicher).Text(50), "$0064:  $0000        0");
   EXPECT_EQ(Form->RegisterDisplay(EinReg).PanelText, "0");
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
-  Form->KeyPress('\b');  // nothing left
-  EXPECT_EQ(Form->StatusLineText(),
-            " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet");
+  // Nothing left: a note, and the status line stays as it is.
+  EXPECT_FALSE(Form->StepBack());
+  EXPECT_EQ(Form->LastStatus(), StatusSteppedBack);
+  EXPECT_EQ(Shell.Notes,
+            std::vector<std::string>{"Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet"});
   // A continue runs the INI again, which waits; Enter confirms the line once more.
   Form->ContinueRun();
   ASSERT_TRUE(Cpu.AwaitingInput());

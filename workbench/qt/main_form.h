@@ -126,6 +126,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void BreakpointItemClick();
   void ClearBreakpointsItemClick();
   void StepBackItemClick();
+  // Programm > "Einzelschritt" (F10): one instruction in step mode (see StepProgram).
+  void StepItemClick();
   // A breakpoint on or off at a line of an editor (F9, a click into its margin).
   void ToggleBreakpointInEditor(TEditform& editor, int line);
 
@@ -139,6 +141,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // TCPUFormHost
   void BreakpointToggled(int32_t address, bool on) override;
   void MachineStopped() override;
+  void ShowNote(const QString& text) override { ShowStatusHint(text); }
 
   // --- History ------------------------------------------------------------------------
   void LoadHistory();

@@ -96,7 +96,7 @@ const TMenuRow kMenus[] = {
     {"&Suchen", "", {"&Suchen", "&Weitersuchen", "-", "&Ersetzen"}},
     {"&Programm", "Assemblerprogramm bearbeiten",
      {"&Assemblieren", "-", "A&ufgabe öffnen...", "Prü&fen", "-", "&Starten", "&Reset", "-",
-      "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "Schritt &zurück\tRücktaste", "-",
+      "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "&Einzelschritt", "Schritt &zurück", "-",
       "&Laden", "-", "&Speichern", "S&peichern als"}},
     {"&Optionen", "Optionale Programmeinstellungen",
      {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern"}},
