@@ -857,7 +857,17 @@ bool TCPUFormModel::StepBack(uint64_t count) {
   if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
   ShowStatus(StatusSteppedBack);
   RunStopped();
+  // The word the step back gave its old value comes into view.
+  if (!words.empty()) BringDataLineIntoView(FindAddressLine(words.front(), DatenSpeicher));
   return true;
+}
+
+void TCPUFormModel::BringDataLineIntoView(int line) {
+  if (line < 0 || line >= FDataView.Count()) return;
+  if (line >= FDataView.TopLine && (FDataView.VisibleLines <= 0 || line < FDataView.TopLine + FDataView.VisibleLines))
+    return;
+  ScrollToLine(FDataView, line);
+  if (FShell) FShell->RepaintViewSelection(DatenSpeicher);
 }
 
 void TCPUFormModel::TakeBackInput() {
@@ -924,11 +934,7 @@ void TCPUFormModel::MarkChanges() {
       FChangedDataLine = line;
       if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
       // The changed word comes into view, as the program view brings its line.
-      if (line < FDataView.TopLine ||
-          (FDataView.VisibleLines > 0 && line >= FDataView.TopLine + FDataView.VisibleLines)) {
-        ScrollToLine(FDataView, line);
-        if (FShell) FShell->RepaintViewSelection(DatenSpeicher);
-      }
+      BringDataLineIntoView(line);
     }
   }
 }

@@ -327,6 +327,8 @@ class TCPUFormModel : public TCPUWindow {
   TLineList& ViewList(TView view) { return view == ProgSpeicher ? FProgView : FDataView; }
   // Scrolls as ShowAddress does, so that the line is in view.
   static void ScrollToLine(TLineList& list, int line);
+  // Scrolls the data view so, when the line is out of view.
+  void BringDataLineIntoView(int line);
   void ReplaceLine(TLineList& list, int line, std::string text);
   void InsertLine(TLineList& list, int line, std::string text);
   void DeleteLine(TLineList& list, int line);

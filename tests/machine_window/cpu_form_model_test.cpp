@@ -1077,6 +1077,29 @@ TEST_F(CPUFormTest, TheLastInstructionsChangesAreMarkedUntilTheNextRuns) {
   for (int i = 0; i < kRegisterCount; ++i) EXPECT_FALSE(Form->RegisterDisplay(i).Changed) << i;
 }
 
+TEST_F(CPUFormTest, TheChangedWordComesIntoViewAtARunModeStopAndAStepBack) {
+  // LA 1,5 / STA 1,1000 / LA 2,1 / EOJ, with a breakpoint after the STA
+  Load(0, {0x41, 0x10, 0x00, 0x05, 0x50, 0x10, 0x03, 0xE8, 0x41, 0x20, 0x00, 0x01, 0x0A, 0x04});
+  Cpu.SetBreakpoint(8, true);
+  Form->RunModeClick();
+  Start();
+  ASSERT_EQ(Form->LastStatus(), StatusBreakpoint);
+  const TLineList& data = Form->View(DatenSpeicher);
+  ASSERT_TRUE(data.Lines[500].Changed);
+  EXPECT_LE(data.TopLine, 500);
+  EXPECT_LT(500, data.TopLine + data.VisibleLines);
+  // Scrolled away; the step back of the STA marks the word again and brings it back.
+  Form->ScrollView(DatenSpeicher, 0);
+  Form->StepModeClick();
+  Form->ContinueRun();  // the LA 2,1
+  Form->ScrollView(DatenSpeicher, 0);
+  ASSERT_TRUE(Form->StepBack());  // the LA 2,1 again: the STA before it is the last one
+  ASSERT_TRUE(Form->StepBack());  // the STA: its word changes back
+  EXPECT_EQ(data.Text(500), "$03E8:  $0000        0");
+  EXPECT_LE(data.TopLine, 500);
+  EXPECT_LT(500, data.TopLine + data.VisibleLines);
+}
+
 TEST_F(CPUFormTest, ABreakpointOnAProgramLineStopsTheRun) {
   // LA 1,5 / LA 1,6 / EOJ: line 1 of the program view shows address 4
   Load(0, {0x41, 0x10, 0x00, 0x05, 0x41, 0x10, 0x00, 0x06, 0x0A, 0x04});
