@@ -271,20 +271,31 @@ void TEditform::SetFileName(const QString& fileName) {
   setWindowTitle(QString::fromStdString(BareName(fileName.toStdString())));
 }
 
-bool TEditform::LoadFile(std::string& error) {
+bool TEditform::ReadSource(const std::string& path, TSourceText& source, std::string& error) {
   std::string bytes;
-  const std::string path = FFileName.toStdString();
   if (!ReadFileBytes(path, bytes, error)) return false;
   if (bytes.find('\0') != std::string::npos) {
     error = "Die Datei '" + path + "' ist keine Textdatei.";
     return false;
   }
-  const std::string text = DecodeText(bytes, FEncoding);
+  const std::string text = DecodeText(bytes, source.Encoding);
   QStringList lines;
   for (const std::string& line : SplitLines(text)) lines << QString::fromStdString(line);
-  FMemo1->setPlainText(lines.join(QLatin1Char('\n')));
+  source.Text = lines.join(QLatin1Char('\n'));
+  return true;
+}
+
+void TEditform::SetSource(const TSourceText& source) {
+  FEncoding = source.Encoding;
+  FMemo1->setPlainText(source.Text);
   FMemo1->moveCursor(QTextCursor::Start);
   FMemo1->document()->setModified(false);
+}
+
+bool TEditform::LoadFile(std::string& error) {
+  TSourceText source;
+  if (!ReadSource(FFileName.toStdString(), source, error)) return false;
+  SetSource(source);
   return true;
 }
 

@@ -275,17 +275,16 @@ void TMainForm::FileNewItemClick() {
 }
 
 namespace {
-// Opens the file into a new editor window; a file that cannot be read leaves no window.
+// Opens the file into a new editor window. The file is read first: one that cannot be
+// read (a pipe, a folder, no text) is refused before any window is made for it.
 bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
-  TEditform* form = main.NewEditWindow(path);
+  TEditform::TSourceText source;
   std::string error;
-  if (!form->LoadFile(error)) {
+  if (!TEditform::ReadSource(path.toStdString(), source, error)) {
     ShowErrorBox(&main, QString::fromStdString(error));
-    form->Memo1()->document()->setModified(false);
-    form->close();
-    main.UpdateMenuItems();
     return false;
   }
+  main.NewEditWindow(path)->SetSource(source);
   main.UpdateMenuItems();
   return true;
 }
