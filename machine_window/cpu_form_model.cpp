@@ -7,6 +7,7 @@
 #include "common/integer_text.h"
 #include "common/text_util.h"
 #include "common/word16.h"
+#include "common/zoom.h"
 #include "machine/status.h"
 
 namespace vorlux {
@@ -127,6 +128,25 @@ int CappedScaleFactorPercent(int screenWidth, const TClientArea& area, int zoomP
   int percent = screenFactor;
   while (percent > 100 && !fits(percent)) --percent;
   return percent;
+}
+
+int MachineZoomBySteps(int screenWidth, const TClientArea& area, int zoomPercent, int steps) {
+  if (steps == 0) return kNormalZoom;
+  const auto scale = [&](int zoom) { return CappedScaleFactorPercent(screenWidth, area, zoom); };
+  int zoom = zoomPercent;
+  for (; steps > 0; --steps) {
+    const int next = ZoomIn(zoom);
+    if (next == zoom || scale(next) <= scale(zoom)) break;
+    zoom = next;
+  }
+  for (; steps < 0; ++steps) {
+    const int shown = scale(zoom);
+    int next = zoom;
+    while (ZoomOut(next) != next && scale(next) >= shown) next = ZoomOut(next);
+    if (scale(next) >= shown) break;
+    zoom = next;
+  }
+  return zoom;
 }
 
 TWindowPlacement PlaceCPUWindowInArea(int mainOuterWidth, int mainClientHeight, int outerWidth,

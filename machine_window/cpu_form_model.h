@@ -126,6 +126,12 @@ struct TClientArea {
 // lowered below 100 (a factor below 100, for a narrow screen or a zoom below normal size,
 // stays as it is).
 int CappedScaleFactorPercent(int screenWidth, const TClientArea& area, int zoomPercent = 100);
+// The projector zoom after `steps` zoom keys (> 0 larger, < 0 smaller, 0 normal size) for
+// the window in that client area: only steps that show. A step up at which the window
+// would grow no more (it is as large as fits) is not taken, so the zoom stops at the
+// largest size that fits; a step down passes over the steps at which it would look the
+// same.
+int MachineZoomBySteps(int screenWidth, const TClientArea& area, int zoomPercent, int steps);
 
 // Where the window goes inside the main window's client area.
 struct TWindowPlacement {
@@ -172,6 +178,7 @@ class TCPUFormModel : public TCPUWindow {
   void FormClose(TCloseAction& action);
   bool CanClose() const;
   int ScalePercent() const { return FScalePercent; }
+  int ScreenWidth() const { return FScreenWidth; }
   // Lowers the scale factor of FormCreate so that the window fits the main window's
   // client area (CappedScaleFactorPercent); the renderer calls it before it lays out.
   void FitScaleToClientArea(const TClientArea& area);

@@ -64,9 +64,9 @@ std::vector<TWindowRect> TileLayout(const TWindowRect& area, const std::vector<T
   if (fixedWidth > 0) {
     const int left = area.Width - fixedWidth;
     const int below = area.Height - fixedHeight;
-    const long long leftRoom = static_cast<long long>(left) * area.Height;
-    const long long belowRoom = static_cast<long long>(below) * area.Width;
-    if (belowRoom > leftRoom && below >= kLeastRoom) {
+    const long long leftRoom = left >= kLeastRoom ? static_cast<long long>(left) * area.Height : -1;
+    const long long belowRoom = below >= kLeastRoom ? static_cast<long long>(below) * area.Width : -1;
+    if (belowRoom > leftRoom) {
       room.Top = area.Top + fixedHeight;
       room.Height = below;
     } else {
@@ -83,6 +83,22 @@ std::vector<TWindowRect> TileLayout(const TWindowRect& area, const std::vector<T
     ++k;
   }
   return out;
+}
+
+int TileFixedWidthLimit(const TWindowRect& area, const std::vector<TLayoutWindow>& windows) {
+  int fixedWidth = 0, fixedHeight = 0;
+  bool resizable = false;
+  for (const TLayoutWindow& w : windows) {
+    if (w.FixedSize) {
+      fixedWidth = std::max(fixedWidth, w.Width);
+      fixedHeight += w.Height;
+    } else {
+      resizable = true;
+    }
+  }
+  if (!resizable || area.Width - fixedWidth >= kLeastRoom || area.Height - fixedHeight >= kLeastRoom)
+    return fixedWidth;
+  return area.Width - area.Width * 2 / 5;
 }
 
 }  // namespace vorlux

@@ -185,9 +185,22 @@ void TCPUForm::LayOut() {
   }
 }
 
+void TCPUForm::FitWithin(int outerWidth, int outerHeight) {
+  if (RunLoopActive() || isMinimized()) return;
+  TClientArea area = ClientArea();
+  area.Width = std::min(area.Width, outerWidth);
+  area.Height = std::min(area.Height, outerHeight);
+  const int before = ScalePercent();
+  FModel->FitScaleToClientArea(area);
+  if (ScalePercent() == before) return;
+  LayOut();
+  RenderAll();
+}
+
 void TCPUForm::ZoomBy(int steps) {
   if (RunLoopActive() || isMinimized()) return;
-  const int zoom = ZoomBySteps(FModel->Zoom(), steps);
+  // Only steps that show: never larger than fits the main window.
+  const int zoom = MachineZoomBySteps(FModel->ScreenWidth(), ClientArea(), FModel->Zoom(), steps);
   StoreZoom(TZoomWindow::Machine, zoom);
   FModel->SetZoom(zoom);
   const int before = ScalePercent();

@@ -65,6 +65,9 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   // fits the main window's client area; steps > 0 larger, < 0 smaller, 0 normal size.
   // Remembered for the user. Not while a run-mode loop hands out control.
   void ZoomBy(int steps);
+  // Scales the window down, as far as its scale allows, to an outer size within the given
+  // one (the tiling of the main window makes room for the editors); the zoom stays.
+  void FitWithin(int outerWidth, int outerHeight);
   int Zoom() const { return FModel->Zoom(); }
   // Components by their names ("Akku", "ProgSpeicher", "Modebar", ...).
   QWidget* Component(const char* name) const;

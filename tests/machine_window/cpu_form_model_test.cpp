@@ -213,6 +213,30 @@ TEST(CPUFormScale, ZoomedFactorStaysWithinTheClientArea) {
     EXPECT_EQ(CappedScaleFactorPercent(c.Screen, c.Area, c.Zoom), c.Percent) << c.Screen << " " << c.Zoom;
 }
 
+TEST(CPUFormScale, ZoomStepsStopAtTheLargestSizeThatFits) {
+  // 1920 x 1080: at 100 % the window already fills the client area (261 of 300).
+  const TClientArea area{1904, 1000, 10, 30};
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 100, 1), 100);  // larger does not fit: no step
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 100, 5), 100);
+  // Down: 90 % would still be capped to 261, so the step goes on to 80 % (240).
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 100, -1), 80);
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 300, -1), 80);  // a zoom stored beyond what fits
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 80, 1), 90);     // 270 is capped to 261: larger
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 90, 1), 90);
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 80, 0), 100);
+  // Every step shows, down to the smallest.
+  int zoom = 100;
+  for (int i = 0; i < 10; ++i) {
+    const int next = MachineZoomBySteps(1920, area, zoom, -1);
+    if (next == zoom) break;
+    EXPECT_LT(CappedScaleFactorPercent(1920, area, next), CappedScaleFactorPercent(1920, area, zoom));
+    zoom = next;
+  }
+  EXPECT_EQ(zoom, 50);
+  // Room enough: the steps as they are.
+  EXPECT_EQ(MachineZoomBySteps(1024, {3000, 3000, 8, 28}, 100, 2), 150);
+}
+
 TEST(CPUFormScale, CappedFactorFitsTheClientArea) {
   const struct {
     int Screen;

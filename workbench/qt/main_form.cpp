@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "common/qt/dialogs.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "common/version.h"
@@ -505,6 +506,17 @@ void TMainForm::ArrangeWindows(bool tile) {
   }
   const TWindowRect area =
       AreaAboveIcons({viewport.left(), viewport.top(), viewport.width(), viewport.height()}, iconsTop);
+  if (tile) {
+    // No window covers another: the machine window shrinks, where it must, to leave the
+    // editors a room of their own.
+    const int limit = TileFixedWidthLimit(area, windows);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      auto* machine = qobject_cast<TCPUForm*>(shown[i]);
+      if (!machine || machine->width() <= limit) continue;
+      machine->FitWithin(limit, area.Height);
+      windows[static_cast<size_t>(i)] = {machine->width(), machine->height(), true};
+    }
+  }
   // The cascade's step is a title bar: the top of the frame around a window's content.
   const int step = std::max(shown.first()->contentsMargins().top(), 16);
   const std::vector<TWindowRect> places = tile ? TileLayout(area, windows) : CascadeLayout(area, windows, step);

@@ -183,12 +183,19 @@ TEST_F(CPUFormGuiTest, ZoomScalesEverythingWithinTheClientAreaAndIsRemembered) {
   f.ZoomBy(1);  // 125 % of the screen's 125 %
   check(156);
   EXPECT_EQ(Line(f.ProgSpeicher(), 0), firstLine);  // the same program, only larger
-  f.ZoomBy(5);  // would be 375 %: as large as fits 1000 pixels high
-  EXPECT_EQ(f.Zoom(), 300);
-  EXPECT_LT(f.ScalePercent(), 375);
+  f.ZoomBy(5);  // as large as fits 1000 pixels high: the zoom stops at the step that gets there
+  EXPECT_EQ(f.Zoom(), 250);
+  EXPECT_LT(f.ScalePercent(), 312);
   EXPECT_GT(ScaledLength(371, f.ScalePercent() + 1) + f.height() - f.widget()->height(), 1000);
   check(f.ScalePercent());
-  f.ZoomBy(-8);
+  const int largest = f.ScalePercent();
+  f.ZoomBy(1);  // no larger: the zoom does not climb either
+  EXPECT_EQ(f.Zoom(), 250);
+  EXPECT_EQ(f.ScalePercent(), largest);
+  f.ZoomBy(-1);  // so the first step down shows at once
+  EXPECT_EQ(f.Zoom(), 200);
+  check(250);
+  f.ZoomBy(-6);
   EXPECT_EQ(f.Zoom(), 80);
   check(100);
   // Ctrl with the wheel over the program view.
