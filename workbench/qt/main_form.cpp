@@ -590,15 +590,33 @@ void TMainForm::FillWindowMenu() {
 
 // --- Printing ----------------------------------------------------------------------------
 
+QPrinter& TMainForm::Printer() {
+  if (!FPrinter) {
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyPrintMargins();
+  }
+  return *FPrinter;
+}
+
+void TMainForm::ApplyPrintMargins() {
+  QPageLayout layout = FPrinter->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF least = layout.minimumMargins();
+  const TPageMargins m = PrintMargins({least.left(), least.top(), least.right(), least.bottom()},
+                                      FChosenMargins ? &*FChosenMargins : nullptr);
+  FPrinter->setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
+}
+
 void TMainForm::PrintItemClick() {
   TEditform* target = ActiveEditor();
   if (!target) return;
-  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPrintDialog dialog(FPrinter.get(), this);
+  QPrintDialog dialog(&Printer(), this);
   // What the dialog offers is what the printout honours: no selection, no current page.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                     QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
   if (ExecModal(dialog) != QDialog::Accepted) return;
+  // The printer chosen may have margins of its own: the page keeps at least ours.
+  ApplyPrintMargins();
   // The pages, copies and their order are put out here, page by page; the printer itself
   // is given one copy of all of them, and the dialog's choices again afterwards.
   QPrinter& printer = *FPrinter;
@@ -633,9 +651,13 @@ void TMainForm::PrintItemClick() {
 }
 
 void TMainForm::PrinterItemClick() {
-  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPageSetupDialog dialog(FPrinter.get(), this);
-  ExecModal(dialog);
+  QPageSetupDialog dialog(&Printer(), this);
+  if (ExecModal(dialog) != QDialog::Accepted) return;
+  // The margins chosen here are the ones from now on.
+  QPageLayout layout = FPrinter->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF m = layout.margins();
+  FChosenMargins = TPageMargins{m.left(), m.top(), m.right(), m.bottom()};
 }
 
 // --- Logo and help -----------------------------------------------------------------------

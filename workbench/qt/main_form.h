@@ -7,11 +7,13 @@
 #include <QMap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
+#include "workbench/print_order.h"
 #include "workbench/source_map.h"
 #include "workbench/qt/start_logo.h"
 
@@ -216,6 +218,11 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   QPointer<QMdiSubWindow> FCPUForm;  // a TCPUForm
   QPointer<TEditform> FLoadedSource;  // the editor the machine's program was assembled from
   std::unique_ptr<QPrinter> FPrinter;
+  // The margins chosen in "Drucker einrichten", once it was confirmed.
+  std::optional<TPageMargins> FChosenMargins;
+  // The printer, made on first use, with the margins a print job uses.
+  QPrinter& Printer();
+  void ApplyPrintMargins();
   TSearchDialogs* FSearch = nullptr;
 };
 
