@@ -7,6 +7,8 @@ namespace vorlux {
 namespace {
 // Narrower or lower than this, the room beside the fixed windows is no room for an editor.
 constexpr int kLeastRoom = 120;
+// What of its height an editor window spends on its title bar, status line and scroll bar.
+constexpr int kWindowChrome = 60;
 }  // namespace
 
 TWindowRect AreaAboveIcons(const TWindowRect& frame, int iconsTop) {
@@ -64,8 +66,13 @@ std::vector<TWindowRect> TileLayout(const TWindowRect& area, const std::vector<T
   if (fixedWidth > 0) {
     const int left = area.Width - fixedWidth;
     const int below = area.Height - fixedHeight;
-    const long long leftRoom = left >= kLeastRoom ? static_cast<long long>(left) * area.Height : -1;
-    const long long belowRoom = below >= kLeastRoom ? static_cast<long long>(below) * area.Width : -1;
+    // Each room by what the windows in it keep for their text: one below another, a low
+    // room leaves little more than their title bars.
+    const auto text = [resizable](int width, int height) {
+      return static_cast<long long>(width) * std::max(0, height / std::max(1, resizable) - kWindowChrome);
+    };
+    const long long leftRoom = left >= kLeastRoom ? text(left, area.Height) : -1;
+    const long long belowRoom = below >= kLeastRoom ? text(area.Width, below) : -1;
     if (belowRoom > leftRoom) {
       room.Top = area.Top + fixedHeight;
       room.Height = below;
