@@ -449,12 +449,22 @@ bool TCPUForm::eventFilter(QObject* watched, QEvent* event) {
     wheel->accept();
     return true;
   }
+  if (event->type() == QEvent::KeyPress) {
+    // The tab key moves the focus by the learner's wish; the frame moves it with the same
+    // reason when the window is minimized or activated.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      FTabKey = true;
+      QMetaObject::invokeMethod(this, [this] { FTabKey = false; }, Qt::QueuedConnection);
+    }
+  }
   if (event->type() == QEvent::FocusIn && watched == FEingabefenster && !FSyncing) {
     // Focused by the learner (a click, the tab key) the input window keeps the focus; put
     // there by the platform (the window was activated), the model decides.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
-        reason != Qt::ShortcutFocusReason)
+    const bool learner = reason == Qt::MouseFocusReason ||
+                         ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && FTabKey);
+    if (!learner)
       QMetaObject::invokeMethod(
           this,
           [this] {

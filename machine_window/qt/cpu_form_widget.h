@@ -164,6 +164,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   QTimer* FTimer1 = nullptr;
 
   bool FSyncing = false;      // the model's state is being rendered: no echo back to it
+  bool FTabKey = false;       // a tab key is on its way: the focus it moves is the learner's
   bool FClosed = false;
   QEvent* FForwardedKey = nullptr;  // a key already shown to the window, on its way on
   QRegion FDirty;             // changes not painted yet (slow and step mode)

@@ -472,6 +472,9 @@ TEST_F(ProgramMenuTest, AfterCtrlMTheSpaceBarStepsAndTheInputWindowStaysEmpty) {
   // the window comes forward: no INI waits, so it goes on to the data view.
   form->Eingabefenster()->setFocus(Qt::ActiveWindowFocusReason);
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->DatenSpeicher()));
+  // So also when the frame passes the focus on as the tab key would, without one pressed.
+  form->Eingabefenster()->setFocus(Qt::TabFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->DatenSpeicher()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(editor->Marks().StopLine(), 3);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -483,12 +486,22 @@ TEST_F(ProgramMenuTest, AfterCtrlMTheSpaceBarStepsAndTheInputWindowStaysEmpty) {
   form->Eingabefenster()->setFocus(Qt::ActiveWindowFocusReason);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), form->Eingabefenster());
-  // A learner who clicks into it keeps it too, INI or not.
+  // A learner who clicks into it, or goes there with the tab key, keeps it too, INI or not.
   TypeInput(form, "5");
   form->DatenSpeicher()->setFocus(Qt::OtherFocusReason);
   form->Eingabefenster()->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), form->Eingabefenster());
+  // The control the tab key goes on from into the input window.
+  bool tabbedIn = false;
+  for (QWidget* before : form->findChildren<QWidget*>()) {
+    if (before == form->Eingabefenster() || !(before->focusPolicy() & Qt::TabFocus) || !before->isVisible()) continue;
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QApplication::processEvents();
+    if ((tabbedIn = QApplication::focusWidget() == form->Eingabefenster())) break;
+  }
+  EXPECT_TRUE(tabbedIn);
 }
 
 TEST_F(ProgramMenuTest, CtrlMBringsTheWindowForwardAndHidesItOnlyWhenActive) {
