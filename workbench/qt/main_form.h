@@ -89,7 +89,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Bearbeiten > "Zeilennummern": shows or hides the line numbers of every editor window
   // (listings have their own), remembered for the user.
   void LineNumbersItemClick();
-  // Fenster > "Vergrößern", "Verkleinern", "Normalgröße" (Ctrl with +, - and 0): the text of
+  // Fenster > "Text vergrößern", "Text verkleinern", "Normale Textgröße" (Ctrl with +, - and 0): the text of
   // the active child window larger, smaller or at its normal size; each kind of window
   // remembers its zoom for the user.
   void ZoomInItemClick() { ZoomWindow(ActiveChild(), 1); }

@@ -165,13 +165,13 @@ void TMainForm::CreateMenus() {
   const auto keypad = [](Qt::Key key) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
   };
-  AddItem(m, "ZoomInItem", "&Vergrößern", "Text des aktiven Fensters vergrößern", ctrl(Qt::Key_Plus),
+  AddItem(m, "ZoomInItem", "Text &vergrößern", "Text des aktiven Fensters vergrößern", ctrl(Qt::Key_Plus),
           &TMainForm::ZoomInItemClick);
   AddShortcuts("ZoomInItem", {keypad(Qt::Key_Plus), ctrl(Qt::Key_Equal)});
-  AddItem(m, "ZoomOutItem", "Ver&kleinern", "Text des aktiven Fensters verkleinern", ctrl(Qt::Key_Minus),
+  AddItem(m, "ZoomOutItem", "Text ver&kleinern", "Text des aktiven Fensters verkleinern", ctrl(Qt::Key_Minus),
           &TMainForm::ZoomOutItemClick);
   AddShortcuts("ZoomOutItem", {keypad(Qt::Key_Minus)});
-  AddItem(m, "ZoomNormalItem", "&Normalgröße", "Text des aktiven Fensters in normaler Größe zeigen",
+  AddItem(m, "ZoomNormalItem", "&Normale Textgröße", "Text des aktiven Fensters in normaler Größe zeigen",
           ctrl(Qt::Key_0), &TMainForm::ZoomNormalItemClick);
   AddShortcuts("ZoomNormalItem", {keypad(Qt::Key_0)});
   m->addSeparator();
