@@ -270,23 +270,42 @@ void TEditform::SetFileName(const QString& fileName) {
   setWindowTitle(QString::fromStdString(BareName(fileName.toStdString())));
 }
 
-bool TEditform::LoadFile(std::string& error) {
+namespace {
+// A text's lines as the editor holds them, whatever line ends they had.
+QString EditorText(const std::string& utf8) {
+  QStringList lines;
+  for (const std::string& line : SplitLines(utf8)) lines << QString::fromStdString(line);
+  return lines.join(QLatin1Char('\n'));
+}
+}  // namespace
+
+bool TEditform::ReadSource(const std::string& path, TSourceText& source, std::string& error) {
   std::string bytes;
-  const std::string path = FFileName.toStdString();
   if (!ReadFileBytes(path, bytes, error)) return false;
   if (bytes.find('\0') != std::string::npos) {
     error = "Die Datei '" + path + "' ist keine Textdatei.";
     return false;
   }
-  SetText(DecodeText(bytes, FEncoding));
+  source.Text = EditorText(DecodeText(bytes, source.Encoding));
+  return true;
+}
+
+void TEditform::SetSource(const TSourceText& source) {
+  FEncoding = source.Encoding;
+  FMemo1->setPlainText(source.Text);
+  FMemo1->moveCursor(QTextCursor::Start);
   FMemo1->document()->setModified(false);
+}
+
+bool TEditform::LoadFile(std::string& error) {
+  TSourceText source;
+  if (!ReadSource(FFileName.toStdString(), source, error)) return false;
+  SetSource(source);
   return true;
 }
 
 void TEditform::SetText(const std::string& utf8) {
-  QStringList lines;
-  for (const std::string& line : SplitLines(utf8)) lines << QString::fromStdString(line);
-  FMemo1->setPlainText(lines.join(QLatin1Char('\n')));
+  FMemo1->setPlainText(EditorText(utf8));
   FMemo1->moveCursor(QTextCursor::Start);
 }
 

@@ -92,6 +92,16 @@ class TEditform : public QMdiSubWindow {
   const QString& FileName() const { return FFileName; }
   // Sets FileName and the caption (its bare name).
   void SetFileName(const QString& fileName);
+  // A source file as read: its text and the encoding it was read in.
+  struct TSourceText {
+    QString Text;  // lines joined by LF
+    TextEncoding Encoding = TextEncoding::Utf8;
+  };
+  // Reads a source file (before any window is made for it). False, with a German message,
+  // when it cannot be read or is no text.
+  static bool ReadSource(const std::string& path, TSourceText& source, std::string& error);
+  // The text read goes into the text control, unmodified.
+  void SetSource(const TSourceText& source);
   // Loads the file into the text control. False, with a German message, when it cannot be read.
   bool LoadFile(std::string& error);
   // A text kept from an earlier run: its bytes in the encoding it was kept in; the window

@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include "common/qt/dialogs.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "common/version.h"
@@ -247,17 +248,16 @@ void TMainForm::FileNewItemClick() {
 }
 
 namespace {
-// Opens the file into a new editor window; a file that cannot be read leaves no window.
+// Opens the file into a new editor window. The file is read first: one that cannot be
+// read (a pipe, a folder, no text) is refused before any window is made for it.
 bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
-  TEditform* form = main.NewEditWindow(path);
+  TEditform::TSourceText source;
   std::string error;
-  if (!form->LoadFile(error)) {
+  if (!TEditform::ReadSource(path.toStdString(), source, error)) {
     ShowErrorBox(&main, QString::fromStdString(error));
-    form->Memo1()->document()->setModified(false);
-    form->close();
-    main.UpdateMenuItems();
     return false;
   }
+  main.NewEditWindow(path)->SetSource(source);
   main.UpdateMenuItems();
   return true;
 }
@@ -488,6 +488,17 @@ void TMainForm::ArrangeWindows(bool tile) {
   }
   const TWindowRect area =
       AreaAboveIcons({viewport.left(), viewport.top(), viewport.width(), viewport.height()}, iconsTop);
+  if (tile) {
+    // No window covers another: the machine window shrinks, where it must, to leave the
+    // editors a room of their own.
+    const int limit = TileFixedWidthLimit(area, windows);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      auto* machine = qobject_cast<TCPUForm*>(shown[i]);
+      if (!machine || machine->width() <= limit) continue;
+      machine->FitWithin(limit, area.Height);
+      windows[static_cast<size_t>(i)] = {machine->width(), machine->height(), true};
+    }
+  }
   // The cascade's step is a title bar: the top of the frame around a window's content.
   const int step = std::max(shown.first()->contentsMargins().top(), 16);
   const std::vector<TWindowRect> places = tile ? TileLayout(area, windows) : CascadeLayout(area, windows, step);
@@ -561,15 +572,33 @@ void TMainForm::FillWindowMenu() {
 
 // --- Printing ----------------------------------------------------------------------------
 
+QPrinter& TMainForm::Printer() {
+  if (!FPrinter) {
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyPrintMargins();
+  }
+  return *FPrinter;
+}
+
+void TMainForm::ApplyPrintMargins() {
+  QPageLayout layout = FPrinter->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF least = layout.minimumMargins();
+  const TPageMargins m = PrintMargins({least.left(), least.top(), least.right(), least.bottom()},
+                                      FChosenMargins ? &*FChosenMargins : nullptr);
+  FPrinter->setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
+}
+
 void TMainForm::PrintItemClick() {
   TEditform* target = ActiveEditor();
   if (!target) return;
-  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPrintDialog dialog(FPrinter.get(), this);
+  QPrintDialog dialog(&Printer(), this);
   // What the dialog offers is what the printout honours: no selection, no current page.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                     QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
   if (ExecModal(dialog) != QDialog::Accepted) return;
+  // The printer chosen may have margins of its own: the page keeps at least ours.
+  ApplyPrintMargins();
   // The pages, copies and their order are put out here, page by page; the printer itself
   // is given one copy of all of them, and the dialog's choices again afterwards.
   QPrinter& printer = *FPrinter;
@@ -604,9 +633,13 @@ void TMainForm::PrintItemClick() {
 }
 
 void TMainForm::PrinterItemClick() {
-  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPageSetupDialog dialog(FPrinter.get(), this);
-  ExecModal(dialog);
+  QPageSetupDialog dialog(&Printer(), this);
+  if (ExecModal(dialog) != QDialog::Accepted) return;
+  // The margins chosen here are the ones from now on.
+  QPageLayout layout = FPrinter->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF m = layout.margins();
+  FChosenMargins = TPageMargins{m.left(), m.top(), m.right(), m.bottom()};
 }
 
 // --- Logo and help -----------------------------------------------------------------------

@@ -7,11 +7,13 @@
 #include <QMap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
+#include "workbench/print_order.h"
 #include "workbench/source_map.h"
 #include "workbench/qt/start_logo.h"
 
@@ -139,6 +141,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void BreakpointItemClick();
   void ClearBreakpointsItemClick();
   void StepBackItemClick();
+  // Programm > "Einzelschritt" (F10): one instruction in step mode (see StepProgram).
+  void StepItemClick();
   // A breakpoint on or off at a line of an editor (F9, a click into its margin).
   void ToggleBreakpointInEditor(TEditform& editor, int line);
 
@@ -152,6 +156,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // TCPUFormHost
   void BreakpointToggled(int32_t address, bool on) override;
   void MachineStopped() override;
+  void ShowNote(const QString& text) override { ShowStatusHint(text); }
 
   // --- History ------------------------------------------------------------------------
   void LoadHistory();
@@ -234,6 +239,11 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   QPointer<QMdiSubWindow> FCPUForm;  // a TCPUForm
   QPointer<TEditform> FLoadedSource;  // the editor the machine's program was assembled from
   std::unique_ptr<QPrinter> FPrinter;
+  // The margins chosen in "Drucker einrichten", once it was confirmed.
+  std::optional<TPageMargins> FChosenMargins;
+  // The printer, made on first use, with the margins a print job uses.
+  QPrinter& Printer();
+  void ApplyPrintMargins();
   TSearchDialogs* FSearch = nullptr;
   TRecoveryKeeper* FRecovery = nullptr;
 };
