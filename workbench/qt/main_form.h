@@ -7,11 +7,13 @@
 #include <QMap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
+#include "workbench/print_order.h"
 #include "workbench/source_map.h"
 #include "workbench/qt/start_logo.h"
 
@@ -29,6 +31,7 @@ class TCPUForm;
 class TStartlogo;
 class TSearchDialogs;
 class TClassCheckWindow;
+class TRecoveryKeeper;
 
 class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost {
   Q_OBJECT
@@ -69,6 +72,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // none, emptied.
   TEditform* OpenListingWindow(const QString& caption);
   TEditform* NewEditWindow(const QString& name);
+  // Opens the file into a new editor window; null (the error told) when it cannot be read.
+  TEditform* OpenFileInNewWindow(const QString& path);
   bool ActivateOpenFile(const QString& path);
 
   // --- Commands -----------------------------------------------------------------------
@@ -136,6 +141,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void BreakpointItemClick();
   void ClearBreakpointsItemClick();
   void StepBackItemClick();
+  // Programm > "Einzelschritt" (F10): one instruction in step mode (see StepProgram).
+  void StepItemClick();
   // A breakpoint on or off at a line of an editor (F9, a click into its margin).
   void ToggleBreakpointInEditor(TEditform& editor, int line);
 
@@ -149,12 +156,19 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // TCPUFormHost
   void BreakpointToggled(int32_t address, bool on) override;
   void MachineStopped() override;
+  void ShowNote(const QString& text) override { ShowStatusHint(text); }
 
   // --- History ------------------------------------------------------------------------
   void LoadHistory();
   void AddToHistory(const QString& path);
   void UpdateHistoryMenu();
   const std::vector<std::string>& HistoryList() const { return FHistoryList; }
+
+  // --- Unsaved texts and the session (workbench/qt/recovery_keeper.h) ------------------
+  TRecoveryKeeper& Recovery() const { return *FRecovery; }
+  // At the start of the program: the texts of a run that did not end normally offered,
+  // then the session's files opened again.
+  void RestoreAtStart();
 
   // --- State --------------------------------------------------------------------------
   bool LogoShowing() const { return FLogoShowing; }
@@ -188,6 +202,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void RegisterItemClick();
   void MemoryItemClick();
   void PasswordItemClick();
+  void SessionItemClick();
   void CreateMenus();
   void CreateToolBar(QWidget* panel);
   void CreateStatusBar();
@@ -224,7 +239,13 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   QPointer<QMdiSubWindow> FCPUForm;  // a TCPUForm
   QPointer<TEditform> FLoadedSource;  // the editor the machine's program was assembled from
   std::unique_ptr<QPrinter> FPrinter;
+  // The margins chosen in "Drucker einrichten", once it was confirmed.
+  std::optional<TPageMargins> FChosenMargins;
+  // The printer, made on first use, with the margins a print job uses.
+  QPrinter& Printer();
+  void ApplyPrintMargins();
   TSearchDialogs* FSearch = nullptr;
+  TRecoveryKeeper* FRecovery = nullptr;
 };
 
 }  // namespace vorlux::gui
