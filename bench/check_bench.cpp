@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/text_file.h"
-#include "workbench/check.h"
 #include "workbench/check_report.h"
 #include "workbench/exercise.h"
 #include "workbench/workflow.h"

@@ -14,7 +14,6 @@
 #include "machine/cpu.h"
 #include "machine_window/cpu_form_model.h"
 #include "settings/settings.h"
-#include "workbench/check.h"
 #include "workbench/check_report.h"
 #include "workbench/exercise.h"
 #include "workbench/workflow.h"
