@@ -4,6 +4,7 @@
 #   ./vorlux-dev.sh start   build and start the desktop program
 #   ./vorlux-dev.sh test    build and run all tests (release build, sanitizer build, fuzzing)
 #   ./vorlux-dev.sh package [cmake options]   build the Debian package in build-deb/
+#   ./vorlux-dev.sh web     build the browser edition (build-web/site/) and serve it on localhost
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,10 @@ PACKAGES=(
   libclang-rt-14-dev
   libsodium-dev
   libtomlplusplus-dev
+  emscripten
+  node-acorn
+  nodejs
+  chromium
 )
 
 install_missing() {
@@ -40,6 +45,8 @@ install_missing() {
   for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # npm for the browser edition's packages; a node of its own may bring its own npm.
+  command -v npm > /dev/null 2>&1 || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installiere: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
@@ -66,6 +73,7 @@ case "${1:-}" in
     install_missing
     build release
     ctest --preset release -j "$jobs"
+    web/build.sh && (cd web && node --test tests/)  # the browser edition in headless Chromium
     build sanitize
     ctest --preset sanitize -j "$jobs"
     fuzz/run.sh 20  # each fuzz harness briefly; fuzz/run.sh 600 for a long run
@@ -75,8 +83,13 @@ case "${1:-}" in
     shift
     build deb "$@"  # the deb preset's build makes the target "package"
     ;;
+  web)
+    install_missing
+    web/build.sh
+    exec node web/serve.mjs build-web/site
+    ;;
   *)
-    echo "Aufruf: $0 start | test | package [CMake-Optionen]" >&2
+    echo "Aufruf: $0 start | test | package [CMake-Optionen] | web" >&2
     exit 64
     ;;
 esac
