@@ -81,6 +81,7 @@ case "${1:-}" in
   package)
     install_missing
     shift
+    web/build.sh  # the browser edition, shipped in /usr/share/vorlux/web
     build deb "$@"  # the deb preset's build makes the target "package"
     ;;
   web)

@@ -106,7 +106,6 @@ function closeDoc(i) {
   docs.splice(i, 1);
   if (!docs.length) docs.push({ name: nextNoname(), text: '', readOnly: false, encoding: kEncodingUtf8, breakpoints: [] });
   if (active >= docs.length || i <= active) active = Math.max(0, active - (i <= active ? 1 : 0));
-  docs.forEach((d) => { if (d !== docs[active]) return; });
   view.setState(stateFor(docs[active]));
   renderTabs();
   saveDocs();
@@ -157,7 +156,7 @@ function buildMachine() {
     const parent = i < 4 ? $('Steuerwerk') : i < 6 ? $('ioRegs') : $('Prozessor1');
     regEls[i] = makeDisplay(parent, `reg${i}`, i < 6 ? kRegisterNames[i] : i === 6 ? 'Akku' : `Register ${i - 6}`);
   }
-  // Output register left, input register right, as on the desktop.
+  // The input register left, the output register right, as on the desktop.
   $('ioRegs').append(regEls[5].box, regEls[4].box);
   for (let j = 0; j < 16; ++j) stackEls[j] = makeDisplay($('stacks'), `stack${j}`, `Stack ${j}`);
 }
@@ -252,7 +251,6 @@ function interval4(now) {
   return due;
 }
 
-let machineText = '';
 function refresh(all = false) {
   const s = core.state(all);
   if (s.status !== undefined) $('Meldungszeile').textContent = s.status;
@@ -275,9 +273,7 @@ function refresh(all = false) {
   if (s.messages) showMessage(s.messages.join('\n'));
   // The machine's line in the editor of the program it runs.
   const doc = activeDoc();
-  if (assembledDoc === doc && !s.running) showStopLine(view, s.stopLine);
-  else if (assembledDoc === doc) showStopLine(view, s.awaitingInput || !s.sliceWaiting ? s.stopLine : 0);
-  machineText = s.status ?? machineText;
+  if (assembledDoc === doc) showStopLine(view, s.sliceWaiting ? 0 : s.stopLine);
   document.body.dataset.running = s.running ? 'ja' : 'nein';
 }
 
@@ -376,7 +372,9 @@ function chooseExercise(name, text) {
   const list = $('exerciseList');
   if (![...list.options].some((o) => o.value === name)) list.append(new Option(name, name));
   list.value = name;
-  applySettings({ memSize: parsed.memSize, registers: parsed.registers, stacks: parsed.stacks });
+  const wanted = { memSize: parsed.memSize, registers: parsed.registers, stacks: parsed.stacks };
+  if (wanted.memSize !== settings.memSize || wanted.registers !== settings.registers || wanted.stacks !== settings.stacks)
+    applySettings(wanted);
 }
 const hex4 = (n) => n.toString(16).toUpperCase().padStart(4, '0');
 
@@ -408,15 +406,23 @@ function newCore() {
   core.modeBar(Number($('modeBar').value));
   refresh(true);
   $('Eingabefenster').value = '';
-  // The editor's colours follow the machine's registers and memory size.
-  if (view) view.setState(view.state);
+  if (view) showStopLine(view, 0);
 }
 function applySettings(s) {
   settings = { ...s };
   store('settings', settings);
   renderSettings();
   newCore();
-  if (view) { docs[active].state = view.state; docs.forEach((d) => { if (d !== docs[active]) d.state = null; }); }
+  // The editor's colours follow the machine's registers and memory size: the states are
+  // made anew (their texts, histories aside, stay).
+  if (view) {
+    for (const d of docs) {
+      if (d.state) { d.text = d.state.doc.toString(); d.breakpoints = breakpointLines(d.state); }
+      d.state = null;
+    }
+    view.setState(stateFor(docs[active]));
+    setBreakpointLines(view, docs[active].breakpoints || []);
+  }
 }
 function renderSettings() {
   $('memSize').value = settings.memSize;
