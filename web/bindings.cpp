@@ -10,6 +10,7 @@
 //   start() reset() escape() step() stepBack() setMode(0 Run | 1 Slow | 2 Step)
 //   modeBar(position) timerTick() resume()       each returns whether a run goes on in
 //                                               the next time slice (see below)
+//   timerState() -> {enabled, interval}          Timer1, which the page runs
 //   setInput(text, caret) enter()               the input window (caret in bytes, CR LF)
 //   toggleViewBreakpoint(line) setSourceBreakpoints([lines]) -> [lines]
 //   state(all) -> what changed since the last call (all: everything)
@@ -218,6 +219,13 @@ class Workbench : public TCPUFormShell {
     return Drive([&] { Cpu().ResumeRun(); });
   }
   bool sliceWaiting() const { return FSliceCut; }
+  // Timer1 as it stands, for catching up ticks without a full state.
+  val timerState() const {
+    val o = val::object();
+    o.set("enabled", Form().TimerEnabled());
+    o.set("interval", Form().TimerInterval());
+    return o;
+  }
 
   // --- Input window --------------------------------------------------------------------
 
@@ -503,6 +511,7 @@ EMSCRIPTEN_BINDINGS(vorlux) {
       .function("timerTick", &Workbench::timerTick)
       .function("resume", &Workbench::resume)
       .function("sliceWaiting", &Workbench::sliceWaiting)
+      .function("timerState", &Workbench::timerState)
       .function("setInput", &Workbench::setInput)
       .function("focusInput", &Workbench::focusInput)
       .function("enter", &Workbench::enter)

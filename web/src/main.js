@@ -226,6 +226,7 @@ let timer = null;
 let timerInterval = 1000;
 let timerLast = 0;
 function setTimer(enabled, interval) {
+  if (enabled && timer && interval === timerInterval) return;
   timerInterval = interval;
   if (timer) { clearInterval(timer); timer = null; }
   if (!enabled) return;
@@ -237,11 +238,13 @@ function onTick() {
   const now = performance.now();
   let due = interval4(now);
   let more = false;
-  while (due-- > 0 && timer) {
-    more = core.timerTick() || more;
-    refresh();
-    if (more) break;
+  while (due-- > 0 && timer && !more) {
+    more = core.timerTick();
+    // The timer's state after the tick, without painting in between.
+    const t = core.timerState();
+    if (!t.enabled) { setTimer(false, t.interval); break; }
   }
+  refresh();
   if (more) scheduleSlice();
 }
 function interval4(now) {
@@ -275,6 +278,7 @@ function refresh(all = false) {
   const doc = activeDoc();
   if (assembledDoc === doc) showStopLine(view, s.sliceWaiting ? 0 : s.stopLine);
   document.body.dataset.running = s.running ? 'ja' : 'nein';
+  document.body.dataset.steps = String(s.steps);
 }
 
 // A run-mode run goes on in slices; between two of them the page answers.
