@@ -28,8 +28,16 @@ function load(key, fallback) {
     return v === null ? fallback : JSON.parse(v);
   } catch { return fallback; }
 }
+let storeFailed = false;
 function store(key, value) {
-  try { localStorage.setItem(kStore + key, JSON.stringify(value)); } catch { /* full: kept in the page */ }
+  try {
+    localStorage.setItem(kStore + key, JSON.stringify(value));
+    storeFailed = false;
+  } catch {
+    if (storeFailed) return;
+    storeFailed = true;
+    showMessage('Der Speicher des Browsers ist voll: Die Texte bleiben nur, solange diese Seite offen ist. Lade sie mit „Speichern“ herunter oder schließe nicht benötigte Editorfenster.');
+  }
 }
 
 // --- Text in the model's form: CR LF line breaks, caret in bytes ----------------------
@@ -120,6 +128,7 @@ function renderTabs() {
     tab.setAttribute('aria-selected', String(i === active));
     tab.tabIndex = i === active ? 0 : -1;
     tab.textContent = d.name;
+    tab.setAttribute('aria-label', d.name);
     tab.addEventListener('click', (e) => { if (!e.target.classList.contains('tab-close')) activate(i); });
     const close = document.createElement('button');
     close.type = 'button';

@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openBrowser, byName, textOf } from './browser.mjs';
@@ -39,7 +40,7 @@ async function typeSource(page, lines) {
     if (i + 1 < lines.length) await page.keyboard.press('Enter');
   }
 }
-const editorText = (page) => page.evaluate(() => [...document.querySelectorAll('.cm-content .cm-line')].map((l) => l.textContent).join('\n'));
+const editorText = async (page) => (await byName(page, 'Quelltext', 'textbox')).evaluate((e) => [...e.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n'));
 async function waitStatus(page, text, timeout = 5000) {
   await page.waitForFunction((t) => document.querySelector('[role=status][aria-label=Status]').textContent === t,
     { timeout }, ` Status: ${text}`);
@@ -60,7 +61,7 @@ test('der Weg des Lernenden: Summenprogramm tippen, assemblieren, im Run-Modus r
   await typeSource(page, readmeProgram());
   assert.equal(await editorText(page), readmeProgram().join('\n'));
   await (await byName(page, 'Assemblieren', 'button')).click();
-  await page.waitForFunction(() => document.getElementById('editorMessage').textContent.includes('ohne Fehler assembliert'));
+  await waitStatus(page, 'Rechner im Wartestand');
   await (await byName(page, 'Run', 'radio')).click();
   await (await byName(page, 'Starten', 'button')).click();
   await enterNumbers(page, [5, 7, 0]);
@@ -136,6 +137,31 @@ test('Prüfen der mitgelieferten Aufgabe summe.aufgabe', async () => {
   await (await byName(page, 'Prüfen', 'button')).click();
   assert.equal(await textOf(score), '0 von 4 Fällen bestanden');
   await page.close();
+});
+
+test('Dateien vom Gerät: ein Quelltext in einem neuen Editor, eine Aufgabe zum Prüfen', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlux-web-'));
+  try {
+    // Windows-1252 bytes (an ä in the comment): read as such, saved in the same encoding.
+    const source = Buffer.concat([Buffer.from('* Z'), Buffer.from([0xE4]), Buffer.from('hler\r\n' +
+      fs.readFileSync(path.join(root, 'examples', 'summe.ass'), 'latin1').split('\r\n').slice(1).join('\r\n'))]);
+    fs.writeFileSync(path.join(dir, 'ZAEHLER.ASS'), source);
+    fs.copyFileSync(path.join(root, 'aufgaben', 'summe.aufgabe'), path.join(dir, 'eigene.aufgabe'));
+    const page = await b.page();
+    const [chooser] = await Promise.all([page.waitForFileChooser(), (await byName(page, 'Öffnen…', 'button')).click()]);
+    await chooser.accept([path.join(dir, 'ZAEHLER.ASS')]);
+    await page.waitForSelector('aria/ZAEHLER.ASS[role="tab"]');
+    assert.equal((await editorText(page)).split('\n')[0], '* Zähler');
+    await (await byName(page, 'Aufgaben', 'button')).click();
+    const [exerciseChooser] = await Promise.all([page.waitForFileChooser(), (await byName(page, 'Aufgabe vom Gerät öffnen…', 'button')).click()]);
+    await exerciseChooser.accept([path.join(dir, 'eigene.aufgabe')]);
+    await page.waitForFunction(() => document.getElementById('exerciseList').value === 'eigene.aufgabe');
+    await (await byName(page, 'Prüfen', 'button')).click();
+    assert.equal(await textOf(await byName(page, 'Ergebnis', 'status')), '4 von 4 Fällen bestanden');
+    await page.close();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('ein Neuladen behält den Text und die Haltepunkte', async () => {
