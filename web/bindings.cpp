@@ -11,6 +11,7 @@
 //   modeBar(position) timerTick() resume()       each returns whether a run goes on in
 //                                               the next time slice (see below)
 //   timerState() -> {enabled, interval}          Timer1, which the page runs
+//   menu() -> {assemble, start, reset, stepBack, saveCod, load}   which commands are enabled
 //   setInput(text, caret) enter()               the input window (caret in bytes, CR LF)
 //   toggleViewBreakpoint(line) setSourceBreakpoints([lines]) -> [lines]
 //   state(all) -> what changed since the last call (all: everything)
@@ -40,6 +41,7 @@
 #include "settings/settings.h"
 #include "workbench/assemble_and_load.h"
 #include "workbench/exercise.h"
+#include "workbench/menu_state.h"
 #include "workbench/source_map.h"
 #include "workbench/workflow.h"
 
@@ -219,6 +221,27 @@ class Workbench : public TCPUFormShell {
     return Drive([&] { Cpu().ResumeRun(); });
   }
   bool sliceWaiting() const { return FSliceCut; }
+  // Which commands are enabled, by the main window's rules: the editor's with an editor
+  // active, the machine's with the machine window active (the page shows both at once).
+  val menu() const {
+    TMenuSituation situation;
+    situation.ChildWindows = 2;
+    situation.CPUWindowOpen = true;
+    situation.ProgramLoaded = Cpu().Loaded;
+    situation.RunLoopActive = FSliceCut || Cpu().InRunLoop();
+    situation.Active = TWindowKind::Editor;
+    const TMenuState editor = MenuState(situation);
+    situation.Active = TWindowKind::Machine;
+    const TMenuState machine = MenuState(situation);
+    val o = val::object();
+    o.set("assemble", editor.Enabled("AssemblyBtn"));
+    o.set("start", machine.Enabled("RunBtn"));
+    o.set("reset", machine.Enabled("ResetBtn"));
+    o.set("stepBack", machine.Enabled("StepBackItem"));
+    o.set("saveCod", machine.Enabled("CodSaveBtn"));
+    o.set("load", machine.Enabled("LoadBtn"));
+    return o;
+  }
   // Timer1 as it stands, for catching up ticks without a full state.
   val timerState() const {
     val o = val::object();
@@ -512,6 +535,7 @@ EMSCRIPTEN_BINDINGS(vorlux) {
       .function("resume", &Workbench::resume)
       .function("sliceWaiting", &Workbench::sliceWaiting)
       .function("timerState", &Workbench::timerState)
+      .function("menu", &Workbench::menu)
       .function("setInput", &Workbench::setInput)
       .function("focusInput", &Workbench::focusInput)
       .function("enter", &Workbench::enter)

@@ -286,6 +286,12 @@ function refresh(all = false) {
   // The machine's line in the editor of the program it runs.
   const doc = activeDoc();
   if (assembledDoc === doc) showStopLine(view, s.sliceWaiting ? 0 : s.stopLine);
+  const menu = core.menu();
+  $('assemble').disabled = !menu.assemble;
+  $('start').disabled = !menu.start;
+  $('reset').disabled = !menu.reset;
+  $('stepBack').disabled = !menu.stepBack;
+  $('saveCod').disabled = !menu.saveCod;
   document.body.dataset.running = s.running ? 'ja' : 'nein';
   document.body.dataset.steps = String(s.steps);
 }
@@ -534,8 +540,6 @@ function wire() {
     download(d.name, M.Workbench.encode(activeText(), d.encoding ?? kEncodingUtf8));
   });
   $('saveCod').addEventListener('click', () => {
-    const s = core.state(false);
-    if (!s.loaded) { showMessage('Es ist kein Programm geladen.'); refresh(); return; }
     const name = core.programName().replace(/\.cod$/i, '') + '.cod';
     download(name.split(/[\\/:]/).pop(), M.Workbench.encode(core.codText(), kEncodingUtf8));
     refresh();
@@ -584,10 +588,10 @@ function wire() {
       e.preventDefault();
     } else if (e.key === 'Enter' && e.ctrlKey) {
       e.preventDefault();
-      assemble();
+      if (!$('assemble').disabled) assemble();
     } else if (e.key === 'F8') {
       e.preventDefault();
-      drive(core.start());
+      if (!$('start').disabled) drive(core.start());
     } else if (e.key === 'F1') {
       e.preventDefault();
       togglePanel('helpPanel', true);
@@ -596,7 +600,7 @@ function wire() {
       drive(core.step());
     } else if (e.key === 'Backspace' && !inEditor && !inField) {
       e.preventDefault();
-      core.stepBack();
+      if (!$('stepBack').disabled) core.stepBack();
       refresh();
     }
   });
