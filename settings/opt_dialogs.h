@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings.h"
+
 namespace vorlux {
 
 // --- Texts -----------------------------------------------------------------------------
@@ -55,11 +57,7 @@ using TBoxes = std::array<bool, 16>;
 TBoxes BoxesOf(uint16_t word);
 uint16_t WordOf(const TBoxes& boxes);
 
-// --- Memory size -----------------------------------------------------------------------
-
-// The position the size bar settles on: inside kMinMemSize..kMaxMemSize and even (an odd
-// position goes to the even one just below).
-int EvenMemSize(int position);
+// --- Memory size: EvenMemSize (settings.h) --------------------------------------------
 
 // --- What the models ask of their window -----------------------------------------------
 

@@ -15,6 +15,12 @@ uint16_t StackActivation = kDefaultStackActivation;
 uint16_t MemSize = kDefaultMemSize;
 std::string SystemPassword = InitialSystemPassword();
 
+int EvenMemSize(int position) {
+  if (position < kMinMemSize) position = kMinMemSize;
+  if (position > kMaxMemSize) position = kMaxMemSize;
+  return position % 2 != 0 ? position - 1 : position;
+}
+
 void ResetSettings() {
   RegActivation = kDefaultRegActivation;
   StackActivation = kDefaultStackActivation;

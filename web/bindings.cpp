@@ -19,6 +19,7 @@
 //   exercise(text) -> {ok, error, title, text, memSize, registers, stacks, cases}
 //   check(exerciseText, name, sourceText) -> {ok, error, score, cases: [...]}
 //   decode(bytes) -> {text, encoding}  encode(text, encoding) -> bytes
+//   evenMemSize(size) -> the memory size the settings take
 //
 // Run mode in time slices: a run-mode loop gives the page back after about kSliceMs
 // milliseconds (the machine stops as at a step limit, the run goes on); the page calls
@@ -136,7 +137,7 @@ struct TDirty {
 class Workbench : public TCPUFormShell {
  public:
   Workbench(int memSize, int registers, int stacks) {
-    MemSize = static_cast<uint16_t>(std::clamp(memSize, int(kMinMemSize), int(kMaxMemSize)));
+    MemSize = static_cast<uint16_t>(EvenMemSize(memSize));
     RegActivation = static_cast<uint16_t>(registers);
     StackActivation = static_cast<uint16_t>(stacks);
     FMachine = std::make_unique<TMenuMachine>();
@@ -432,6 +433,7 @@ class Workbench : public TCPUFormShell {
     std::string lines = JoinLinesCrLf(SplitLines(text));
     return ByteArray(EncodeText(lines, static_cast<TextEncoding>(encoding)));
   }
+  static int evenMemSize(int size) { return EvenMemSize(size); }
   static std::string statusText(int code) { return std::string(StatusText(code)); }
 
   // --- The shell -----------------------------------------------------------------------
@@ -552,6 +554,7 @@ EMSCRIPTEN_BINDINGS(vorlux) {
       .class_function("check", &Workbench::check)
       .class_function("decode", &Workbench::decode)
       .class_function("encode", &Workbench::encode)
+      .class_function("evenMemSize", &Workbench::evenMemSize)
       .class_function("statusText", &Workbench::statusText);
 }
 

@@ -568,7 +568,7 @@ function wire() {
   });
   $('check').addEventListener('click', check);
   $('applySettings').addEventListener('click', () => {
-    const mem = Math.max(256, Math.min(4096, Number($('memSize').value) || 1024));
+    const mem = M.Workbench.evenMemSize(Math.trunc(Number($('memSize').value)) || 0);
     applySettings({ memSize: mem, registers: maskOf('regChecks'), stacks: maskOf('stackChecks') });
   });
   for (const page of Object.keys(assets.help).filter((p) => p.endsWith('.html')))
