@@ -63,6 +63,16 @@ build() {  # build PRESET [cmake options...]: configure and build with CMakePres
   cmake --build --preset "$preset" -j "$jobs"
 }
 
+# The browser edition (web/build.sh): false, after its warning, when its npm packages
+# cannot be had on this machine.
+build_web() {
+  local rc=0
+  web/build.sh || rc=$?
+  [ "$rc" = 0 ] && return 0
+  [ "$rc" = 75 ] && return 1
+  exit "$rc"
+}
+
 case "${1:-}" in
   start)
     install_missing
@@ -73,7 +83,7 @@ case "${1:-}" in
     install_missing
     build release
     ctest --preset release -j "$jobs"
-    web/build.sh && (cd web && node --test tests/)  # the browser edition in headless Chromium
+    if build_web; then (cd web && node --test tests/); fi  # the browser edition in headless Chromium
     build sanitize
     ctest --preset sanitize -j "$jobs"
     fuzz/run.sh 20  # each fuzz harness briefly; fuzz/run.sh 600 for a long run
@@ -81,12 +91,12 @@ case "${1:-}" in
   package)
     install_missing
     shift
-    web/build.sh  # the browser edition, shipped in /usr/share/vorlux/web
+    build_web || true  # the browser edition, shipped in /usr/share/vorlux/web
     build deb "$@"  # the deb preset's build makes the target "package"
     ;;
   web)
     install_missing
-    web/build.sh
+    build_web || exit 1
     exec node web/serve.mjs build-web/site
     ;;
   *)
