@@ -353,10 +353,18 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
+let focusBeforeMessage = null;
 function showMessage(text) {
+  if ($('messageBox').hidden) focusBeforeMessage = document.activeElement;
   $('messageText').textContent = text;
   $('messageBox').hidden = false;
   $('messageOk').focus();
+}
+
+function closeMessage() {
+  $('messageBox').hidden = true;
+  focusBeforeMessage?.focus?.();
+  focusBeforeMessage = null;
 }
 
 async function openFile(file) {
@@ -574,13 +582,13 @@ function wire() {
   for (const page of Object.keys(assets.help).filter((p) => p.endsWith('.html')))
     $('helpPages').append(new Option(assets.helpTitles[page] || page, page));
   $('helpPages').addEventListener('change', (e) => showHelp(e.target.value));
-  $('messageOk').addEventListener('click', () => { $('messageBox').hidden = true; });
+  $('messageOk').addEventListener('click', closeMessage);
 
   document.addEventListener('keydown', (e) => {
     const inEditor = view.hasFocus;
     const inField = e.target.closest?.('textarea, input, select');
     if (e.key === 'Escape') {
-      if (!$('messageBox').hidden) { $('messageBox').hidden = true; return; }
+      if (!$('messageBox').hidden) { closeMessage(); return; }
       const open = document.querySelector('.side-panel:not([hidden])');
       core.escape();
       refresh();
