@@ -41,8 +41,12 @@ try {
       new MutationObserver((_, o) => {
         if (status.textContent.includes('Programm beendet')) { o.disconnect(); resolve(performance.now() - t0); }
       }).observe(status, { childList: true, characterData: true, subtree: true });
+      window.vorluxSlices.count = 0;
+      window.vorluxSlices.coreMs = 0;
       document.getElementById('start').click();
     }));
+    const slices = await page.evaluate(() => window.vorluxSlices);
+    console.log(`  Chromium: ${ms.toFixed(0)} ms, ${slices.count} Zeitscheiben danach, ${slices.coreMs.toFixed(0)} ms davon im Kern`);
     browserBest = Math.min(browserBest, ms);
   }
 } finally {

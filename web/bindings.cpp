@@ -52,7 +52,7 @@ namespace vorlux::web {
 
 namespace {
 
-constexpr double kSliceMs = 12.0;
+constexpr double kSliceMs = 20.0;
 // Instructions of a run-mode loop between two looks at the clock.
 constexpr int kMessageBatch = 1 << 15;
 
@@ -197,6 +197,8 @@ class Workbench : public TCPUFormShell {
   void escape() {
     char key = 27;
     Form().FormKeyPress(key);
+    // A run stopped between two slices has none to come.
+    if (!Cpu().Running) FSliceCut = false;
   }
   // The space bar with the focus outside the input window (the touch button "Schritt").
   bool step() {
@@ -302,16 +304,24 @@ class Workbench : public TCPUFormShell {
     o.set("steps", static_cast<double>(Cpu().Steps()));
     if (FDirty.Status) o.set("status", Form().StatusLineText());
     if (FDirty.Caption) o.set("caption", Form().Caption());
+    // Between two slices of a run-mode run the displays lag behind, as run mode has them:
+    // what they have to show waits for the end of the run.
+    const bool lagging = FSliceCut && !all;
     val regs = val::object();
-    for (int i = 0; i < kRegisterCount; ++i)
-      if (FDirty.Registers & (1u << i)) regs.set(i, Display(Form().RegisterDisplay(i)));
-    o.set("registers", regs);
     val stacks = val::object();
-    for (int j = 0; j < kStackCount; ++j)
-      if (FDirty.Stacks & (1u << j)) stacks.set(j, Display(Form().StackDisplay(j)));
-    o.set("stacks", stacks);
     val views = val::array();
-    for (int v = 0; v < 2; ++v) views.set(v, ViewState(static_cast<TView>(v)));
+    if (lagging) {
+      views.set(0, val::object());
+      views.set(1, val::object());
+    } else {
+      for (int i = 0; i < kRegisterCount; ++i)
+        if (FDirty.Registers & (1u << i)) regs.set(i, Display(Form().RegisterDisplay(i)));
+      for (int j = 0; j < kStackCount; ++j)
+        if (FDirty.Stacks & (1u << j)) stacks.set(j, Display(Form().StackDisplay(j)));
+      for (int v = 0; v < 2; ++v) views.set(v, ViewState(static_cast<TView>(v)));
+    }
+    o.set("registers", regs);
+    o.set("stacks", stacks);
     o.set("views", views);
     if (FDirty.Output) {
       o.set("output", OutputLines(0));
@@ -331,7 +341,17 @@ class Workbench : public TCPUFormShell {
     }
     if (FDirty.Focus) o.set("focus", static_cast<int>(Form().Focus()));
     if (!FDirty.Messages.empty()) o.set("messages", StringList(FDirty.Messages));
-    FDirty = TDirty{};
+    TDirty kept;
+    if (lagging) {
+      kept.Registers = FDirty.Registers;
+      kept.Stacks = FDirty.Stacks;
+      for (int v = 0; v < 2; ++v) {
+        kept.View[v] = FDirty.View[v];
+        kept.ViewLines[v] = std::move(FDirty.ViewLines[v]);
+        kept.Selection[v] = FDirty.Selection[v];
+      }
+    }
+    FDirty = std::move(kept);
     FDirty.OutputFrom = static_cast<size_t>(Form().Output().Count());
     return o;
   }

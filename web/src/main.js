@@ -171,7 +171,7 @@ function buildMachine() {
 }
 
 function applyDisplay(el, d) {
-  el.out.textContent = d.text;
+  if (el.out.textContent !== d.text) el.out.textContent = d.text;
   if (el.label.textContent !== d.label) {
     el.label.textContent = d.label;
     el.out.setAttribute('aria-label', d.label);
@@ -292,16 +292,23 @@ function refresh(all = false) {
   $('reset').disabled = !menu.reset;
   $('stepBack').disabled = !menu.stepBack;
   $('saveCod').disabled = !menu.saveCod;
-  document.body.dataset.running = s.running ? 'ja' : 'nein';
-  document.body.dataset.steps = String(s.steps);
+  // Only what changed: an attribute of the body makes the browser restyle the page.
+  const running = s.running ? 'ja' : 'nein';
+  if (document.body.dataset.running !== running) document.body.dataset.running = running;
+  if (!s.sliceWaiting) document.body.dataset.steps = String(s.steps);
 }
 
 // A run-mode run goes on in slices; between two of them the page answers.
 let slicePending = false;
 const sliceChannel = new MessageChannel();
+// How the slices went, for the benchmark: their number and the time spent in the core.
+window.vorluxSlices = { count: 0, coreMs: 0 };
 sliceChannel.port1.onmessage = () => {
   slicePending = false;
+  const t0 = performance.now();
   const more = core.resume();
+  window.vorluxSlices.count += 1;
+  window.vorluxSlices.coreMs += performance.now() - t0;
   refresh();
   if (more) scheduleSlice();
 };
