@@ -14,6 +14,7 @@ uint16_t RegActivation = kDefaultRegActivation;
 uint16_t StackActivation = kDefaultStackActivation;
 uint16_t MemSize = kDefaultMemSize;
 std::string SystemPassword = InitialSystemPassword();
+bool StoredPasswordDamaged = false;
 
 int EvenMemSize(int position) {
   if (position < kMinMemSize) position = kMinMemSize;
@@ -26,6 +27,7 @@ void ResetSettings() {
   StackActivation = kDefaultStackActivation;
   MemSize = kDefaultMemSize;
   SystemPassword = InitialSystemPassword();
+  StoredPasswordDamaged = false;
 }
 
 }  // namespace vorlux
