@@ -72,6 +72,12 @@ inline int CompareResult(int16_t a, int16_t b) { return a == b ? 8 : (a < b ? 4 
 
 // Executes one instruction. In the quiet state every place that reaches the window answers
 // Declined instead, before the instruction has changed anything.
+//
+// The jump target bias: every jump (BALR, BR, BAL and the branch family) sets the
+// instruction counter to its target minus the length of the jumping instruction (2 for
+// the RR forms, 4 for the RX forms), because the counter is advanced past the instruction
+// that has just run before the next one is fetched; that one is then the one at the
+// target. Between the two the counter holds the biased value (a jump to 0 leaves -4).
 template <class TState>
 inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
   constexpr bool quiet = TState::Quiet;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "machine/cpu_execute.h"
+#include "machine/operations.h"
 
 namespace vorlux {
 
@@ -21,11 +22,6 @@ void TCPU::IncBefCounter() {
   if (GetReg(BefZaehler) >= static_cast<int16_t>(FMemSize)) FWindow->ShowStatus(StatusMemoryOverflow);
 }
 
-namespace {
-bool AddressesDataWord(int op) {
-  return op == OpLA || op == OpSTA || (op >= OpLDA && op <= OpDIV) || op == OpINI || op == OpOUTI;
-}
-}  // namespace
 
 template <bool kBreakpoints>
 __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
@@ -82,7 +78,7 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
     const int b = Memory[ic + 1];
     int16_t op2 = 0;
     if (kind == kOpRX) op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
-    const TOperands o{op, kind, b >> 4, b & 0x0F, b >> 4 == kAlwaysMask, op2};
+    const TOperands o{op, kind, b >> 4, b & 0x0F, IsBR(op, b), op2};
     // Declined: nothing has changed.
     if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) break;
     if (kind == kOpRX) adrReg = op2;
@@ -161,7 +157,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     if (ende && runMode) w.RefreshMemoryViews();
     if (ende || !runMode) {
       w.ShowAddress(Command.Adr, ProgSpeicher);
-      if (AddressesDataWord(op))
+      if (ShowsDataOperand(op))
         w.ShowAddress(Command.Op2, DatenSpeicher);
       else if (ende && runMode)
         w.ShowAddress(0, DatenSpeicher);
@@ -209,7 +205,7 @@ void TCPU::ShowMachine() {
   TCPUWindow& w = *FWindow;
   w.RefreshMemoryViews();
   w.ShowAddress(Command.Adr, ProgSpeicher);
-  w.ShowAddress(AddressesDataWord(GetReg(BefReg)) ? Command.Op2 : int16_t(0), DatenSpeicher);
+  w.ShowAddress(ShowsDataOperand(GetReg(BefReg)) ? Command.Op2 : int16_t(0), DatenSpeicher);
   w.ShowAllRegisters();
   w.ShowAllStacks();
 }
