@@ -114,7 +114,8 @@ int RunRun(const TOptions& o) {
       }
     } else if (o.Mode == TRunMode::Slow && m.Form.TimerEnabled()) {
       m.Form.Timer1Timer();  // the next tick
-    } else if (o.Mode == TRunMode::Step && m.Cpu.Running) {
+    } else if (o.Mode == TRunMode::Step && m.Cpu.Running && m.Cpu.BreakpointStop() < 0) {
+      // (At a breakpoint the step driver stops, as run and slow mode do.)
       // The space bar, with the focus outside the input window.
       m.Form.SetFocus(TFocus::DatenSpeicher);
       m.Form.KeyPress(' ');

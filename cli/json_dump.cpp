@@ -13,7 +13,11 @@ std::string DumpJson(const TCPUFormModel& form, uint64_t inputRead) {
   const int status = form.LastStatus();
   j += "  \"status\": " + std::to_string(status) + ",\n";
   j += "  \"status_text\": ";
-  AppendJsonString(j, StatusText(status));
+  // The status line's text (a step back names how many instructions it took back).
+  const std::string& line = form.StatusLineText();
+  const std::string prefix = " Status: ";
+  AppendJsonString(j, line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size())
+                                                                  : std::string(StatusText(status)));
   j += ",\n  \"steps\": " + std::to_string(cpu.Steps()) + ",\n";
   j += "  \"registers\": [";
   for (int i = 0; i < kRegisterCount; ++i) {

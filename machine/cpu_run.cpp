@@ -133,6 +133,18 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       deferred = true;
       if (RunQuietly()) continue;
     }
+    const int16_t ic = GetReg(BefZaehler);
+    // A counter at or beyond the memory size ends the run before anything is fetched
+    // there, in every mode, and before the step limit counts: the machine stands as the
+    // last instruction left it, the counter beyond the memory (status 7).
+    if (ic >= static_cast<int16_t>(FMemSize)) {
+      ProgEnde();
+      ende = true;
+      w.SetTimerEnabled(false);
+      if (deferred || w.RunModeSelected()) ShowMachine();
+      deferred = false;
+      break;
+    }
     // Every instruction passes the breakpoint check, here and in RunQuietly's loop.
     if (FSteps >= FStepLimit) {
       FStepLimitReached = true;
@@ -141,7 +153,6 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       w.RunStopped();
       return;
     }
-    const int16_t ic = GetReg(BefZaehler);
     if (StopsAtBreakpoint(ic)) {
       StopAtBreakpoint(ic);  // shows the machine as it stands
       deferred = false;
@@ -163,13 +174,9 @@ __attribute__((flatten)) void TCPU::ProgRun() {
         w.ShowAddress(0, DatenSpeicher);
     }
     ok = true;
-    // A counter at or beyond the memory size ends the run before anything there runs, as
-    // a slow or step run ends before it: every mode executes the same instructions.
-    if (ic < static_cast<int16_t>(FMemSize)) {
-      if (FTrace) FTrace(FTraceContext, *this);
-      ExecuteCommand(ok);
-      ++FSteps;
-    }
+    if (FTrace) FTrace(FTraceContext, *this);
+    ExecuteCommand(ok);
+    ++FSteps;
     FExecutedAtIC = ok;
     FHoldAtIC = false;
     if (ende && w.RunModeSelected()) {
@@ -184,7 +191,9 @@ __attribute__((flatten)) void TCPU::ProgRun() {
         w.SetTimerEnabled(true);
       } else {
         w.SetTimerEnabled(false);
-        if (w.RunModeSelected() && !ende) IncBefCounter();
+        // An instruction that met a memory fault stays the current one, as in slow and
+        // step mode.
+        if (w.RunModeSelected() && !ende && !FAbbruch) IncBefCounter();
       }
     }
     if (ok && op == OpINI) FAwaitingInput = true;

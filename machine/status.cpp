@@ -32,4 +32,9 @@ std::string StatusLine(int code) {
   return s;
 }
 
+std::string SteppedBackText(uint64_t count) {
+  if (count == 1) return std::string(StatusText(StatusSteppedBack));
+  return "Schritt zurück: " + std::to_string(count) + " Befehle zurückgenommen";
+}
+
 }  // namespace vorlux

@@ -212,7 +212,7 @@ void TCPUFormModel::FormClose(TCloseAction& action) {
 // --- Status line and caption -------------------------------------------------------------
 
 void TCPUFormModel::ShowStatus(TStatus code) {
-  if (code != FLastStatus || FStatusLine.empty()) {
+  if (code != FLastStatus || FStatusLine.empty() || code == StatusSteppedBack) {
     FLastStatus = code;
     FStatusLine = StatusLine(code);
   }
@@ -620,6 +620,10 @@ void TCPUFormModel::Timer1Timer() {
   }
   if (FCpu.ProgEnde()) {
     SetTimerEnabled(false);
+    // The tick finds the end (the counter beyond the memory after a jump, or the abort
+    // flag an input stored outside the memory set): the run ends here as a continue in
+    // step mode ends it, with the counter past the last instruction and Running false.
+    if (FCpu.Running) ContinueRun();
     return;
   }
   if (RunModeSelected()) SetTimerEnabled(false);
@@ -839,6 +843,9 @@ void TCPUFormModel::StepBack(uint64_t count) {
   const int16_t ic = FCpu.GetReg(BefZaehler);
   if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
   ShowStatus(StatusSteppedBack);
+  // The status names how many instructions went.
+  FStatusLine = " Status: " + SteppedBackText(count);
+  if (FShell) FShell->RepaintStatus();
   RunStopped();
 }
 

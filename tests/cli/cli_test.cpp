@@ -243,6 +243,10 @@ TEST_F(CliTest, DumpNamesTheBreakpointAndTheInputRead) {
   EXPECT_NE(b.find("\"steps\": 1,"), std::string::npos) << b;
   EXPECT_NE(b.find("\"input_read\": 0,"), std::string::npos) << b;
   EXPECT_NE(b.find("\"registers\": [4, 0, 0, 65, 0, 0,"), std::string::npos) << b;
+  EXPECT_NE(b.find("\"status_text\": \"Schritt zurück: 4 Befehle zurückgenommen\""), std::string::npos) << b;
+  Run("run summe.ass --break 20 --back 1 --dump b1.json", "5\n7\n0\n");
+  EXPECT_NE(Read("b1.json").find("\"status_text\": \"Schritt zurück: ein Befehl zurückgenommen\""),
+            std::string::npos);
   // Lines that do not convert count as read.
   Run("run summe.ass --dump c.json", "x\n3\n0\n");
   const std::string c = Read("c.json");
@@ -330,7 +334,24 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
                    "         STA   0,X\r\n         OUTI  X\r\n         EOJ\r\n"
                    "X        DS    F\r\n         END\r\n");
   Write("pop.ass", "         LA    1,5\r\n         POP   1,0\r\n         EOJ\r\n         END\r\n");
+  // BAL 1,3049 with 300 bytes of memory; LA 1,4000 and LDA 0,200(1); nine NOPR and then
+  // that BAL as the tenth instruction.
+  Write("bal.cod", "0\r\n0\r\n69\r\n16\r\n11\r\n233\r\n10\r\n4\r\n");
+  Write("lda.cod", "0\r\n0\r\n65\r\n16\r\n15\r\n160\r\n88\r\n1\r\n0\r\n200\r\n10\r\n4\r\n");
+  std::string nine = "0\r\n0\r\n";
+  for (int k = 0; k < 18; ++k) nine += "0\r\n";
+  Write("tenth.cod", nine + "69\r\n16\r\n11\r\n233\r\n10\r\n4\r\n");
+  const char* const kOverflow = " Status: Laufzeitfehler (Speicherüberlauf), Programm angehalten\n";
   const TCase cases[] = {
+      {"a branch beyond memory", "run bal.cod --mem-size 300", "", "", kOverflow, 2},
+      {"a word beyond memory", "run lda.cod", "", "",
+       " Status: Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten\n", 2},
+      {"the step limit's last instruction leaves memory", "run tenth.cod --mem-size 300 --max-steps 10",
+       "", "", kOverflow, 2},
+      {"the step limit before", "run tenth.cod --mem-size 300 --max-steps 9", "", "",
+       "Schrittgrenze erreicht\n", 3},
+      {"a breakpoint", "run summe.ass --break FERTIG", "5\n7\n0\n", "",
+       " Status: Programm am Haltepunkt angehalten\n", 5},
       {"LA of an odd number", "run la7.ass", "", "7\n", " Status: Programm beendet\n", 0},
       {"a word at an odd address", "run odd.ass", "", "7\n", " Status: Programm beendet\n", 0},
       {"POP on an empty stack", "run pop.ass", "", "",
@@ -352,7 +373,7 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
       // A run that has ended leaves the same machine; one that waits shows its mode.
       const std::string dump = Read("d.json");
       if (runDump.empty()) runDump = dump;
-      if (c.Exit == 0 || c.Exit == 2) {
+      if (c.Exit == 0 || c.Exit == 2 || c.Exit == 5) {
         EXPECT_EQ(dump, runDump) << c.Name << mode;
       }
     }
