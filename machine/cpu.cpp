@@ -35,7 +35,7 @@ TMnemonic TMnemonic::Of(std::string_view text) {
   return m;
 }
 
-TCPU::TCPU(bool& abbruch, const uint16_t& memSize) : FAbbruch(abbruch), FMemSize(memSize) {
+TCPU::TCPU(bool& abbruch, const uint16_t& memSize) : FAbbruch(&abbruch), FMemSize(memSize) {
   SetOpKinds();
 }
 
@@ -81,10 +81,12 @@ void TCPU::ClearRegister(int index) {
 void TCPU::StackCreate(int j, bool inactive) {
   Stacks[j].Inactive = inactive;
   Stacks[j].Items = std::vector<int16_t>();
+  Stacks[j].ForgetRecord();
 }
 
 void TCPU::StackClear(int j) {
   Stacks[j].Items.clear();
+  Stacks[j].ForgetRecord();
   FWindow->ShowStack(j);
 }
 
@@ -102,7 +104,7 @@ int16_t TCPU::StackPop(int j) {
 
 void TCPU::MemoryFault() {
   FWindow->ShowStatus(StatusInvalidAddress);
-  FAbbruch = true;
+  *FAbbruch = true;
 }
 
 void TCPU::SetMnemonics() {

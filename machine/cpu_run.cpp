@@ -13,7 +13,7 @@ bool TCPU::ProgEndeSlow() {
   const bool eoj = GetReg(BefReg) == OpEOJ;
   if (beyond) FWindow->ShowStatus(StatusMemoryOverflow);
   if (eoj) FWindow->ShowStatus(StatusEnded);
-  return eoj || beyond || FAbbruch;
+  return eoj || beyond || *FAbbruch;
 }
 
 void TCPU::IncBefCounter() {
@@ -59,6 +59,7 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
     w.SetMessageCountdown(countdown - static_cast<int>(done) + unmade);
     if (done > 0) {
       FHoldAtIC = false;
+      FChangesKnown = false;  // LastChanges finds them by a replay
       const int op = Memory[lastIC];
       RegValues[BefReg] = static_cast<int16_t>(op);
       SetCommandFrom(lastIC, op, Memory[lastIC + 1], FOpKind[op] == kOpRX ? adrReg : 0);
@@ -128,7 +129,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
     // stops before any instruction that must show, post, fault, wait or end, and that one
     // runs through the iteration below.
     // (Whatever it does, an instruction in run mode follows: the displays lag behind.)
-    if (FQuietLoop && w.RunModeSelected() && !FAbbruch && !w.TimerEnabled() &&
+    if (FQuietLoop && w.RunModeSelected() && !*FAbbruch && !w.TimerEnabled() &&
         FTrace == nullptr) {
       deferred = true;
       if (RunQuietly()) continue;
@@ -158,6 +159,11 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       deferred = false;
       break;
     }
+    // The change marks of this instruction start from the machine as it stands.
+    std::memcpy(FBeforeRegisters, RegValues, sizeof FBeforeRegisters);
+    FChangedStacks = 0;
+    FChangedWord = -1;
+    FChangesKnown = true;
     GetCommand(ic, Command);
     const int op = GetMem(ic);
     SetReg(BefReg, op);
@@ -183,7 +189,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
       w.ShowAllRegisters();
       w.ShowAllStacks();
     }
-    const bool stop = op == OpINI || !w.RunModeSelected() || FAbbruch;
+    const bool stop = op == OpINI || !w.RunModeSelected() || *FAbbruch;
     if (!ok) {
       w.SetTimerEnabled(false);
     } else if (op != OpINI) {
@@ -193,7 +199,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
         w.SetTimerEnabled(false);
         // An instruction that met a memory fault stays the current one, as in slow and
         // step mode.
-        if (w.RunModeSelected() && !ende && !FAbbruch) IncBefCounter();
+        if (w.RunModeSelected() && !ende && !*FAbbruch) IncBefCounter();
       }
     }
     if (ok && op == OpINI) FAwaitingInput = true;
@@ -204,7 +210,7 @@ __attribute__((flatten)) void TCPU::ProgRun() {
   // mode) shows the machine as it stands, as the end does.
   if (deferred && !(ende && w.RunModeSelected())) ShowMachine();
   // An end, a run-time error or the abort flag ends the run: nothing steps on from here.
-  Running = !(ende || !ok || FAbbruch);
+  Running = !(ende || !ok || *FAbbruch);
   FInLoop = false;
   w.RunLoopLeft();
   w.RunStopped();
@@ -263,7 +269,7 @@ void TCPU::ResetRun() {
 
 void TCPU::AbortRun() {
   FWindow->SetTimerEnabled(false);
-  FAbbruch = true;
+  *FAbbruch = true;
   Running = false;
   FWindow->ShowStatus(StatusAborted);
   if (!FInLoop) FWindow->RunStopped();

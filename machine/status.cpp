@@ -37,4 +37,10 @@ std::string SteppedBackText(uint64_t count) {
   return "Schritt zurück: " + std::to_string(count) + " Befehle zurückgenommen";
 }
 
+std::string NoStepBackText(uint64_t reach) {
+  return "Schritt zurück nicht möglich: nur " +
+         (reach == 1 ? std::string("ein Befehl") : std::to_string(reach) + " Befehle") +
+         " aufgezeichnet";
+}
+
 }  // namespace vorlux

@@ -15,5 +15,7 @@ std::string StatusLine(int code);
 // The text of status 14 for a step back over count instructions ("ein Befehl
 // zurückgenommen", "3 Befehle zurückgenommen").
 std::string SteppedBackText(uint64_t count);
+// The text of status 16 when the history, cut short, reaches only `reach` instructions back.
+std::string NoStepBackText(uint64_t reach);
 
 }  // namespace vorlux

@@ -212,7 +212,8 @@ void TCPUFormModel::FormClose(TCloseAction& action) {
 // --- Status line and caption -------------------------------------------------------------
 
 void TCPUFormModel::ShowStatus(TStatus code) {
-  if (code != FLastStatus || FStatusLine.empty() || code == StatusSteppedBack) {
+  if (code != FLastStatus || FStatusLine.empty() || code == StatusSteppedBack ||
+      code == StatusNoStepBack) {
     FLastStatus = code;
     FStatusLine = StatusLine(code);
   }
@@ -830,6 +831,11 @@ void TCPUFormModel::StepBack(uint64_t count) {
   std::vector<int16_t> words;
   if (!FCpu.StepBack(count, &words)) {
     ShowStatus(StatusNoStepBack);
+    // A history cut short says how far it reaches.
+    if (FCpu.HistoryShortened() && FCpu.StepBackReach() > 0) {
+      FStatusLine = " Status: " + NoStepBackText(FCpu.StepBackReach());
+      if (FShell) FShell->RepaintStatus();
+    }
     return;
   }
   SetTimerEnabled(false);

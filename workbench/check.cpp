@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "common/text_file.h"
@@ -22,6 +23,7 @@ const char kTimeLimit[] = "Zeitlimit überschritten";
 const char kAwaitsInput[] = "Programm wartet auf weitere Eingabe";
 const char kOutputDiffers[] = "Ausgabe weicht ab";
 const char kCancelled[] = "Prüfung abgebrochen";
+const char kOutOfMemory[] = "Nicht genug Arbeitsspeicher für diesen Fall";
 
 // The window of a case's machine: nothing is shown; a cancel request stops the run as
 // the abort key does.
@@ -220,8 +222,21 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
                           const std::atomic<bool>* cancel) {
   TCheckResult result;
   result.Program = program.Name;
-  for (const TExerciseCase& c : exercise.Cases)
-    result.Cases.push_back(RunCase(exercise, program, c, cancel));
+  for (const TExerciseCase& c : exercise.Cases) {
+    try {
+      result.Cases.push_back(RunCase(exercise, program, c, cancel));
+    } catch (const std::bad_alloc&) {
+      // This program's case fails for it; the check goes on with the others.
+      TCaseResult r;
+      r.Name = c.Name;
+      r.Hidden = c.Hidden;
+      r.Input = c.Input;
+      r.Expected = c.Output;
+      r.Outcome = TCaseOutcome::RunError;
+      r.Reason = kOutOfMemory;
+      result.Cases.push_back(std::move(r));
+    }
+  }
   return result;
 }
 

@@ -222,12 +222,17 @@ TEST_F(CliTest, BreakpointsStopTheRun) {
        " Status: Programm beendet\n"
        " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet\n", 0},
   };
+  Write("loop.ass", "L        LA    1,1(1)\r\n         B     L\r\n");
   for (const auto& c : cases) {
     const TResult r = Run(c.Args, c.Input);
     EXPECT_EQ(r.Out, c.Out) << c.Name;
     EXPECT_EQ(r.Err, c.Err) << c.Name;
     EXPECT_EQ(r.Exit, c.Exit) << c.Name;
   }
+  // A history that lost the start of the run says how far it reaches.
+  const TResult r = Run("run loop.ass --max-steps 3000000 --back 2500000");
+  EXPECT_EQ(r.Err, "Schrittgrenze erreicht\n"
+                   " Status: Schritt zurück nicht möglich: nur 1005248 Befehle aufgezeichnet\n");
 }
 
 TEST_F(CliTest, DumpNamesTheBreakpointAndTheInputRead) {
@@ -695,6 +700,25 @@ TEST_F(CliTest, MemoryStaysBoundedAndRunningOutIsReported) {
   Write("nl.ass", std::string(8u << 20, '\n'));
   EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
   EXPECT_EQ(Read(".stderr"), "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
+  // A check goes on when one program's case runs out of memory (all sixteen stacks full
+  // take 32 MB): the others are reported.
+  std::string fill = "         LA    4,1\r\n";
+  for (int j = 0; j < kStackCount; ++j) {
+    const std::string n = std::to_string(j);
+    fill += "         LA    2,16\r\nO" + n + (j < 10 ? "       " : "      ") + "LA    1,0\r\nI" + n +
+            (j < 10 ? "       " : "      ") + "PUSH  3," + n +
+            "\r\n         SUBR  1,4\r\n         CMPR  1,0\r\n         BNE   I" + n +
+            "\r\n         SUBR  2,4\r\n         CMPR  2,0\r\n         BNE   O" + n + "\r\n";
+  }
+  Write("fill.ass", fill + "         EOJ\r\n");
+  Write("leer.ass", "         EOJ\r\n");
+  Write("fill.aufgabe", "titel = \"Stapel\"\ntext = \"x\"\n[einstellungen]\nregister = \"$FFFF\"\n"
+                        "stacks = \"$FFFF\"\nmax_schritte = 100000000\n[[fall]]\nname = \"a\"\n"
+                        "eingabe = []\nausgabe = []\n");
+  EXPECT_EQ(RunScript("$CLI check fill.aufgabe fill.ass leer.ass >.stdout"), 0);
+  EXPECT_EQ(Read(".stdout"), "fill.ass: 1 von 1 Fall bestanden\nleer.ass: 1 von 1 Fall bestanden\n");
+  EXPECT_EQ(RunScript("ulimit -v 50000 && $CLI check fill.aufgabe fill.ass leer.ass >.stdout"), 6);
+  EXPECT_EQ(Read(".stdout"), "fill.ass: 0 von 1 Fall bestanden\nleer.ass: 1 von 1 Fall bestanden\n");
 #endif
 }
 
