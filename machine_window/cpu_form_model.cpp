@@ -832,10 +832,8 @@ void TCPUFormModel::StepBack(uint64_t count) {
   if (!FCpu.StepBack(count, &words)) {
     ShowStatus(StatusNoStepBack);
     // A history cut short says how far it reaches.
-    if (FCpu.HistoryShortened() && FCpu.StepBackReach() > 0) {
-      FStatusLine = " Status: " + NoStepBackText(FCpu.StepBackReach());
-      if (FShell) FShell->RepaintStatus();
-    }
+    FStatusLine = " Status: " + StepBackStatusText(FCpu, false, count);
+    if (FShell) FShell->RepaintStatus();
     return;
   }
   SetTimerEnabled(false);
@@ -850,7 +848,7 @@ void TCPUFormModel::StepBack(uint64_t count) {
   if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
   ShowStatus(StatusSteppedBack);
   // The status names how many instructions went.
-  FStatusLine = " Status: " + SteppedBackText(count);
+  FStatusLine = " Status: " + StepBackStatusText(FCpu, true, count);
   if (FShell) FShell->RepaintStatus();
   RunStopped();
 }

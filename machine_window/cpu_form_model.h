@@ -12,6 +12,7 @@
 
 #include "machine/cpu.h"
 #include "machine/cpu_window.h"
+#include "machine/program_run.h"
 
 namespace vorlux {
 
@@ -148,7 +149,7 @@ class TCPUFormModel : public TCPUWindow {
   static constexpr int kModebarStartPosition = 50;
   static constexpr int kViewVisibleLines = 9;    // 135 pixels at 14 per line
   static constexpr int kOutputVisibleLines = 4;  // 63 pixels at 14 per line
-  static constexpr size_t kMaxOutputLines = 1u << 20;
+  static constexpr size_t kMaxOutputLines = kOutputLineLimit;
   static constexpr size_t kMaxLineLength = 60;
 
   // Registers itself as the machine's window and runs FormCreate. cpuWindowOpen is the
@@ -232,6 +233,9 @@ class TCPUFormModel : public TCPUWindow {
   // or 16, changing nothing, when the history does not reach back so far. Nothing happens
   // while a run loop is active.
   void StepBack(uint64_t count = 1);
+  // Why the machine stands still, by the run object's rule (cancelled: the tool's own
+  // abort request stopped it).
+  TRunStop Stop(bool cancelled = false) const { return RunStopOf(FCpu, FLastStatus, cancelled); }
   void TakeBackInput() override;
   void TakeBackOutputLine() override;
   void RunStopped() override;

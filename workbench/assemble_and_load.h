@@ -9,6 +9,7 @@
 
 #include "assembler/assemble.h"
 #include "machine_window/cpu_form_model.h"
+#include "workbench/program_assembly.h"
 
 namespace vorlux {
 
@@ -46,23 +47,6 @@ class TAssembleAndLoadSink : public TAssemblerEditor {
   virtual bool SourceCopy(std::string& /*bytes*/) { return false; }
   // The copy could not be written.
   virtual void ShowError(const std::string& /*text*/) {}
-};
-
-enum class TAssembleOutcome : uint8_t {
-  NoMachine,      // MachineWindow gave none
-  AssemblyError,  // the assembler stopped at a faulty line
-  Overflow,       // the image does not fit into the memory
-  Loaded          // loaded, the machine window brought up to date, the listing shown
-};
-
-struct TAssembleAndLoadResult {
-  TAssembleOutcome Outcome = TAssembleOutcome::NoMachine;
-  std::string Base;         // the program name (ProgramBaseName of the file name)
-  TAssemblyResult Assembly;
-  // What went wrong, as one line: the assembler's error message, or the overflow message
-  // without its leading blank; empty otherwise.
-  std::string Failure;
-  bool Loaded() const { return Outcome == TAssembleOutcome::Loaded; }
 };
 
 // Assembles the lines (Windows-1252) of the source named fileName and loads the program

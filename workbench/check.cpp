@@ -8,12 +8,10 @@
 
 #include "common/text_file.h"
 #include "common/text_util.h"
-#include "machine/cpu.h"
+#include "machine/program_run.h"
 #include "machine/status.h"
-#include "machine_window/cpu_form_model.h"
-#include "workbench/assemble_and_load.h"
 #include "workbench/exercise.h"
-#include "workbench/workflow.h"
+#include "workbench/program_assembly.h"
 
 namespace vorlux {
 
@@ -25,63 +23,21 @@ const char kOutputDiffers[] = "Ausgabe weicht ab";
 const char kCancelled[] = "Prüfung abgebrochen";
 const char kOutOfMemory[] = "Nicht genug Arbeitsspeicher für diesen Fall";
 
-// The window of a case's machine: nothing is shown; a cancel request stops the run as
-// the abort key does.
-class TCheckShell : public TCPUFormShell {
- public:
-  TCheckShell(TCPUFormModel& form, const std::atomic<bool>* cancel) : FForm(form), FCancel(cancel) {}
-  void ProcessMessages() override {
-    if (FCancel && !FAborted && FCancel->load(std::memory_order_relaxed)) {
-      FAborted = true;
-      char key = 27;
-      FForm.FormKeyPress(key);
-    }
-  }
-  bool Aborted() const { return FAborted; }
-
- private:
-  TCPUFormModel& FForm;
-  const std::atomic<bool>* FCancel;
-  bool FAborted = false;
-};
-
-// A fresh model computer of the exercise's settings and its window model.
-struct TCaseMachine {
-  explicit TCaseMachine(const TExerciseMachine& m, const std::atomic<bool>* cancel)
-      : MemSize(m.MemSize), Shell(Form, cancel) {
-    Cpu.InitSystem(m.Registers, m.Stacks);
-    Form.FormInit();
-    Form.SetShell(&Shell);
-    Form.SetMessageBatch(4096);
-  }
-  bool Abbruch = false;
-  bool CPUWindowOpen = false;
-  uint16_t MemSize;
-  TCPU Cpu{Abbruch, MemSize};
-  TCPUFormModel Form{Cpu, CPUWindowOpen};
-  TCheckShell Shell;
-};
-
 // Loads the program as the assemble command or the load command does; false with the
 // reason in the result.
-bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
+bool Load(TProgramRun& run, const TCheckProgram& program, TCaseResult& r) {
   if (program.MachineCode) {
     try {
-      if (LoadMachineCodeFile(m.Form, program.Path)) return true;
-      r.Reason = std::string(StatusText(m.Form.LastStatus()));
+      if (run.LoadCodFile(program.Path)) return true;
+      r.Reason = std::string(StatusText(run.Status()));
     } catch (const EFileError& e) {
       r.Reason = e.what();
     }
     r.Outcome = TCaseOutcome::LoadError;
     return false;
   }
-  // The assemble command's workflow, without a window: no listing, no copy of the source.
-  struct TSink : TAssembleAndLoadSink {
-    explicit TSink(TCPUFormModel& form) : Form(form) {}
-    TCPUFormModel* MachineWindow() override { return &Form; }
-    TCPUFormModel& Form;
-  } sink(m.Form);
-  const TAssembleAndLoadResult loaded = AssembleAndLoad(program.Name, program.SourceLines, sink);
+  // The assemble command's steps, without a window: no listing, no copy of the source.
+  const TAssembleAndLoadResult loaded = AssembleIntoRun(program.Name, TSourceLines(program.SourceLines), run);
   if (loaded.Loaded()) return true;
   r.Outcome = loaded.Outcome == TAssembleOutcome::AssemblyError ? TCaseOutcome::AssemblyError
                                                                 : TCaseOutcome::LoadError;
@@ -133,49 +89,47 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
     r.Reason = kCancelled;
     return r;
   }
-  TCaseMachine m(exercise.Machine, cancel);
-  if (!Load(m, program, r)) return r;
+  // A fresh machine of the exercise's settings, the cancel request looked at every 4096
+  // instructions.
+  const TExerciseMachine& settings = exercise.Machine;
+  TProgramRun run({settings.MemSize, settings.Registers, settings.Stacks}, 4096);
+  run.SetCancelFlag(cancel);
+  if (!Load(run, program, r)) return r;
 
-  const uint64_t start = m.Cpu.Steps();
-  m.Cpu.SetStepLimit(start + exercise.Machine.MaxSteps);
-  m.Form.RunModeClick();
-  StartProgram(m.Form);
+  const uint64_t start = run.Cpu().Steps();
+  run.SetStepLimit(settings.MaxSteps);
   size_t next = 0;
-  for (;;) {
-    if (m.Shell.Aborted()) {
-      r.Outcome = TCaseOutcome::Cancelled;
-      r.Reason = kCancelled;
-      break;
-    }
-    if (m.Cpu.StepLimitReached()) {
-      r.Outcome = TCaseOutcome::TimeLimit;
-      r.Reason = kTimeLimit;
-      break;
-    }
-    if (m.Cpu.Running && m.Cpu.AwaitingInput()) {
-      if (next == c.Input.size()) {
+  for (TRunStop stop = run.Start();; stop = run.Input(c.Input[next++])) {
+    if (stop == TRunStop::AwaitsInput && next < c.Input.size()) continue;
+    switch (stop) {
+      case TRunStop::Cancelled:
+        r.Outcome = TCaseOutcome::Cancelled;
+        r.Reason = kCancelled;
+        break;
+      case TRunStop::StepLimit:
+        r.Outcome = TCaseOutcome::TimeLimit;
+        r.Reason = kTimeLimit;
+        break;
+      case TRunStop::AwaitsInput:
         r.Outcome = TCaseOutcome::AwaitsInput;
         r.Reason = kAwaitsInput;
         break;
-      }
-      m.Form.SetFocus(TFocus::Eingabefenster);
-      m.Form.ConfirmInputLine(std::to_string(c.Input[next++]));
-      continue;
-    }
-    if (m.Form.LastStatus() != StatusEnded) {
-      r.Outcome = TCaseOutcome::RunError;
-      r.Reason = std::string(StatusText(m.Form.LastStatus()));
+      case TRunStop::Ended:
+        break;
+      default:
+        r.Outcome = TCaseOutcome::RunError;
+        r.Reason = std::string(StatusText(run.Status()));
+        break;
     }
     break;
   }
-  r.Steps = m.Cpu.Steps() - start;
-  const TLineList& output = m.Form.Output();
-  for (int i = 0; i < output.Count(); ++i) {
+  r.Steps = run.Cpu().Steps() - start;
+  for (const int16_t value : run.Output()) {
     if (r.Actual.size() == kMaxShownOutput) {
       r.ActualCut = true;
       break;
     }
-    r.Actual.push_back(output.Text(i));
+    r.Actual.push_back(std::to_string(value));
   }
   if (r.Outcome == TCaseOutcome::Passed) CompareOutput(c, r);
   return r;
