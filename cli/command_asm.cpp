@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/io.h"
-#include "cli/session.h"
+#include "cli/window_session.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 

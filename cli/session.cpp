@@ -1,4 +1,5 @@
 #include "cli/session.h"
+#include "cli/window_session.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -39,6 +40,8 @@ std::vector<TInput> Inputs(const TOptions& o, const char* programWhat) {
     inputs.push_back({config, "die Konfigurationsdatei"});
   return inputs;
 }
+
+TRunSettings SettingsMachine() { return {MemSize, RegActivation, StackActivation}; }
 
 void TCliShell::ProcessMessages() {
   if ((gInterrupted || gOut.Failed()) && !FAborted) DeliverAbort();

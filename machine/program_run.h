@@ -70,8 +70,11 @@ class TProgramRun : private TCPUWindow {
   // The number an INI waits for (the input window's rule: the input register takes its
   // low 16 bits); the run goes on. Nothing happens unless an INI waits.
   TRunStop Input(int32_t number);
-  // The abort key.
-  void Abort() { FCpu.AbortRun(); }
+  // Stops the run as the abort key does; Stop() then says Cancelled.
+  void Cancel() {
+    FCancelled = true;
+    FCpu.AbortRun();
+  }
   // Takes back the last count instructions (status 14), or nothing (status 16).
   bool StepBack(uint64_t count);
 
