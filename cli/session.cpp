@@ -72,6 +72,7 @@ class TCliSink : public TAssembleAndLoadSink {
  public:
   TCliSink(TCPUFormModel& form, const TListingOut* listing) : FForm(form), FListing(listing) {}
   TCPUFormModel* MachineWindow() override { return &FForm; }
+  bool WantsListing() override { return FListing != nullptr; }
   void ListingLine(const std::string& utf8Line) override {
     if (FListing) (*FListing)(utf8Line);
   }

@@ -34,6 +34,13 @@ void Assemble(const std::string& fileName, const TSourceLines& lines,
     return;
   }
 
+  if (!sink.WantsListing()) {
+    sink.SetProgress(100);
+    sink.ShowMsg(AssembledMessage(r.Base));
+    r.Outcome = TAssembleOutcome::Loaded;
+    sink.ProgramLoaded();
+    return;
+  }
   sink.ShowMsg(kListingMessage);
   sink.BeginListing(r.Base + ".LST");
   const size_t n = assembly.ListingSize();

@@ -37,6 +37,8 @@ class TAssembleAndLoadSink : public TAssemblerEditor {
   virtual void ShowMode(const std::string& /*mode*/) {}
   // The listing window of that caption (a new one, or the last of that caption emptied),
   // then its lines one by one (UTF-8), then the end, where its caret goes to the start.
+  // Whether anybody shows the listing; if not, it is never made.
+  virtual bool WantsListing() { return true; }
   virtual void BeginListing(const std::string& /*caption*/) {}
   virtual void ListingLine(const std::string& /*utf8Line*/) {}
   virtual void EndListing() {}

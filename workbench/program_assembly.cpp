@@ -13,6 +13,12 @@ std::string ProgramBaseName(std::string_view fileName) {
   return base;
 }
 
+std::string AssembledMessage(std::string_view base) {
+  std::string s(base);
+  s += ".Ass ohne Fehler assembliert.";
+  return s;
+}
+
 std::vector<std::string> AssemblerLines(std::string_view utf8Text) {
   return TSourceLines::FromUtf8(std::string(utf8Text)).ToVector();
 }
@@ -36,16 +42,17 @@ void SetOverflow(TAssembleAndLoadResult& r) {
 }
 
 TAssembleAndLoadResult AssembleIntoRun(const std::string& fileName, const TSourceLines& lines,
-                                       TProgramRun& run) {
+                                       TProgramRun& run, const TListingLines* listing) {
   TAssembleAndLoadResult r;
   BeginAssembly(run.Cpu(), fileName, r);
-  // The listing stays unmade: nobody shows it.
   TOpenAssembly assembly(run.Cpu(), lines, nullptr);
   if (!TakeAssembly(assembly, r)) return r;
   if (!run.LoadImage(r.Base + ".Cod", r.Assembly.image)) {
     SetOverflow(r);
     return r;
   }
+  // Unless asked for, the listing stays unmade.
+  if (listing) assembly.WriteListing([listing](std::string_view line) { (*listing)(Cp1252ToUtf8(line)); });
   r.Outcome = TAssembleOutcome::Loaded;
   return r;
 }

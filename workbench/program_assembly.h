@@ -3,6 +3,7 @@
 // window (the exercise check, vorlux-cli's run mode). The editor's workflow
 // (assemble_and_load.h) takes the same steps with the machine window.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ extern const char* const kOverflowMessage;  // " Speicherüberlauf - Ladevorgang
 // The program name: the bare name of the source file, cut before its first full stop
 // (C:\KURS\TEST.ASS gives TEST, my.prog.ass gives my).
 std::string ProgramBaseName(std::string_view fileName);
+// base + ".Ass ohne Fehler assembliert."
+std::string AssembledMessage(std::string_view base);
 
 // The lines an editor holds for a text (UTF-8), as the assembler takes them
 // (Windows-1252): lines end at CR LF, CR or LF; a break at the end opens no further line.
@@ -49,9 +52,11 @@ bool TakeAssembly(TOpenAssembly& assembly, TAssembleAndLoadResult& r);
 void SetOverflow(TAssembleAndLoadResult& r);
 
 // Assembles the lines (Windows-1252) of the source named fileName and loads the program
-// into the run, as the assemble command does, without messages, listing or copy of the
-// source.
+// into the run, as the assemble command does, without messages or copy of the source. The
+// listing is made only when listing is given, which then receives its lines (UTF-8) once
+// the program is loaded.
+using TListingLines = std::function<void(const std::string& utf8Line)>;
 TAssembleAndLoadResult AssembleIntoRun(const std::string& fileName, const TSourceLines& lines,
-                                       TProgramRun& run);
+                                       TProgramRun& run, const TListingLines* listing = nullptr);
 
 }  // namespace vorlux

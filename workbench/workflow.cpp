@@ -9,12 +9,6 @@ namespace vorlux {
 const char* const kLoadingMessage = "Der Programm-Code wird in den Modellrechner geladen...";
 const char* const kListingMessage = "Das Assembler-Listing wird generiert...";
 
-std::string AssembledMessage(std::string_view base) {
-  std::string s(base);
-  s += ".Ass ohne Fehler assembliert.";
-  return s;
-}
-
 bool LoadAssembledProgram(TCPUFormModel& form, const std::string& base,
                           const TAssemblyResult& result) {
   TCPU& cpu = form.Cpu();

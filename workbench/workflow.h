@@ -16,8 +16,6 @@ namespace vorlux {
 // Message texts of the assemble-and-load workflow.
 extern const char* const kLoadingMessage;   // "Der Programm-Code wird in den Modellrechner geladen..."
 extern const char* const kListingMessage;   // "Das Assembler-Listing wird generiert..."
-// base + ".Ass ohne Fehler assembliert."
-std::string AssembledMessage(std::string_view base);
 
 
 // Loads an assembled image into the machine (name base + ".Cod") and, when it fits,
