@@ -34,24 +34,19 @@ void Assemble(const std::string& fileName, const TSourceLines& lines,
     return;
   }
 
-  if (!sink.WantsListing()) {
-    sink.SetProgress(100);
-    sink.ShowMsg(AssembledMessage(r.Base));
-    r.Outcome = TAssembleOutcome::Loaded;
-    sink.ProgramLoaded();
-    return;
+  if (sink.WantsListing()) {
+    sink.ShowMsg(kListingMessage);
+    sink.BeginListing(r.Base + ".LST");
+    const size_t n = assembly.ListingSize();
+    size_t i = 0;
+    assembly.WriteListing([&](std::string_view line) {
+      sink.ListingLine(Cp1252ToUtf8(line));
+      sink.SetProgress(static_cast<int>(
+          RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
+      ++i;
+    });
+    sink.EndListing();
   }
-  sink.ShowMsg(kListingMessage);
-  sink.BeginListing(r.Base + ".LST");
-  const size_t n = assembly.ListingSize();
-  size_t i = 0;
-  assembly.WriteListing([&](std::string_view line) {
-    sink.ListingLine(Cp1252ToUtf8(line));
-    sink.SetProgress(static_cast<int>(
-        RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
-    ++i;
-  });
-  sink.EndListing();
 
   sink.SetProgress(100);
   sink.ShowMsg(AssembledMessage(r.Base));
