@@ -47,6 +47,26 @@ void TCPU::SetOpKinds() {
                   : rx                    ? uint8_t{kOpRX}
                                           : uint8_t{kOpRR};
   }
+  struct TOwn {
+    int Op;
+    uint8_t Kind, Handler;
+  };
+  static const TOwn kOwn[] = {
+      {OpLA, kOpRX, kHLA},     {OpLDA, kOpRX, kHLDA},   {OpSTA, kOpRX, kHSTA},
+      {OpADD, kOpRX, kHADD},   {OpSUB, kOpRX, kHSUB},   {OpCMP, kOpRX, kHCMP},
+      {OpMUL, kOpRX, kHMUL},   {OpDIV, kOpRX, kHDIV},   {OpNOP, kOpRX, kHNOP},
+      {OpBAL, kOpRX, kHBAL},   {OpADDR, kOpRR, kHADDR}, {OpSUBR, kOpRR, kHSUBR},
+      {OpCMPR, kOpRR, kHCMPR}, {OpLDR, kOpRR, kHLDR},   {OpLDCR, kOpRR, kHLDCR},
+      {OpMULR, kOpRR, kHMULR}, {OpDIVR, kOpRR, kHDIVR}, {OpBR, kOpRR, kHBR},
+      {OpBALR, kOpRR, kHBALR}, {OpPUSH, kOpRR, kHPUSH}, {OpPOP, kOpRR, kHPOP},
+      {OpTOP, kOpRR, kHTOP},   {OpNOPR, kOpRR, kHNOPR},
+  };
+  for (int op = 0; op < 256; ++op)
+    FOpHandler[op] = FOpKind[op] == kOpNeedsWindow ? uint8_t{kHWindow}
+                     : FOpKind[op] == kOpRX        ? uint8_t{kHRX}
+                                                   : uint8_t{kHRR};
+  for (const TOwn& own : kOwn)
+    if (FOpKind[own.Op] == own.Kind) FOpHandler[own.Op] = own.Handler;
 }
 
 void TCPU::InitRegister(int index, std::string_view name, bool inactive) {

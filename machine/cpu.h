@@ -362,6 +362,15 @@ class TCPU {
   // the window or end the run (EOJ, INI, OUTI).
   enum : uint8_t { kOpRR = 0, kOpRX = 1, kOpNeedsWindow = 2 };
   uint8_t FOpKind[256] = {};
+  // For the quiet loop's threaded dispatch: the handler of each operation code (the
+  // common codes have one of their own, the others the general RR or RX one, the codes
+  // that need the window leave the loop).
+  enum : uint8_t {
+    kHWindow, kHRR, kHRX, kHLA, kHLDA, kHSTA, kHADD, kHSUB, kHCMP, kHMUL, kHDIV, kHNOP, kHBAL,
+    kHADDR, kHSUBR, kHCMPR, kHLDR, kHLDCR, kHMULR, kHDIVR, kHBR, kHBALR, kHPUSH, kHPOP, kHTOP,
+    kHNOPR, kOpHandlers
+  };
+  uint8_t FOpHandler[256] = {};
   bool* FAbbruch;  // the application's abort flag; a replay's own while it runs
   const uint16_t& FMemSize;
   TCPUWindow* FWindow = nullptr;

@@ -5,6 +5,15 @@
 #include "machine/cpu_execute.h"
 #include "machine/operations.h"
 
+// The quiet loop dispatches by computed goto where the compiler has it, else by a switch.
+#if !defined(VORLUX_THREADED_DISPATCH)
+#if defined(__GNUC__)
+#define VORLUX_THREADED_DISPATCH 1
+#else
+#define VORLUX_THREADED_DISPATCH 0
+#endif
+#endif
+
 namespace vorlux {
 
 bool TCPU::ProgEndeSlow() {
@@ -69,6 +78,103 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
   // IC stays where all four bytes of an instruction exist, below the memory size: checked
   // here, and for every next IC below.
   if (static_cast<uint32_t>(s.IC) >= static_cast<uint32_t>(icEnd)) return false;
+#if VORLUX_THREADED_DISPATCH
+  // Threaded dispatch: each operation code jumps straight to its handler, and each handler
+  // on to the next instruction's. A handler is Execute for its one operation code (the
+  // compiler folds the rest away); the same checks decline what the general iteration
+  // must do, and every IC, message rhythm and step limit is kept as in the loop below.
+  static const void* const kHandlers[kOpHandlers] = {
+      &&h_window, &&h_rr,   &&h_rx,   &&h_la,   &&h_lda,  &&h_sta,  &&h_add,
+      &&h_sub,    &&h_cmp,  &&h_mul,  &&h_div,  &&h_nop,  &&h_bal,  &&h_addr,
+      &&h_subr,   &&h_cmpr, &&h_ldr,  &&h_ldcr, &&h_mulr, &&h_divr, &&h_br,
+      &&h_balr,   &&h_push, &&h_pop,  &&h_top,  &&h_nopr};
+  int16_t ic;
+  int16_t next;
+  int b;
+#define VORLUX_FETCH()                                                  \
+  ic = s.IC;                                                            \
+  if (kBreakpoints && VORLUX_RARELY(FBreakpoints[ic])) goto stopped;    \
+  b = Memory[ic + 1];                                                   \
+  goto* kHandlers[FOpHandler[Memory[ic]]]
+#define VORLUX_ADVANCE(length)                                          \
+  lastIC = ic;                                                          \
+  next = ToWord(s.IC + (length));                                       \
+  if (VORLUX_RARELY(--left == 0 ||                                      \
+                    static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) \
+    goto edge;                                                          \
+  s.IC = next;                                                          \
+  VORLUX_FETCH()
+#define VORLUX_RR(label, code)                                                \
+  label : {                                                                   \
+    const TOperands o{code, 0, b >> 4, b & 0x0F, IsBR(code, b), 0};           \
+    if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;        \
+    VORLUX_ADVANCE(2);                                                        \
+  }
+#define VORLUX_RX(label, code)                                                       \
+  label : {                                                                          \
+    const int16_t op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);  \
+    const TOperands o{code, 1, b >> 4, b & 0x0F, false, op2};                        \
+    if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;               \
+    adrReg = op2;                                                                    \
+    VORLUX_ADVANCE(4);                                                               \
+  }
+  VORLUX_FETCH();
+  VORLUX_RX(h_la, OpLA)
+  VORLUX_RX(h_lda, OpLDA)
+  VORLUX_RX(h_sta, OpSTA)
+  VORLUX_RX(h_add, OpADD)
+  VORLUX_RX(h_sub, OpSUB)
+  VORLUX_RX(h_cmp, OpCMP)
+  VORLUX_RX(h_mul, OpMUL)
+  VORLUX_RX(h_div, OpDIV)
+  VORLUX_RX(h_nop, OpNOP)
+  VORLUX_RX(h_bal, OpBAL)
+  VORLUX_RR(h_addr, OpADDR)
+  VORLUX_RR(h_subr, OpSUBR)
+  VORLUX_RR(h_cmpr, OpCMPR)
+  VORLUX_RR(h_ldr, OpLDR)
+  VORLUX_RR(h_ldcr, OpLDCR)
+  VORLUX_RR(h_mulr, OpMULR)
+  VORLUX_RR(h_divr, OpDIVR)
+  VORLUX_RR(h_br, OpBR)
+  VORLUX_RR(h_balr, OpBALR)
+  VORLUX_RR(h_push, OpPUSH)
+  VORLUX_RR(h_pop, OpPOP)
+  VORLUX_RR(h_top, OpTOP)
+  VORLUX_RR(h_nopr, OpNOPR)
+h_rr : {
+  const int op = Memory[ic];
+  const TOperands o{op, 0, b >> 4, b & 0x0F, IsBR(op, b), 0};
+  if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;
+  VORLUX_ADVANCE(2);
+}
+h_rx : {
+  const int op = Memory[ic];
+  const int16_t op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
+  const TOperands o{op, 1, b >> 4, b & 0x0F, false, op2};
+  if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;
+  adrReg = op2;
+  VORLUX_ADVANCE(4);
+}
+h_window:
+  goto stopped;
+edge:
+  if (next >= memSize || (left == 0 && byMessages)) {
+    // Advancing IC posts status 7, or this instruction's call of ProcessMessages reaches
+    // the window: both as the general iteration does them.
+    commit(1);
+    FExecutedAtIC = true;
+    IncBefCounter();
+    w.ProcessMessages();
+    return true;
+  }
+  s.IC = next;  // the step limit, or an IC for the general iteration
+stopped:
+#undef VORLUX_FETCH
+#undef VORLUX_ADVANCE
+#undef VORLUX_RR
+#undef VORLUX_RX
+#else
   for (;;) {
     const int16_t ic = s.IC;
     // A breakpoint, stopped at or passed, is the general iteration's.
@@ -101,6 +207,7 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
     }
     s.IC = next;
   }
+#endif
   if (commit(0) > 0) FExecutedAtIC = false;
   return false;
 }
