@@ -240,7 +240,11 @@ class TCPU {
   int32_t BreakpointStop() const { return FBreakpointStop; }
 
   // The history of the run (history.h), kept by the run loop unless switched off.
-  void SetHistoryEnabled(bool on) { FHistoryOn = on; }
+  void SetHistoryEnabled(bool on) {
+    FHistoryOn = on;
+    if (!on)  // nor do the stacks record anything for it
+      for (TCPUStack& s : Stacks) s.ForgetRecord();
+  }
   bool HistoryEnabled() const { return FHistoryOn; }
   // What the history really holds, the stacks' records since the last checkpoint included.
   size_t HistoryBytes() const;
