@@ -37,7 +37,9 @@ int RunAsm(const TOptions& o) {
   }
   const std::string& base = r.Base;
   if (!o.ListingFile.empty() && !listingOutput) listingOutput = out.Begin(o.ListingFile);
-  out.Add(cod, JoinLinesCrLf(run.Cpu().CodLines()));
+  // The name made from the source's is the command's own file: a link there is replaced.
+  out.Add(cod, JoinLinesCrLf(run.Cpu().CodLines()),
+          o.CodFile.empty() ? TPathKind::OwnFile : TPathKind::Chosen);
   out.Commit();
   // With an output on standard output the closing message must not mix into it.
   if (UsesStdout({cod, o.ListingFile}))

@@ -1,55 +1,66 @@
 // vorlux-cli check: checks pupils' programs (sources or machine-code files, or folders of
 // them) against the cases of an exercise, on all cores, and writes the class report.
-#include <algorithm>
-#include <filesystem>
-
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/io.h"
 #include "common/text_util.h"
 #include "workbench/check_report.h"
+#include "workbench/class_check.h"
 #include "workbench/exercise.h"
 
 namespace vorlux::cli {
 
 namespace {
 
-bool IsProgramName(const std::string& name) {
-  if (name.size() < 4) return false;
-  const std::string tail = UpperCaseCp1252(name.substr(name.size() - 4));
-  return tail == ".ASS" || tail == ".COD";
+// The programs the names on the command line stand for; the folders among them that hold
+// none.
+void AddPrograms(const std::string& path, std::vector<TFoundProgram>& programs,
+                 std::vector<std::string>& emptyFolders) {
+  bool empty = false;
+  std::string error;
+  if (!FindPrograms(path, programs, empty, error)) throw TFailure(error);
+  if (empty) emptyFolders.push_back(path);
 }
 
-// The programs a name stands for: a folder stands for its sources and machine-code files
-// (ending in .ass or .cod), in the order of their names; anything else for itself.
-void AddPrograms(const std::string& path, std::vector<std::string>& programs) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (!fs::is_directory(path, error)) {
-    programs.push_back(path);
-    return;
-  }
-  std::vector<std::string> found;
-  for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (IsProgramName(name) && it->is_regular_file(error)) found.push_back(name);
-  }
-  if (error) throw TFailure("Der Ordner '" + path + "' konnte nicht gelesen werden.");
-  std::sort(found.begin(), found.end());
-  const std::string prefix = path.back() == '/' ? path : path + "/";
-  for (const std::string& name : found) programs.push_back(prefix + name);
+// A report's path: "-" or "-.json" and the like stand for standard output.
+std::string ReportPath(const std::string& option) {
+  return option.size() > 1 && option.compare(0, 2, "-.") == 0 ? std::string("-") : option;
 }
 
 }  // namespace
 
 int RunCheck(const TOptions& o) {
   const std::string& exercisePath = o.Files[0];
+  const std::string reportFile = ReportPath(o.ReportFile);
+  const std::string caseReportFile = ReportPath(o.CaseReportFile);
+  std::vector<TFoundProgram> found;
+  std::vector<std::string> emptyFolders;
+  for (size_t i = 1; i < o.Files.size(); ++i) AddPrograms(o.Files[i], found, emptyFolders);
+  // With the report on standard output the lines go to standard error.
+  const bool reportToStdout = UsesStdout({reportFile, caseReportFile});
+  TOut& lines = reportToStdout ? gErr : gOut;
   std::vector<std::string> paths;
-  for (size_t i = 1; i < o.Files.size(); ++i) AddPrograms(o.Files[i], paths);
-  if (!o.ReportFile.empty()) {
+  for (const TFoundProgram& f : found) {
+    if (f.Skipped.empty())
+      paths.push_back(f.Path);
+    else
+      lines.Line(ShownFileName(f.Path) + ": übersprungen, " + f.Skipped);
+  }
+  if (paths.empty()) {
+    std::string names;
+    for (const std::string& folder : emptyFolders)
+      names += (names.empty() ? "'" : ", '") + ShownFileName(folder) + "'";
+    throw TFailure(names.empty() ? "Es gibt kein Programm zu prüfen."
+                                 : "Es gibt kein Programm zu prüfen: in " + names +
+                                       " steht keine .ass- oder .cod-Datei.");
+  }
+  std::vector<TOutputName> outputs;
+  if (!reportFile.empty()) outputs.push_back({"--report", reportFile});
+  if (!caseReportFile.empty()) outputs.push_back({"--report-faelle", caseReportFile});
+  if (!outputs.empty()) {
     std::vector<TInput> inputs{{exercisePath, "die Aufgabe"}};
     for (const std::string& p : paths) inputs.push_back({p, "ein zu prüfendes Programm"});
-    CheckOutputs(inputs, {{"--report", o.ReportFile}});
+    CheckOutputs(inputs, outputs);
   }
 
   TExercise exercise;
@@ -60,30 +71,31 @@ int RunCheck(const TOptions& o) {
   programs.reserve(paths.size());
   for (const std::string& p : paths) {
     programs.push_back(ReadCheckProgram(p));
-    programs.back().Name = p;
-    if (!IsValidUtf8(p)) programs.back().Name = Cp1252ToUtf8(p);
+    programs.back().Name = ShownFileName(p);
   }
   const std::vector<TCheckResult> results = CheckPrograms(exercise, programs);
 
-  // With the report on standard output the lines go to standard error.
-  const bool reportToStdout = !o.ReportFile.empty() && IsStandardOutput(o.ReportFile);
   bool allPassed = true;
   for (size_t i = 0; i < results.size(); ++i) {
     const TCheckResult& r = results[i];
     if (!r.AllPassed()) allPassed = false;
-    if (!programs[i].ReadError.empty()) Message(programs[i].ReadError);
-    const std::string line = EscapeControlBytes(
-        r.Program + ": " + ScoreText(r.PassedCount(), static_cast<int>(r.Cases.size())));
-    if (reportToStdout)
-      gErr.Line(line);
-    else
-      gOut.Line(line);
+    // A program that cannot run says why once, not in every case.
+    if (r.Failed())
+      Message(r.Cases[0].Outcome == TCaseOutcome::Unreadable ? r.Failure
+                                                             : r.Program + ": " + r.FailureText());
+    lines.Line(EscapeControlBytes(
+        r.Program + ": " + ScoreText(r.PassedCount(), static_cast<int>(r.Cases.size()))));
   }
-  if (!o.ReportFile.empty()) {
+  if (!outputs.empty()) {
+    std::vector<TCheckResult> sorted = results;
+    // Reports list the pupils as a class list; the lines above keep the order given.
+    if (o.Files.size() > 2) SortAsClassList(sorted);
+    const TReportInfo info{exercisePath, ReportDateNow()};
     TReportFormat format = TReportFormat::Csv;
     ReportFormatOf(o.ReportFile, format);
     TOutputs out;
-    out.Add(o.ReportFile, Report(format, exercise, results));
+    if (!reportFile.empty()) out.Add(reportFile, Report(format, exercise, sorted, info));
+    if (!caseReportFile.empty()) out.Add(caseReportFile, CsvCaseReport(exercise, sorted));
     out.Commit();
   }
   return allPassed ? ExitOk : ExitCasesFailed;

@@ -52,6 +52,17 @@ bool FitsCp1252(std::string_view utf8);
 // escape sequence in a user's input or file name is shown, never obeyed.
 std::string EscapeControlBytes(std::string_view text);
 
+// A file name as reports and messages show it: UTF-8 as it stands, a name that is not
+// read as Windows-1252 (as a file's text is), control characters as \xNN; always valid
+// UTF-8.
+std::string ShownFileName(std::string_view name);
+
+// A text quoted in a message (a key, a token, a name typed by the user), cut after
+// maxChars characters on a character boundary and then ending in "…", so that a huge
+// one never makes a huge message.
+constexpr size_t kQuotedChars = 40;
+std::string QuotedExcerpt(std::string_view text, size_t maxChars = kQuotedChars);
+
 // The code point of a Windows-1252 byte (an unassigned byte stands for the C1 control of
 // the same value), and back: the byte of a code point, -1 when Windows-1252 has none.
 uint32_t Cp1252CodePoint(unsigned char c);
@@ -62,6 +73,11 @@ void AppendUtf8(std::string& out, uint32_t cp);
 // Appends s (UTF-8) as a JSON string literal: quotes, backslashes and control characters
 // escaped.
 void AppendJsonString(std::string& out, std::string_view s);
+
+// Names in the order of a German class list (DIN 5007, as in a dictionary): letter case
+// and accents count only between names that are otherwise equal, ä stands with a, ö with
+// o, ü with u, ß with ss ("anna" before "Bert", "Ulla" before "Ülrike"). UTF-8.
+bool GermanLess(std::string_view a, std::string_view b);
 
 // Upper case of one Windows-1252 character (the 8-bit code page the texts are handled in).
 char UpCaseCp1252(char c);

@@ -1,6 +1,7 @@
 // Checking a program against the cases of an exercise: each case on a machine of its own,
 // built from the exercise's settings, loaded and started as the program menu does it.
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -17,19 +18,37 @@ namespace vorlux {
 
 namespace {
 
-const char kTimeLimit[] = "Zeitlimit überschritten";
+const char kStepLimit[] = "Schrittgrenze erreicht";
+const char kUnreadable[] = "Programm nicht lesbar";
+const char kNotAssembled[] = "Programm lässt sich nicht assemblieren";
+const char kNotLoaded[] = "Programm lässt sich nicht laden";
+const char kEmpty[] = "Programm ist leer (kein Befehl)";
 const char kAwaitsInput[] = "Programm wartet auf weitere Eingabe";
 const char kOutputDiffers[] = "Ausgabe weicht ab";
 const char kCancelled[] = "Prüfung abgebrochen";
 const char kOutOfMemory[] = "Nicht genug Arbeitsspeicher für diesen Fall";
 
+// A fresh machine of the exercise's settings, the cancel request looked at every 4096
+// instructions.
+struct TCaseMachine : TProgramRun {
+  TCaseMachine(const TExerciseMachine& m, const std::atomic<bool>* cancel)
+      : TProgramRun({m.MemSize, m.Registers, m.Stacks}, 4096) {
+    SetCancelFlag(cancel);
+  }
+};
+
 // Loads the program as the assemble command or the load command does; false with the
-// reason in the result.
-bool Load(TProgramRun& run, const TCheckProgram& program, TCaseResult& r) {
+// outcome and the message in r (Reason).
+bool LoadOnly(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
+  if (!program.ReadError.empty()) {
+    r.Outcome = TCaseOutcome::Unreadable;
+    r.Reason = program.ReadError;
+    return false;
+  }
   if (program.MachineCode) {
     try {
-      if (run.LoadCodFile(program.Path)) return true;
-      r.Reason = std::string(StatusText(run.Status()));
+      if (m.LoadCodFile(program.Path)) return true;
+      r.Reason = std::string(StatusText(m.Status()));
     } catch (const EFileError& e) {
       r.Reason = e.what();
     }
@@ -37,12 +56,32 @@ bool Load(TProgramRun& run, const TCheckProgram& program, TCaseResult& r) {
     return false;
   }
   // The assemble command's steps, without a window: no listing, no copy of the source.
-  const TAssembleAndLoadResult loaded = AssembleIntoRun(program.Name, TSourceLines(program.SourceLines), run);
+  const TAssembleAndLoadResult loaded = AssembleIntoRun(program.Name, TSourceLines(program.SourceLines), m);
   if (loaded.Loaded()) return true;
   r.Outcome = loaded.Outcome == TAssembleOutcome::AssemblyError ? TCaseOutcome::AssemblyError
                                                                 : TCaseOutcome::LoadError;
   r.Reason = loaded.Failure;
   return false;
+}
+
+// The same, and a program without a single byte is refused as empty (it would run into
+// the end of memory).
+bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
+  if (!LoadOnly(m, program, r)) return false;
+  if (m.Cpu().GetProgEndAdr() > m.Cpu().GetProgStartAdr()) return true;
+  r.Outcome = TCaseOutcome::EmptyProgram;
+  r.Reason.clear();
+  return false;
+}
+
+// The reason every case of a program gets when none can run.
+const char* CommonReason(TCaseOutcome outcome) {
+  switch (outcome) {
+    case TCaseOutcome::Unreadable: return kUnreadable;
+    case TCaseOutcome::AssemblyError: return kNotAssembled;
+    case TCaseOutcome::EmptyProgram: return kEmpty;
+    default: return kNotLoaded;
+  }
 }
 
 void CompareOutput(const TExerciseCase& c, TCaseResult& r) {
@@ -72,34 +111,74 @@ void CompareOutput(const TExerciseCase& c, TCaseResult& r) {
   }
 }
 
+std::string Items(const std::vector<int16_t>& items) {
+  std::string s = "[";
+  for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + std::to_string(items[i]);
+  return s + "]";
+}
+
+// The machine as the case expects it when the program has ended: the first difference is
+// the reason.
+void CompareState(const TExpectedState& e, const TCPU& cpu, TCaseResult& r) {
+  if (e.MaxSteps != 0 && r.Steps > e.MaxSteps) {
+    r.Outcome = TCaseOutcome::TooManySteps;
+    r.Reason = "Zu viele Schritte: " + std::to_string(r.Steps) + ", erlaubt sind höchstens " +
+               std::to_string(e.MaxSteps);
+    return;
+  }
+  for (const auto& [reg, value] : e.Registers) {
+    const int16_t is = cpu.GetReg(reg + 6);
+    if (is == value) continue;
+    r.Outcome = TCaseOutcome::StateDiffers;
+    r.Reason = (reg == 0 ? std::string("Akku") : "Register " + std::to_string(reg)) + " ist " +
+               std::to_string(is) + ", erwartet " + std::to_string(value);
+    return;
+  }
+  for (const auto& [address, value] : e.Memory) {
+    const int16_t is = static_cast<int16_t>((cpu.PeekMem(address) << 8) | cpu.PeekMem(address + 1));
+    if (is == value) continue;
+    char where[8];
+    std::snprintf(where, sizeof where, "$%04X", static_cast<unsigned>(address));
+    r.Outcome = TCaseOutcome::StateDiffers;
+    r.Reason = std::string("Speicherwort ") + where + " ist " + std::to_string(is) + ", erwartet " +
+               std::to_string(value);
+    return;
+  }
+  for (const auto& [stack, items] : e.Stacks) {
+    const std::vector<int16_t>& is = cpu.Stacks[stack].Items;
+    if (is == items) continue;
+    r.Outcome = TCaseOutcome::StateDiffers;
+    r.Reason = "Stack " + std::to_string(stack) + " ist " +
+               (is.size() > 20 ? "eine Folge von " + std::to_string(is.size()) + " Einträgen"
+                               : Items(is)) +
+               ", erwartet " + Items(items);
+    return;
+  }
+}
+
 TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
                     const TExerciseCase& c, const std::atomic<bool>* cancel) {
   TCaseResult r;
   r.Name = c.Name;
   r.Hidden = c.Hidden;
+  r.Points = c.Points;
   r.Input = c.Input;
   r.Expected = c.Output;
-  if (!program.ReadError.empty()) {
-    r.Outcome = TCaseOutcome::LoadError;
-    r.Reason = program.ReadError;
-    return r;
-  }
   if (cancel && cancel->load()) {
     r.Outcome = TCaseOutcome::Cancelled;
     r.Reason = kCancelled;
     return r;
   }
-  // A fresh machine of the exercise's settings, the cancel request looked at every 4096
-  // instructions.
-  const TExerciseMachine& settings = exercise.Machine;
-  TProgramRun run({settings.MemSize, settings.Registers, settings.Stacks}, 4096);
-  run.SetCancelFlag(cancel);
-  if (!Load(run, program, r)) return r;
+  TCaseMachine m(exercise.Machine, cancel);
+  if (!Load(m, program, r)) {
+    r.Reason = CommonReason(r.Outcome);
+    return r;
+  }
 
-  const uint64_t start = run.Cpu().Steps();
-  run.SetStepLimit(settings.MaxSteps);
+  const uint64_t start = m.Cpu().Steps();
+  m.SetStepLimit(exercise.Machine.MaxSteps);
   size_t next = 0;
-  for (TRunStop stop = run.Start();; stop = run.Input(c.Input[next++])) {
+  for (TRunStop stop = m.Start();; stop = m.Input(c.Input[next++])) {
     if (stop == TRunStop::AwaitsInput && next < c.Input.size()) continue;
     switch (stop) {
       case TRunStop::Cancelled:
@@ -107,8 +186,9 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
         r.Reason = kCancelled;
         break;
       case TRunStop::StepLimit:
-        r.Outcome = TCaseOutcome::TimeLimit;
-        r.Reason = kTimeLimit;
+        r.Outcome = TCaseOutcome::StepLimit;
+        r.Reason = std::string(kStepLimit) + " (" + std::to_string(exercise.Machine.MaxSteps) +
+                   (exercise.Machine.MaxSteps == 1 ? " Schritt)" : " Schritte)");
         break;
       case TRunStop::AwaitsInput:
         r.Outcome = TCaseOutcome::AwaitsInput;
@@ -118,13 +198,13 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
         break;
       default:
         r.Outcome = TCaseOutcome::RunError;
-        r.Reason = std::string(StatusText(run.Status()));
+        r.Reason = std::string(StatusText(m.Status()));
         break;
     }
     break;
   }
-  r.Steps = run.Cpu().Steps() - start;
-  for (const int16_t value : run.Output()) {
+  r.Steps = m.Cpu().Steps() - start;
+  for (const int16_t value : m.Output()) {
     if (r.Actual.size() == kMaxShownOutput) {
       r.ActualCut = true;
       break;
@@ -132,6 +212,7 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
     r.Actual.push_back(std::to_string(value));
   }
   if (r.Outcome == TCaseOutcome::Passed) CompareOutput(c, r);
+  if (r.Outcome == TCaseOutcome::Passed) CompareState(c.Expected, m.Cpu(), r);
   return r;
 }
 
@@ -144,7 +225,33 @@ bool IsMachineCodeName(const std::string& path) {
 
 std::string PupilReason(const TCaseResult& result) {
   if (result.Hidden && result.Outcome == TCaseOutcome::OutputDiffers) return kOutputDiffers;
+  if (result.Hidden && result.Outcome == TCaseOutcome::StateDiffers)
+    return "Register, Speicher oder Stack weichen ab";
+  if (result.Hidden && result.Outcome == TCaseOutcome::TooManySteps) return "Zu viele Schritte";
   return result.Reason;
+}
+
+int TCheckResult::Score() const {
+  int points = 0;
+  for (const TCaseResult& c : Cases)
+    if (c.Passed()) points += c.Points;
+  return points;
+}
+
+int TCheckResult::MaxScore() const {
+  int points = 0;
+  for (const TCaseResult& c : Cases) points += c.Points;
+  return points;
+}
+
+bool TCheckResult::Failed() const {
+  return !Cases.empty() && Cases[0].Outcome >= TCaseOutcome::Unreadable &&
+         Cases[0].Outcome <= TCaseOutcome::EmptyProgram;
+}
+
+std::string TCheckResult::FailureText() const {
+  if (!Failed()) return std::string();
+  return Failure.empty() ? Cases[0].Reason : Cases[0].Reason + ": " + Failure;
 }
 
 int TCheckResult::PassedCount() const {
@@ -159,12 +266,19 @@ std::string ScoreText(int passed, int total) {
 
 TCheckProgram ReadCheckProgram(const std::string& path) {
   TCheckProgram p;
-  p.Name = BareName(path);
-  if (!IsValidUtf8(p.Name)) p.Name = Cp1252ToUtf8(p.Name);
+  p.Name = ShownFileName(BareName(path));
   p.Path = path;
   p.MachineCode = IsMachineCodeName(path);
   std::string bytes;
-  if (!ReadFileBytes(path, bytes, p.ReadError)) return p;
+  if (!ReadFileBytes(path, bytes, p.ReadError)) {
+    // The message names the file as the reports do, without its folder and never in
+    // bytes that are no UTF-8.
+    const std::string shown = ShownFileName(BareName(path));
+    const size_t at = p.ReadError.find("'" + path + "'");
+    if (shown != path && at != std::string::npos) p.ReadError.replace(at + 1, path.size(), shown);
+    if (!IsValidUtf8(p.ReadError)) p.ReadError = EscapeControlBytes(p.ReadError);
+    return p;
+  }
   if (!p.MachineCode) {
     TextEncoding encoding;
     p.SourceLines = AssemblerLines(DecodeText(bytes, encoding));
@@ -176,6 +290,24 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
                           const std::atomic<bool>* cancel) {
   TCheckResult result;
   result.Program = program.Name;
+  // A program that cannot run says so once, not in every case.
+  TCaseMachine probe(exercise.Machine, nullptr);
+  TCaseResult loaded;
+  if (!Load(probe, program, loaded)) {
+    result.Failure = loaded.Reason;
+    for (const TExerciseCase& c : exercise.Cases) {
+      TCaseResult r;
+      r.Name = c.Name;
+      r.Hidden = c.Hidden;
+      r.Points = c.Points;
+      r.Input = c.Input;
+      r.Expected = c.Output;
+      r.Outcome = loaded.Outcome;
+      r.Reason = CommonReason(loaded.Outcome);
+      result.Cases.push_back(std::move(r));
+    }
+    return result;
+  }
   for (const TExerciseCase& c : exercise.Cases) {
     try {
       result.Cases.push_back(RunCase(exercise, program, c, cancel));
@@ -184,6 +316,7 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
       TCaseResult r;
       r.Name = c.Name;
       r.Hidden = c.Hidden;
+      r.Points = c.Points;
       r.Input = c.Input;
       r.Expected = c.Output;
       r.Outcome = TCaseOutcome::RunError;

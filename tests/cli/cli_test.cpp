@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +219,10 @@ TEST_F(CliTest, BreakpointsStopTheRun) {
        "Für --break gibt es keine Marke NIRGENDS im Quelltext.\n", 1},
       {"an address outside memory", "run summe.ass --break 4096", "", "",
        "Die Adresse für --break muss zwischen 0 und 4095 liegen: 4096\n", 1},
+      {"an address beyond 32 bits", "run summe.ass --break 99999999999", "", "",
+       "Die Adresse für --break muss zwischen 0 und 4095 liegen: 99999999999\n", 1},
+      {"a label in lower case, as the assembler reads it", "run summe.ass --break fertig",
+       "5\n0\n", "", kAtBreakpoint, 5},
       {"back beyond the start", "run summe.ass --back 9", "0\n", "0\n",
        " Status: Programm beendet\n"
        " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet\n", 0},
@@ -394,7 +399,7 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
 }
 
 TEST_F(CliTest, CommandLineErrors) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, std::string> cases[] = {
       {"", "Es fehlt der Befehl (asm, run oder check).\n"},
       {"go summe.ass", "Unbekannter Befehl: go\n"},
       {"run", "Es fehlt der Name der Datei.\n"},
@@ -425,13 +430,18 @@ TEST_F(CliTest, CommandLineErrors) {
       {"run summe.ass --trace=1", "Unbekannte Option: --trace=1\n"},
       {"asm summe.ass -ox.cod", "Unbekannte Option: -ox.cod\n"},
       {"asm summe.ass -lo", "Unbekannte Option: -lo\n"},
-      {"run -- summe.ass", "Unbekannte Option: --\n"},
+      {"run summe.ass -- --trace", "Zu viele Dateinamen: --trace\n"},
+      // A huge argument is quoted cut.
+      {"run summe.ass --x" + std::string(5000, 'x'),
+       "Unbekannte Option: --" + std::string(38, 'x') + "…\n"},
       {"check summe.aufgabe", "Es fehlt der Name der Datei.\n"},
       {"check summe.aufgabe summe.ass --mem-size 256",
        "Die Option --mem-size gilt nur für asm und run.\n"},
       {"check summe.aufgabe summe.ass --report bericht.txt",
        "Der Bericht (--report) muss auf .csv, .json oder .html enden.\n"},
       {"run summe.ass --report b.csv", "Die Option --report gilt nur für check.\n"},
+      {"check summe.aufgabe summe.ass --report-faelle f.html",
+       "Die Tabelle der Fälle (--report-faelle) muss auf .csv enden.\n"},
       {"run summe.ass --mode fast", "Die Laufart (--mode) muss run, slow oder step sein.\n"},
       {"run summe.ass --mode", "Bei der Option --mode fehlt der Wert.\n"},
       {"asm summe.ass --mode step", "Die Option --mode gilt nur für run.\n"},
@@ -439,7 +449,7 @@ TEST_F(CliTest, CommandLineErrors) {
   for (auto [args, message] : cases) {
     const TResult r = Run(args);
     EXPECT_EQ(r.Exit, 64) << args;
-    EXPECT_EQ(r.Err.substr(0, std::string(message).size()), message) << args;
+    EXPECT_EQ(r.Err.substr(0, message.size()), message) << args;
     EXPECT_NE(r.Err.find("Aufruf:"), std::string::npos) << args;
   }
   const TResult help = Run("--help");
@@ -806,32 +816,44 @@ TEST_F(CliTest, CheckAClass) {
   Write("klasse/notiz.txt", "kein Programm");
   ASSERT_EQ(Run("asm klasse/p01.ass -o klasse/p04.cod").Exit, 0);
 
-  TResult r = Run("check summe.aufgabe klasse --report bericht.csv");
+  TResult r = Run("check summe.aufgabe klasse --report bericht.csv --report-faelle faelle.csv");
   EXPECT_EQ(r.Out,
             "klasse/p01.ass: 4 von 4 Fällen bestanden\n"
             "klasse/p02.ass: 0 von 4 Fällen bestanden\n"
             "klasse/p03.ass: 0 von 4 Fällen bestanden\n"
             "klasse/p04.cod: 4 von 4 Fällen bestanden\n");
-  EXPECT_EQ(r.Err, "");
+  // The assembler's message once for the program, not once per case.
+  EXPECT_EQ(r.Err, "klasse/p02.ass: Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
+                   "Unbekannter Befehl: ADDX\n");
   EXPECT_EQ(r.Exit, 6);
-  const std::string csv = Read("bericht.csv");
-  EXPECT_EQ(csv.substr(0, 43), "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n");
-  EXPECT_NE(csv.find("klasse/p02.ass;sofort 0;nein;Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"),
+  // One row per pupil for the gradebook (the hidden case "viele Zahlen" counts 2 points),
+  // and the table of every case.
+  EXPECT_EQ(Read("bericht.csv"), "\xEF\xBB\xBFName;Punkte;Höchstpunktzahl;Prozent\r\n"
+                                 "p01;5;5;100,0\r\np02;0;5;0,0\r\np03;0;5;0,0\r\np04;5;5;100,0\r\n");
+  const std::string csv = Read("faelle.csv");
+  EXPECT_EQ(csv.substr(0, 50), "\xEF\xBB\xBFProgramm;Fall;bestanden;Punkte;Grund;Schritte\r\n");
+  EXPECT_NE(csv.find("p02.ass;drei Zahlen;nein;0;Programm lässt sich nicht assemblieren: "
+                     "Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"
+                     "p02.ass;negative Zahlen;nein;0;Programm lässt sich nicht assemblieren;0\r\n"),
             std::string::npos) << csv;
-  EXPECT_NE(csv.find("klasse/p03.ass;sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
+  EXPECT_NE(csv.find("p03.ass;sofort 0;nein;0;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
             std::string::npos) << csv;
+  EXPECT_EQ(csv.find("klasse/"), std::string::npos);
 
   r = Run("check summe.aufgabe klasse/p01.ass klasse/p04.cod --report=bericht.json");
   EXPECT_EQ(r.Exit, 0);
-  EXPECT_NE(Read("bericht.json").find("\"programm\": \"klasse/p04.cod\""), std::string::npos);
+  EXPECT_NE(Read("bericht.json").find("\"program\": \"p04.cod\""), std::string::npos);
   r = Run("check summe.aufgabe klasse/p03.ass --report bericht.html");
   EXPECT_EQ(r.Exit, 6);
-  EXPECT_NE(Read("bericht.html").find("<td>klasse/p03.ass</td>"), std::string::npos);
+  EXPECT_NE(Read("bericht.html").find("<td>p03.ass</td>"), std::string::npos);
 
-  // The report to standard output: the lines go to standard error.
+  // The report to standard output: the lines go to standard error; "-.json" picks JSON.
   r = Run("check summe.aufgabe klasse/p01.ass --report -");
   EXPECT_EQ(r.Err, "klasse/p01.ass: 4 von 4 Fällen bestanden\n");
-  EXPECT_EQ(r.Out.substr(3, 9), "Programm;");
+  EXPECT_EQ(r.Out.substr(3, 5), "Name;");
+  r = Run("check summe.aufgabe klasse/p01.ass --report -.json");
+  EXPECT_EQ(r.Out.rfind("{\n  \"format\": \"vorlux-bericht/2\"", 0), 0u) << r.Out;
+  EXPECT_FALSE(Exists("-.json"));
 
   // A program that cannot be read fails every case and says why.
   r = Run("check summe.aufgabe fehlt.ass");
@@ -861,6 +883,70 @@ TEST_F(CliTest, CheckAClass) {
   EXPECT_EQ(r.Err, "Die Datei 'p.csv' ist ein zu prüfendes Programm und wird nicht überschrieben.\n");
   EXPECT_EQ(r.Exit, 1);
   EXPECT_EQ(Read("p.csv"), sum);
+}
+
+// The machine-code file named after its source is the command's own: a link planted
+// there is replaced, its target stays as it was; a name given with -o follows its link.
+TEST_F(CliTest, TheDerivedNameReplacesItsLink) {
+  Write("noten.txt", "Noten");
+  fs::create_symlink("noten.txt", Dir / "summe.cod");
+  ASSERT_EQ(Run("asm summe.ass").Exit, 0);
+  EXPECT_EQ(Read("noten.txt"), "Noten");
+  EXPECT_FALSE(fs::is_symlink(Dir / "summe.cod"));
+  EXPECT_EQ(Run("run summe.cod", "0\n").Exit, 0);
+  fs::create_symlink("noten.txt", Dir / "eigen.cod");
+  ASSERT_EQ(Run("asm summe.ass -o eigen.cod").Exit, 0);
+  EXPECT_TRUE(fs::is_symlink(Dir / "eigen.cod"));
+  EXPECT_EQ(Read("noten.txt"), Read("summe.cod"));
+}
+
+// "--" ends the options, so that a file named "-h" is checked, not taken for the help;
+// a check that finds no program says so; the check reads no configuration file.
+TEST_F(CliTest, CheckCommandLine) {
+  fs::copy_file(fs::path(VORLUX_AUFGABEN) / "summe.aufgabe", Dir / "summe.aufgabe");
+  Write("-h", Read("summe.ass"));
+  TResult r = Run("check summe.aufgabe -- -h");
+  EXPECT_EQ(r.Out, "-h: 4 von 4 Fällen bestanden\n");
+  EXPECT_EQ(r.Exit, 0);
+  r = Run("check summe.aufgabe -h");
+  EXPECT_NE(r.Out.find("Rückgabewerte"), std::string::npos);
+
+  fs::create_directories(Dir / "leer");
+  Write("leer/notiz.txt", "kein Programm");
+  r = Run("check summe.aufgabe leer");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "Es gibt kein Programm zu prüfen: in 'leer' steht keine .ass- oder .cod-Datei.\n");
+  EXPECT_EQ(r.Exit, 1);
+
+  // Neither a FIFO nor a link to an endless device of that name stops the check.
+  ASSERT_EQ(::mkfifo((Dir / "Vorlux.Cfg").c_str(), 0600), 0);
+  EXPECT_EQ(Run("check summe.aufgabe summe.ass").Exit, 0);
+  fs::remove(Dir / "Vorlux.Cfg");
+  fs::create_symlink("/dev/zero", Dir / "Vorlux.Cfg");
+  EXPECT_EQ(Run("check summe.aufgabe summe.ass").Exit, 0);
+}
+
+// A link in a class folder that leads out of it is not followed: its target's words never
+// reach the lines or the report; a link inside the folder and a program named on the
+// command line are read as given.
+TEST_F(CliTest, FolderScanStaysInsideTheFolder) {
+  fs::copy_file(fs::path(VORLUX_AUFGABEN) / "summe.aufgabe", Dir / "summe.aufgabe");
+  fs::create_directories(Dir / "k");
+  Write("geheim.txt", "GEHEIMES-TOKEN-123\n");
+  Write("k/a.ass", Read("summe.ass"));
+  fs::create_symlink("../geheim.txt", Dir / "k" / "z.ass");
+  fs::create_symlink("a.ass", Dir / "k" / "b.ass");
+  fs::create_symlink("fehlt", Dir / "k" / "c.ass");
+  TResult r = Run("check summe.aufgabe k --report bericht.html");
+  EXPECT_EQ(r.Out,
+            "k/c.ass: übersprungen, die Verknüpfung führt zu keiner Datei\n"
+            "k/z.ass: übersprungen, die Verknüpfung führt aus dem Ordner hinaus\n"
+            "k/a.ass: 4 von 4 Fällen bestanden\n"
+            "k/b.ass: 4 von 4 Fällen bestanden\n");
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(Read("bericht.html").find("GEHEIM"), std::string::npos);
+  r = Run("check summe.aufgabe k/z.ass");
+  EXPECT_NE(r.Err.find("GEHEIMES-TOKEN-123"), std::string::npos) << r.Err;
 }
 
 }  // namespace

@@ -92,6 +92,28 @@ TEST(ExerciseFile, LeftOutSettingsAreTheBuiltInOnesWhateverTheUsersSettings) {
   EXPECT_TRUE(e.Text.empty());
 }
 
+TEST(ExerciseFile, PointsAndExpectationsBeyondTheOutput) {
+  const TExercise e = Parse(std::string(kSumExercise) + R"(punkte = 3
+[fall.erwartet]
+register = { Akku = 0, "1" = 12 }
+speicher = { "$0026" = 12, 36 = -1 }
+schritte_hoechstens = 50
+)");
+  EXPECT_EQ(e.Cases[0].Points, 1);  // the default
+  EXPECT_FALSE(e.Cases[0].Expected.Any());
+  const TExerciseCase& c = e.Cases[1];
+  EXPECT_EQ(c.Points, 3);
+  // In the order of the keys.
+  EXPECT_EQ(c.Expected.Registers, (std::vector<std::pair<int, int16_t>>{{1, 12}, {0, 0}}));
+  EXPECT_EQ(c.Expected.Memory, (std::vector<std::pair<int, int16_t>>{{38, 12}, {36, -1}}));
+  EXPECT_EQ(c.Expected.MaxSteps, 50u);
+  const TExercise stacks = Parse("titel = \"x\"\n[einstellungen]\nstacks = \"$0008\"\n"
+                                 "[[fall]]\nname = \"a\"\nausgabe = []\n"
+                                 "[fall.erwartet]\nstack = { \"3\" = [1, -2] }\n");
+  EXPECT_EQ(stacks.Cases[0].Expected.Stacks,
+            (std::vector<std::pair<int, std::vector<int16_t>>>{{3, {1, -2}}}));
+}
+
 struct TBadFile {
   const char* What;
   const char* Text;
@@ -158,10 +180,98 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{"UnknownCaseKey",
                  "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgaben = [1]\n",
                  "unbekannter Schlüssel 'ausgaben' in [[fall]]"},
+        TBadFile{"PointsNegative", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\npunkte = -1\n",
+                 "Zeile 5, Spalte 10: 'punkte' muss eine ganze Zahl zwischen 0 und 1000 sein"},
+        TBadFile{"PointsAsText", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\npunkte = \"2\"\n",
+                 "'punkte' muss eine ganze Zahl"},
+        TBadFile{"ExpectedNotTable", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\nerwartet = 1\n",
+                 "'erwartet' muss eine Tabelle [fall.erwartet] sein"},
+        TBadFile{"ExpectedUnknownKey", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                       "[fall.erwartet]\nregistre = { Akku = 1 }\n",
+                 "Zeile 6, Spalte 1: unbekannter Schlüssel 'registre' in [fall.erwartet]"},
+        TBadFile{"ExpectedRegisterNone", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                         "[fall.erwartet]\nregister = { \"16\" = 1 }\n",
+                 "Zeile 6, Spalte 14: '16' ist kein Register (Akku oder 0 bis 15)"},
+        TBadFile{"ExpectedRegisterInactive", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                             "[fall.erwartet]\nregister = { \"2\" = 1 }\n",
+                 "Register 2 ist in dieser Aufgabe nicht aktiviert"},
+        TBadFile{"ExpectedRegisterBeyond16Bits", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                                 "[fall.erwartet]\nregister = { Akku = 40000 }\n",
+                 "Der Wert von Register 0 muss eine ganze Zahl zwischen -32768 und 32767 sein"},
+        TBadFile{"ExpectedRegisterNotTable", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                             "[fall.erwartet]\nregister = 5\n",
+                 "'register' muss eine Tabelle sein, z. B. register = { Akku = 12, \"1\" = 5 }"},
+        TBadFile{"ExpectedMemoryBeyond", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                         "[fall.erwartet]\nspeicher = { \"$03FF\" = 1 }\n",
+                 "'$03FF' ist keine Adresse eines Speicherworts (0 bis 1022)"},
+        TBadFile{"ExpectedStackInactive", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                          "[fall.erwartet]\nstack = { \"3\" = [1] }\n",
+                 "Stack 3 ist in dieser Aufgabe nicht aktiviert"},
+        TBadFile{"ExpectedStackNotList", "titel = \"x\"\n[einstellungen]\nstacks = 1\n[[fall]]\nname = \"a\"\n"
+                                         "ausgabe = [1]\n[fall.erwartet]\nstack = { \"0\" = 5 }\n",
+                 "Stack 0 muss eine Liste ganzer Zahlen sein (unten zuerst)"},
+        TBadFile{"ExpectedStepsZero", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                      "[fall.erwartet]\nschritte_hoechstens = 0\n",
+                 "'schritte_hoechstens' muss eine ganze Zahl zwischen 1 und 100000 sein"},
         TBadFile{"SameNameTwice", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
                                   "[[fall]]\nname = \"a\"\nausgabe = [2]\n",
                  "Zeile 6, Spalte 8: der Fall 'a' steht schon weiter oben"}),
     [](const auto& info) { return std::string(info.param.What); });
+
+// Files that would drive the TOML parser's recursion off the stack or make it slow are
+// refused before it sees them; what the parser itself refuses is said in German.
+TEST(ExerciseFile, HostileShapesRefusedInGerman) {
+  std::string dotted = "a";
+  for (int i = 1; i < 40000; ++i) dotted += ".a";
+  const std::string nested = std::string(300, '[') + std::string(300, ']');
+  const std::string longKey(900000, 'k');
+  const struct {
+    std::string Text;
+    std::string Message;
+  } cases[] = {
+      {"titel = \"x\"\n[" + dotted + "]\n", "Zeile 2, Spalte 2: ein Schlüssel hat mehr als 16"},
+      {"titel = \"x\"\n" + dotted + " = 1\n", "Zeile 2, Spalte 1: ein Schlüssel hat mehr als"},
+      {std::string("titel = \"x\"\n") + kCase + "[fall." + dotted + "]\n",
+       "Zeile 5, Spalte 2: ein Schlüssel hat mehr als"},
+      {"titel = \"x\"\nt = { b = { " + dotted + " = 1 } }\n", "Zeile 2, Spalte 13: ein Schlüssel"},
+      {"titel = \"x\"\nx = " + nested + "\n", "Zeile 2, Spalte 21: Listen und Tabellen sind mehr"},
+      {"titel = \"x\"\n" + longKey + " = 1\n", "ein Schlüssel ist länger als 256 Zeichen"},
+      {"titel = \"x\"\n\"" + longKey + "\" = 1\n", "ein Schlüssel ist länger als 256 Zeichen"},
+      // The parser's own findings, in German with line and column.
+      {"titel = \n", "Zeile 1, Spalte 9: die Datei ist kein gültiges TOML (hier fehlt ein gültiger Wert"},
+      {"titel = \"x\"\nfall = [1 2]\n", "Zeile 2, Spalte 11: die Datei ist kein gültiges TOML (in "
+                                        "einer Liste [ ] fehlt ein Komma"},
+      {"titel = \"x\"\ntitel = \"y\"\n", "(ein Schlüssel oder eine Tabelle steht doppelt)"},
+      {"titel = \"x\n", "(ein Text in Anführungszeichen ist nicht geschlossen)"},
+      {"titel = \"x\"\n[[fall]\n", "(ein Tabellenkopf [ ] ist nicht richtig geschlossen)"},
+      {"titel = \"x\"\na = 01\n", "(eine ungültige Zahl)"},
+      {"titel = \"x\" 2\n", "(hinter dem Wert steht noch etwas"},
+      // A quoted key or name is cut in the message.
+      {"titel = \"x\"\n\"" + std::string(200, 'q') + "\" = 1\n",
+       "unbekannter Schlüssel '" + std::string(40, 'q') + "…'"},
+  };
+  for (const auto& c : cases) {
+    TExercise e;
+    std::string error;
+    EXPECT_FALSE(ParseExercise(c.Text, e, error));
+    EXPECT_NE(error.find(c.Message), std::string::npos) << c.Message << "\n" << error.substr(0, 300);
+    EXPECT_EQ(error.find("Error"), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u);
+  }
+  // Real exercises stay far from the bounds: lists of lists and dotted keys read as before.
+  std::string error;
+  TExercise e;
+  EXPECT_FALSE(ParseExercise("titel = \"x\"\nfall = [[[1]]]\n", e, error));
+  EXPECT_NE(error.find("Folge von Tabellen"), std::string::npos) << error;
+  EXPECT_TRUE(ParseExercise("titel = \"a.b # [c\"\n'text' = \"\"\"\n[x.y]\n\"\"\"\n" + std::string(kCase),
+                            e, error)) << error;
+  EXPECT_EQ(e.Text, "[x.y]\n");
+
+  // The seed the exercise fuzz harness starts from.
+  EXPECT_FALSE(ReadExercise(Source("tests/workbench/data", "tief_verschachtelt.aufgabe"), e, error));
+  EXPECT_NE(error.find("ist fehlerhaft: Zeile 7, Spalte 2: ein Schlüssel hat mehr als 16"),
+            std::string::npos) << error.substr(0, 300);
+}
 
 TEST(ExerciseFile, FromFileNamesTheFileAndTakesWindows1252) {
   const fs::path dir = fs::temp_directory_path() / ("vorlux-exercise-" + std::to_string(::getpid()));
@@ -187,6 +297,12 @@ TEST(ExerciseFile, FromFileNamesTheFileAndTakesWindows1252) {
 
   EXPECT_FALSE(ReadExercise((dir / "fehlt.aufgabe").string(), e, error));
   EXPECT_NE(error.find("konnte nicht geöffnet werden"), std::string::npos) << error;
+
+  // Larger than the limit of an exercise, which the message names.
+  const std::string huge = (dir / "riesig.aufgabe").string();
+  std::ofstream(huge, std::ios::binary) << "titel = \"x\"\n" << std::string(1u << 20, '#');
+  EXPECT_FALSE(ReadExercise(huge, e, error));
+  EXPECT_NE(error.find("ist zu groß (höchstens 1 MB)"), std::string::npos) << error;
   fs::remove_all(dir);
 }
 
@@ -221,6 +337,7 @@ struct TProgramCase {
   std::string Text;
   TCaseOutcome Outcome;  // of the case "drei Zahlen"
   std::string Reason;
+  std::string Failure = std::string();  // said once for the program
 };
 
 class CheckOutcome : public ::testing::TestWithParam<TProgramCase> {};
@@ -232,6 +349,16 @@ TEST_P(CheckOutcome, OfTheVisibleCase) {
   EXPECT_EQ(c.Name, "drei Zahlen");
   EXPECT_EQ(c.Outcome, GetParam().Outcome);
   EXPECT_EQ(c.Reason, GetParam().Reason);
+  EXPECT_EQ(r.Failure, GetParam().Failure);
+  // A program that cannot run fails every case alike, and says why once.
+  EXPECT_EQ(r.Failed(), c.Outcome >= TCaseOutcome::Unreadable &&
+                            c.Outcome <= TCaseOutcome::EmptyProgram);
+  if (r.Failed()) {
+    EXPECT_EQ(r.Cases[1].Outcome, c.Outcome);
+    EXPECT_EQ(r.Cases[1].Reason, c.Reason);
+    EXPECT_EQ(r.FailureText(), GetParam().Failure.empty() ? c.Reason
+                                                          : c.Reason + ": " + GetParam().Failure);
+  }
   EXPECT_EQ(c.Input, (std::vector<int32_t>{5, 7, 0}));
   EXPECT_EQ(c.Expected, (std::vector<int16_t>{12}));
 }
@@ -241,12 +368,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TProgramCase{"Passes", kReadmeSum, TCaseOutcome::Passed, ""},
         TProgramCase{"AssemblyError", Replace(kReadmeSum, "ADDR  1,0", "ADDX  1,0"),
-                     TCaseOutcome::AssemblyError, "Fehler in Zeile 8: Unbekannter Befehl: ADDX"},
+                     TCaseOutcome::AssemblyError, "Programm lässt sich nicht assemblieren",
+                     "Fehler in Zeile 8: Unbekannter Befehl: ADDX"},
         TProgramCase{"RegisterNotActive", Replace(kReadmeSum, "ADDR  1,0", "ADDR  2,0"),
-                     TCaseOutcome::AssemblyError,
+                     TCaseOutcome::AssemblyError, "Programm lässt sich nicht assemblieren",
                      "Fehler in Zeile 8: Register 2 nicht aktiviert"},
         TProgramCase{"DoesNotFit", Replace(kReadmeSum, "START 0", "START 1000"),
-                     TCaseOutcome::LoadError, "Speicherüberlauf - Ladevorgang wird abgebrochen!"},
+                     TCaseOutcome::LoadError, "Programm lässt sich nicht laden",
+                     "Speicherüberlauf - Ladevorgang wird abgebrochen!"},
+        TProgramCase{"Empty", "", TCaseOutcome::EmptyProgram, "Programm ist leer (kein Befehl)"},
+        TProgramCase{"OnlyComments", "* nichts\n         START 100\n         END\n",
+                     TCaseOutcome::EmptyProgram, "Programm ist leer (kein Befehl)"},
         TProgramCase{"RunError", Replace(kReadmeSum, "ADDR  1,0", "DIV   1,SUMME"),
                      TCaseOutcome::RunError,
                      "Laufzeitfehler (Division durch Null), Programm  angehalten"},
@@ -261,20 +393,111 @@ INSTANTIATE_TEST_SUITE_P(
         TProgramCase{"OutputTooLong", Replace(kReadmeSum, "OUTI  SUMME", "OUTI  SUMME\n OUTI ZAHL"),
                      TCaseOutcome::OutputDiffers,
                      "Ausgabe weicht ab: Zeile 2 ist 0, erwartet keine weitere Zeile"},
-        TProgramCase{"TimeLimit", Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
-                     TCaseOutcome::TimeLimit, "Zeitlimit überschritten"}),
+        TProgramCase{"StepLimit", Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
+                     TCaseOutcome::StepLimit, "Schrittgrenze erreicht (100000 Schritte)"}),
     [](const auto& info) { return std::string(info.param.What); });
 
-TEST(Check, TimeLimitStopsAtTheExercisesStepCount) {
+// The expectations beyond the output, each against the README's sum program (5, 7, 0
+// give 12 in register 1 and in SUMME at $0026, 20 steps) or a program with a stack.
+TEST(Check, ExpectationsBeyondTheOutputAndTheirReasons) {
+  const char kStackProgram[] = R"(         START 0
+         LA    1,1
+         PUSH  1,1
+         LA    1,2
+         PUSH  1,1
+         EOJ
+         END
+)";
+  const struct {
+    const char* What;
+    std::string Expected;  // the lines of [fall.erwartet]
+    std::string Program;
+    TCaseOutcome Outcome;
+    std::string Reason;
+  } cases[] = {
+      {"all met", "register = { Akku = 0, \"1\" = 12 }\nspeicher = { \"$0026\" = 12 }\n"
+                  "schritte_hoechstens = 20\n", kReadmeSum, TCaseOutcome::Passed, ""},
+      {"a register", "register = { \"1\" = 13 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Register 1 ist 12, erwartet 13"},
+      {"the Akku", "register = { Akku = 5 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Akku ist 0, erwartet 5"},
+      {"a memory word", "speicher = { \"$0024\" = 7 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Speicherwort $0024 ist 0, erwartet 7"},
+      {"too many steps", "schritte_hoechstens = 19\n", kReadmeSum, TCaseOutcome::TooManySteps,
+       "Zu viele Schritte: 20, erlaubt sind höchstens 19"},
+      {"a stack met", "stack = { \"1\" = [1, 2] }\n", kStackProgram, TCaseOutcome::Passed, ""},
+      {"a stack", "stack = { \"1\" = [2, 1] }\n", kStackProgram, TCaseOutcome::StateDiffers,
+       "Stack 1 ist [1, 2], erwartet [2, 1]"},
+  };
+  for (const auto& c : cases) {
+    const bool stack = c.Program == kStackProgram;
+    const TExercise e = Parse(std::string("titel = \"x\"\n[einstellungen]\nstacks = \"$0002\"\n"
+                                          "[[fall]]\nname = \"a\"\npunkte = 2\n") +
+                              (stack ? "ausgabe = []\n" : "eingabe = [5, 7, 0]\nausgabe = [12]\n") +
+                              "[fall.erwartet]\n" + c.Expected);
+    const TCheckResult r = CheckProgram(e, SourceProgram("p.ass", c.Program));
+    ASSERT_EQ(r.Cases.size(), 1u);
+    EXPECT_EQ(r.Cases[0].Outcome, c.Outcome) << c.What;
+    EXPECT_EQ(r.Cases[0].Reason, c.Reason) << c.What;
+    EXPECT_EQ(r.MaxScore(), 2) << c.What;
+    EXPECT_EQ(r.Score(), c.Outcome == TCaseOutcome::Passed ? 2 : 0) << c.What;
+  }
+  // A hidden case keeps the numbers from the pupil.
+  TCaseResult hidden;
+  hidden.Hidden = true;
+  hidden.Outcome = TCaseOutcome::StateDiffers;
+  hidden.Reason = "Register 1 ist 12, erwartet 13";
+  EXPECT_EQ(PupilReason(hidden), "Register, Speicher oder Stack weichen ab");
+}
+
+TEST(Check, StepLimitStopsAtTheExercisesStepCount) {
   TExercise e = Parse(kSumExercise);
   e.Machine.MaxSteps = 5000;
   const TCheckResult r =
       CheckProgram(e, SourceProgram("p.ass", "         START 0\nX        B     X\n         END\n"));
   for (const TCaseResult& c : r.Cases) {
-    EXPECT_EQ(c.Outcome, TCaseOutcome::TimeLimit);
+    EXPECT_EQ(c.Outcome, TCaseOutcome::StepLimit);
+    EXPECT_EQ(c.Reason, "Schrittgrenze erreicht (5000 Schritte)");
     EXPECT_EQ(c.Steps, 5000u);
   }
   EXPECT_EQ(r.PassedCount(), 0);
+}
+
+// An exercise may expect as many lines as the check keeps; one more line than that is
+// more than any case can expect.
+TEST(Check, OutputAtTheLimitOfExpectedLines) {
+  const auto numbers = [](int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += (i > 1 ? ", " : "") + std::to_string(i);
+    return s;
+  };
+  const int limit = static_cast<int>(kMaxShownOutput);
+  const TExercise e = Parse("titel = \"Zählen\"\n[[fall]]\nname = \"1001\"\neingabe = [1001]\n"
+                            "ausgabe = [" + numbers(1001) + "]\n[[fall]]\nname = \"bis zur Grenze\"\n"
+                            "eingabe = [" + std::to_string(limit) + "]\nausgabe = [" +
+                            numbers(limit) + "]\n[[fall]]\nname = \"eine mehr\"\neingabe = [" +
+                            std::to_string(limit + 1) + "]\nausgabe = [" + numbers(limit) + "]\n");
+  const char count[] = R"(         START 0
+         LA    1,0
+         INI   N
+LOOP     ADD   1,'1'
+         STA   1,X
+         OUTI  X
+         CMP   1,N
+         BNE   LOOP
+         EOJ
+N        DS    F
+X        DS    F
+         END
+)";
+  const TCheckResult r = CheckProgram(e, SourceProgram("zaehlen.ass", count));
+  ASSERT_EQ(r.Cases.size(), 3u);
+  EXPECT_TRUE(r.Cases[0].Passed()) << r.Cases[0].Reason;
+  EXPECT_TRUE(r.Cases[1].Passed()) << r.Cases[1].Reason;
+  EXPECT_EQ(r.Cases[1].Actual.size(), kMaxShownOutput);
+  EXPECT_EQ(r.Cases[2].Outcome, TCaseOutcome::OutputDiffers);
+  EXPECT_EQ(r.Cases[2].Reason, "Ausgabe weicht ab: mehr als 10000 Zeilen");
+  EXPECT_TRUE(r.Cases[2].ActualCut);
 }
 
 TEST(Check, ScoreAndStepsPerCase) {
@@ -357,7 +580,10 @@ TEST_F(CheckFiles, MachineCodeProgram) {
 
   const TCheckResult bad = CheckProgram(Parse(kSumExercise), ReadCheckProgram(Write("x.cod", "12\r\nabc\r\n")));
   EXPECT_EQ(bad.Cases[0].Outcome, TCaseOutcome::LoadError);
-  EXPECT_EQ(bad.Cases[0].Reason, "Programm konnte nicht geladen werden (falsches Format)");
+  EXPECT_EQ(bad.Failure, "Programm konnte nicht geladen werden (falsches Format)");
+  // An empty machine-code file is an empty program.
+  const TCheckResult empty = CheckProgram(Parse(kSumExercise), ReadCheckProgram(Write("leer.cod", "")));
+  EXPECT_EQ(empty.Cases[1].Outcome, TCaseOutcome::EmptyProgram);
 }
 
 TEST_F(CheckFiles, UnreadableProgramFailsEveryCase) {
@@ -365,9 +591,10 @@ TEST_F(CheckFiles, UnreadableProgramFailsEveryCase) {
       CheckProgram(Parse(kSumExercise), ReadCheckProgram((FDir / "fehlt.ass").string()));
   ASSERT_EQ(r.Cases.size(), 2u);
   for (const TCaseResult& c : r.Cases) {
-    EXPECT_EQ(c.Outcome, TCaseOutcome::LoadError);
-    EXPECT_NE(c.Reason.find("konnte nicht geöffnet werden"), std::string::npos) << c.Reason;
+    EXPECT_EQ(c.Outcome, TCaseOutcome::Unreadable);
+    EXPECT_EQ(c.Reason, "Programm nicht lesbar");
   }
+  EXPECT_NE(r.Failure.find("konnte nicht geöffnet werden"), std::string::npos) << r.Failure;
   // A source file is read as the editor reads it: Windows-1252 when not UTF-8.
   const TCheckProgram p = ReadCheckProgram(Write("s\xFC" "mme.ass", "* Gr\xFC\xDF" "e\r\n" + std::string(kReadmeSum)));
   EXPECT_EQ(p.Name, "sümme.ass");
@@ -405,42 +632,86 @@ TEST(CheckMany, InParallelTheSameAsOneByOne) {
   EXPECT_TRUE(CheckPrograms(e, {}, 4).empty());
 }
 
-TEST(Report, CsvRowsPerProgramAndCase) {
-  const TExercise e = Parse(kSumExercise);
-  std::vector<TCheckProgram> programs = AClass(2);
+TEST(Report, CsvRowsPerPupilAndPerCase) {
+  TExercise e = Parse(kSumExercise);
+  e.Cases[1].Points = 2;
+  std::vector<TCheckProgram> programs = AClass(3);
+  programs[0].Name = "klasse/p01.ass";
   programs[1].Name = "=HYPERLINK(\"x\").ass";
-  const std::string csv = CsvReport(e, CheckPrograms(e, programs, 1));
-  EXPECT_EQ(csv,
-            "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n"
-            "p01.ass;drei Zahlen;ja;;20\r\n"
-            "p01.ass;sofort 0;ja;;8\r\n"
-            "\"'=HYPERLINK(\"\"x\"\").ass\";drei Zahlen;nein;Ausgabe weicht ab: Zeile 1 ist 13, "
+  const std::vector<TCheckResult> results = CheckPrograms(e, programs, 1);
+  // For a gradebook: one row per pupil, named without folder and extension, with a
+  // decimal comma.
+  EXPECT_EQ(CsvReport(e, results),
+            "\xEF\xBB\xBFName;Punkte;Höchstpunktzahl;Prozent\r\n"
+            "p01;3;3;100,0\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\";0;3;0,0\r\n"
+            "p03;0;3;0,0\r\n");
+  EXPECT_EQ(CsvCaseReport(e, results),
+            "\xEF\xBB\xBFProgramm;Fall;bestanden;Punkte;Grund;Schritte\r\n"
+            "p01.ass;drei Zahlen;ja;1;;20\r\n"
+            "p01.ass;sofort 0;ja;2;;8\r\n"
+            "\"'=HYPERLINK(\"\"x\"\").ass\";drei Zahlen;nein;0;Ausgabe weicht ab: Zeile 1 ist 13, "
             "erwartet 12;20\r\n"
-            "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, "
-            "erwartet 0;8\r\n");
+            "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;0;Ausgabe weicht ab: Zeile 1 ist 1, "
+            "erwartet 0;8\r\n"
+            "p03.ass;drei Zahlen;nein;0;Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
+            "Unbekannter Befehl: ADDX;0\r\n"
+            "p03.ass;sofort 0;nein;0;Programm lässt sich nicht assemblieren;0\r\n");
+  EXPECT_EQ(PercentText(2, 3), "66,7");
+  EXPECT_EQ(PercentText(0, 0), "0,0");
 }
 
-TEST(Report, JsonHoldsTheSameAsData) {
-  const TExercise e = Parse(kSumExercise);
-  const std::vector<TCheckProgram> programs{SourceProgram("a\"b.ass", kReadmeSum)};
-  const std::string json = JsonReport(e, CheckPrograms(e, programs, 1));
+// The JSON a learning platform reads: a versioned schema with English keys, per pupil the
+// score, the maximum and the fraction, per case what passed and why.
+TEST(Report, JsonOfTheVersionedSchema) {
+  TExercise e = Parse(kSumExercise);
+  e.Cases[0].Points = 3;
+  const std::vector<TCheckProgram> programs{SourceProgram("a\"b.ass", kReadmeSum),
+                                            SourceProgram("c.ass", Replace(kReadmeSum, "LA    1,0", "LA    1,1"))};
+  const std::string json = JsonReport(e, CheckPrograms(e, programs, 1),
+                                      {"/home/lehrer/aufgaben/summe.aufgabe", "2026-12-21T18:52:07+01:00"});
   for (const char* part :
-       {"\"titel\": \"Summe bis 0\"", "{\"name\": \"sofort 0\", \"versteckt\": true, "
-        "\"eingabe\": [0], \"ausgabe\": [0]}", "\"programm\": \"a\\\"b.ass\"",
-        "\"bestanden\": 2", "\"faelle\": 2",
-        "{\"fall\": \"drei Zahlen\", \"bestanden\": true, \"grund\": \"\", \"schritte\": 20, "
-        "\"ausgabe\": [12], \"ausgabe_gekuerzt\": false}"})
+       {"{\n  \"format\": \"vorlux-bericht/2\",\n  \"date\": \"2026-12-21T18:52:07+01:00\",",
+        "\"title\": \"Summe bis 0\"", "\"file\": \"summe.aufgabe\"", "\"max_score\": 4,",
+        "{\"name\": \"sofort 0\", \"hidden\": true, \"points\": 1, \"input\": [0], \"output\": [0]}",
+        "\"id\": \"a\\\"b\"", "\"program\": \"a\\\"b.ass\"", "\"failure\": null",
+        "\"score\": 4,\n      \"max_score\": 4,\n      \"fraction\": 1.0000,",
+        "\"score\": 0,\n      \"max_score\": 4,\n      \"fraction\": 0.0000,",
+        "{\"name\": \"drei Zahlen\", \"passed\": true, \"points\": 3, \"hidden\": false, "
+        "\"reason\": \"\", \"steps\": 20, \"output\": [12], \"output_cut\": false}",
+        "{\"name\": \"sofort 0\", \"passed\": false, \"points\": 0, \"hidden\": true, "
+        "\"reason\": \"Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0\""})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  EXPECT_EQ(json.find("/home/lehrer"), std::string::npos);
+}
+
+// A class list in German order: case and umlauts count as a dictionary counts them.
+TEST(Report, PupilsInTheOrderOfAGermanClassList) {
+  std::vector<TCheckResult> results(6);
+  const char* names[] = {"k/Zoe.ass", "k/\xC3\x9Clrike.ass", "k/anna.ass", "k/Bert.ass",
+                         "k/Ulla.ass", "k/\xC3\xA4rger.ass"};
+  for (size_t i = 0; i < results.size(); ++i) results[i].Program = names[i];
+  SortAsClassList(results);
+  std::vector<std::string> order;
+  for (const TCheckResult& r : results) order.push_back(PupilId(r.Program));
+  EXPECT_EQ(order, (std::vector<std::string>{"anna", "\xC3\xA4rger", "Bert", "Ulla",
+                                             "\xC3\x9Clrike", "Zoe"}));
+  EXPECT_TRUE(GermanLess("Strasse", "Stra\xC3\x9F" "e"));  // equal letters: the bytes decide
+  EXPECT_TRUE(GermanLess("Stra\xC3\x9F" "e", "Strassf"));
 }
 
 TEST(Report, HtmlTableOfPupilsAgainstCasesHiddenIncluded) {
   TExercise e = Parse(kSumExercise);
   e.Title = "Summe <bis> 0";
   std::vector<TCheckProgram> programs = AClass(2);
-  programs[0].Name = "<script>alert(1)</script>.ass";
-  const std::string html = HtmlReport(e, CheckPrograms(e, programs, 1));
-  EXPECT_EQ(html.find("<script>"), std::string::npos);
-  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;.ass"), std::string::npos);
+  programs[0].Name = "<img src=x onerror=alert(1)>.ass";
+  const std::string html =
+      HtmlReport(e, CheckPrograms(e, programs, 1), {"a/summe.aufgabe", "2026-12-21T18:52:07+01:00"});
+  EXPECT_NE(html.find("Aufgabe summe.aufgabe, geprüft am 21.12.2026, 18:52 Uhr"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"zahl\">2 von 2</td><td class=\"zahl\">100,0 %</td>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_NE(html.find("&lt;img src=x onerror=alert(1)&gt;.ass"), std::string::npos);
   EXPECT_NE(html.find("<h1>Prüfbericht: Summe &lt;bis&gt; 0</h1>"), std::string::npos);
   EXPECT_NE(html.find("2. sofort 0 <span class=\"versteckt\">(versteckt)</span>"),
             std::string::npos);

@@ -66,6 +66,7 @@ TCheckWindow::TCheckWindow(QWidget* parent) : QDialog(parent) {
   FCases->header()->setStretchLastSection(true);
   FCases->setSelectionMode(QAbstractItemView::SingleSelection);
   FScore = new QLabel(this);
+  FScore->setWordWrap(true);
   FScore->setObjectName(QStringLiteral("Ergebnis"));
   auto* buttons = new QDialogButtonBox(this);
   FClose = buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
@@ -196,31 +197,35 @@ void TCheckWindow::Show(const TCheckResult& result) {
     }
   }
   FitColumns();
-  FScore->setText(QString::fromStdString(
-      vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()))));
+  std::string score = vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()));
+  // Why no case could run, said once.
+  if (result.Failed()) score += " - " + result.FailureText();
+  FScore->setText(QString::fromStdString(score));
 }
 
 void TCheckWindow::FitColumns() {
-  // Every column as wide as its texts; the window grows to show the reasons whole, as far
-  // as the screen allows (a reason cut off stays readable in its tooltip).
+  // Every column as wide as its texts; the window grows to show the reasons whole (a
+  // reason cut off stays readable in its tooltip).
   int needed = 0;
   for (int col = 0; col < ColCount; ++col) {
     FCases->resizeColumnToContents(col);
     FCases->setColumnWidth(col, FCases->columnWidth(col) + FCases->fontMetrics().averageCharWidth() * 2);
     needed += FCases->columnWidth(col);
   }
-  needed += width() - FCases->viewport()->width() + 4;
-  if (needed > width()) {
-    const QScreen* screen = this->screen();
-    const int room = screen ? screen->availableGeometry().width() * 95 / 100 : needed;
-    resize(std::min(needed, room), height());
-    if (screen) {  // grown to the right: kept on the screen
-      const QRect area = screen->availableGeometry();
-      QRect frame = frameGeometry();
-      if (frame.right() > area.right()) frame.moveRight(area.right());
-      if (frame.left() < area.left()) frame.moveLeft(area.left());
-      move(frame.topLeft());
-    }
+  GrowToShow(*this, needed + width() - FCases->viewport()->width() + 4);
+}
+
+void GrowToShow(QWidget& window, int needed) {
+  if (needed <= window.width()) return;
+  const QScreen* screen = window.screen();
+  const int room = screen ? screen->availableGeometry().width() * 95 / 100 : needed;
+  window.resize(std::min(needed, room), window.height());
+  if (screen) {  // grown to the right: kept on the screen
+    const QRect area = screen->availableGeometry();
+    QRect frame = window.frameGeometry();
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.left() < area.left()) frame.moveLeft(area.left());
+    window.move(frame.topLeft());
   }
 }
 
