@@ -26,7 +26,7 @@ const char kEmpty[] = "Programm ist leer (kein Befehl)";
 const char kAwaitsInput[] = "Programm wartet auf weitere Eingabe";
 const char kOutputDiffers[] = "Ausgabe weicht ab";
 const char kCancelled[] = "Prüfung abgebrochen";
-const char kOutOfMemory[] = "Nicht genug Arbeitsspeicher für diesen Fall";
+const char kOutOfMemory[] = "Nicht genügend Arbeitsspeicher für diesen Fall";
 
 // A fresh machine of the exercise's settings, the cancel request looked at every 4096
 // instructions.

@@ -397,7 +397,7 @@ void TClassCheckWindow::CellActivated(int row, int column) {
   emit CaseChosen(cell->data(kProgramRole).toString(), FExercise.Cases[c].Input);
 }
 
-bool TClassCheckWindow::SaveReport(const QString& path, QString& error) const {
+bool TClassCheckWindow::SaveReport(const QString& path, QString& error, bool everyCase) const {
   TReportFormat format = TReportFormat::Csv;
   if (!ReportFormatOf(ToLocal(path), format)) {
     error = QStringLiteral("Der Bericht braucht einen Namen auf .csv, .json oder .html.");
@@ -407,7 +407,9 @@ bool TClassCheckWindow::SaveReport(const QString& path, QString& error) const {
   for (size_t index : ClassOrder()) sorted.push_back(FResults[index]);
   const TReportInfo info{ToLocal(FExercisePath), ReportDateNow()};
   std::string message;
-  if (!WriteFileAtomic(ToLocal(path), Report(format, FExercise, sorted, info), message)) {
+  const std::string bytes = everyCase && format == TReportFormat::Csv ? CsvCaseReport(FExercise, sorted)
+                                                                      : Report(format, FExercise, sorted, info);
+  if (!WriteFileAtomic(ToLocal(path), bytes, message)) {
     error = FromLocal(message);
     return false;
   }
@@ -418,7 +420,8 @@ void TClassCheckWindow::SaveReportAs() {
   QFileDialog dialog(this, QStringLiteral("Bericht speichern"));
   PrepareFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("Tabelle für die Notenliste (*.csv)"),
+  const QString everyCase = QStringLiteral("Tabelle aller Fälle (*.csv)");
+  dialog.setNameFilters({QStringLiteral("Tabelle für die Notenliste (*.csv)"), everyCase,
                          QStringLiteral("Lernplattform (*.json)"), QStringLiteral("Webseite (*.html)")});
   dialog.selectFile(QStringLiteral("bericht.csv"));
   if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -431,7 +434,7 @@ void TClassCheckWindow::SaveReportAs() {
     if (star >= 0) path += filter.mid(star + 1, filter.indexOf(QLatin1Char(')'), star) - star - 1);
   }
   QString error;
-  if (!SaveReport(path, error)) ShowErrorBox(this, error);
+  if (!SaveReport(path, error, dialog.selectedNameFilter() == everyCase)) ShowErrorBox(this, error);
 }
 
 }  // namespace vorlux::gui

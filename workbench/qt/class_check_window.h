@@ -46,8 +46,9 @@ class TClassCheckWindow : public QDialog {
   QProgressBar* Progress() const { return FProgress; }
   // The results in the order of the programs found; the path each came from.
   const std::vector<TCheckResult>& Results() const { return FResults; }
-  // Writes the report in the format the name asks for (.csv, .json, .html).
-  bool SaveReport(const QString& path, QString& error) const;
+  // Writes the report in the format the name asks for (.csv, .json, .html); everyCase
+  // asks for the CSV of every case instead of the one row per pupil.
+  bool SaveReport(const QString& path, QString& error, bool everyCase = false) const;
 
   // The buttons' commands, each asking through a file dialog.
   void ChooseExercise();

@@ -153,6 +153,9 @@ TEST_F(ClassCheckWindowTest, TheReportIsSavedInTheFormatItsNameAsksFor) {
   EXPECT_NE(html.find("<html"), std::string::npos);
   EXPECT_EQ(html.find(WorkDir().toStdString()), std::string::npos) << "no folder of the teacher's machine";
   ASSERT_TRUE(w->SaveReport(QString::fromStdString(WorkPath("bericht.csv")), error));
+  EXPECT_NE(ReadAll(WorkPath("bericht.csv")).find("Bert;1;2;50,0"), std::string::npos);
+  ASSERT_TRUE(w->SaveReport(QString::fromStdString(WorkPath("faelle.csv")), error, true));
+  EXPECT_NE(ReadAll(WorkPath("faelle.csv")).find("Bert.ass;sofort 0;nein"), std::string::npos);
   EXPECT_FALSE(w->SaveReport(QString::fromStdString(WorkPath("bericht.txt")), error));
   EXPECT_FALSE(error.isEmpty());
 }
