@@ -227,12 +227,17 @@ TEST_F(CliTest, BreakpointsStopTheRun) {
        " Status: Programm beendet\n"
        " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet\n", 0},
   };
+  Write("loop.ass", "L        LA    1,1(1)\r\n         B     L\r\n");
   for (const auto& c : cases) {
     const TResult r = Run(c.Args, c.Input);
     EXPECT_EQ(r.Out, c.Out) << c.Name;
     EXPECT_EQ(r.Err, c.Err) << c.Name;
     EXPECT_EQ(r.Exit, c.Exit) << c.Name;
   }
+  // A history that lost the start of the run says how far it reaches.
+  const TResult r = Run("run loop.ass --max-steps 3000000 --back 2500000");
+  EXPECT_EQ(r.Err, "Schrittgrenze erreicht\n"
+                   " Status: Schritt zurück nicht möglich: nur 1005248 Befehle aufgezeichnet\n");
 }
 
 TEST_F(CliTest, DumpNamesTheBreakpointAndTheInputRead) {
@@ -248,6 +253,10 @@ TEST_F(CliTest, DumpNamesTheBreakpointAndTheInputRead) {
   EXPECT_NE(b.find("\"steps\": 1,"), std::string::npos) << b;
   EXPECT_NE(b.find("\"input_read\": 0,"), std::string::npos) << b;
   EXPECT_NE(b.find("\"registers\": [4, 0, 0, 65, 0, 0,"), std::string::npos) << b;
+  EXPECT_NE(b.find("\"status_text\": \"Schritt zurück: 4 Befehle zurückgenommen\""), std::string::npos) << b;
+  Run("run summe.ass --break 20 --back 1 --dump b1.json", "5\n7\n0\n");
+  EXPECT_NE(Read("b1.json").find("\"status_text\": \"Schritt zurück: ein Befehl zurückgenommen\""),
+            std::string::npos);
   // Lines that do not convert count as read.
   Run("run summe.ass --dump c.json", "x\n3\n0\n");
   const std::string c = Read("c.json");
@@ -335,7 +344,24 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
                    "         STA   0,X\r\n         OUTI  X\r\n         EOJ\r\n"
                    "X        DS    F\r\n         END\r\n");
   Write("pop.ass", "         LA    1,5\r\n         POP   1,0\r\n         EOJ\r\n         END\r\n");
+  // BAL 1,3049 with 300 bytes of memory; LA 1,4000 and LDA 0,200(1); nine NOPR and then
+  // that BAL as the tenth instruction.
+  Write("bal.cod", "0\r\n0\r\n69\r\n16\r\n11\r\n233\r\n10\r\n4\r\n");
+  Write("lda.cod", "0\r\n0\r\n65\r\n16\r\n15\r\n160\r\n88\r\n1\r\n0\r\n200\r\n10\r\n4\r\n");
+  std::string nine = "0\r\n0\r\n";
+  for (int k = 0; k < 18; ++k) nine += "0\r\n";
+  Write("tenth.cod", nine + "69\r\n16\r\n11\r\n233\r\n10\r\n4\r\n");
+  const char* const kOverflow = " Status: Laufzeitfehler (Speicherüberlauf), Programm angehalten\n";
   const TCase cases[] = {
+      {"a branch beyond memory", "run bal.cod --mem-size 300", "", "", kOverflow, 2},
+      {"a word beyond memory", "run lda.cod", "", "",
+       " Status: Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten\n", 2},
+      {"the step limit's last instruction leaves memory", "run tenth.cod --mem-size 300 --max-steps 10",
+       "", "", kOverflow, 2},
+      {"the step limit before", "run tenth.cod --mem-size 300 --max-steps 9", "", "",
+       "Schrittgrenze erreicht\n", 3},
+      {"a breakpoint", "run summe.ass --break FERTIG", "5\n7\n0\n", "",
+       " Status: Programm am Haltepunkt angehalten\n", 5},
       {"LA of an odd number", "run la7.ass", "", "7\n", " Status: Programm beendet\n", 0},
       {"a word at an odd address", "run odd.ass", "", "7\n", " Status: Programm beendet\n", 0},
       {"POP on an empty stack", "run pop.ass", "", "",
@@ -357,7 +383,7 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
       // A run that has ended leaves the same machine; one that waits shows its mode.
       const std::string dump = Read("d.json");
       if (runDump.empty()) runDump = dump;
-      if (c.Exit == 0 || c.Exit == 2) {
+      if (c.Exit == 0 || c.Exit == 2 || c.Exit == 5) {
         EXPECT_EQ(dump, runDump) << c.Name << mode;
       }
     }
@@ -684,6 +710,25 @@ TEST_F(CliTest, MemoryStaysBoundedAndRunningOutIsReported) {
   Write("nl.ass", std::string(8u << 20, '\n'));
   EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
   EXPECT_EQ(Read(".stderr"), "Nicht genügend Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
+  // A check goes on when one program's case runs out of memory (all sixteen stacks full
+  // take 32 MB): the others are reported.
+  std::string fill = "         LA    4,1\r\n";
+  for (int j = 0; j < kStackCount; ++j) {
+    const std::string n = std::to_string(j);
+    fill += "         LA    2,16\r\nO" + n + (j < 10 ? "       " : "      ") + "LA    1,0\r\nI" + n +
+            (j < 10 ? "       " : "      ") + "PUSH  3," + n +
+            "\r\n         SUBR  1,4\r\n         CMPR  1,0\r\n         BNE   I" + n +
+            "\r\n         SUBR  2,4\r\n         CMPR  2,0\r\n         BNE   O" + n + "\r\n";
+  }
+  Write("fill.ass", fill + "         EOJ\r\n");
+  Write("leer.ass", "         EOJ\r\n");
+  Write("fill.aufgabe", "titel = \"Stapel\"\ntext = \"x\"\n[einstellungen]\nregister = \"$FFFF\"\n"
+                        "stacks = \"$FFFF\"\nmax_schritte = 100000000\n[[fall]]\nname = \"a\"\n"
+                        "eingabe = []\nausgabe = []\n");
+  EXPECT_EQ(RunScript("$CLI check fill.aufgabe fill.ass leer.ass >.stdout"), 0);
+  EXPECT_EQ(Read(".stdout"), "fill.ass: 1 von 1 Fall bestanden\nleer.ass: 1 von 1 Fall bestanden\n");
+  EXPECT_EQ(RunScript("ulimit -v 50000 && $CLI check fill.aufgabe fill.ass leer.ass >.stdout"), 6);
+  EXPECT_EQ(Read(".stdout"), "fill.ass: 0 von 1 Fall bestanden\nleer.ass: 1 von 1 Fall bestanden\n");
 #endif
 }
 
