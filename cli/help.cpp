@@ -8,7 +8,7 @@ const char* const kUsage =
     "  vorlux-cli run PROGRAMM [--mode LAUFART] [--max-steps N] [--break ADRESSE|MARKE]\n"
     "                 [--back N] [--dump JSON-DATEI] [--trace] [Optionen]\n"
     "  vorlux-cli check AUFGABE PROGRAMM... [--report BERICHT]\n"
-    "  vorlux-cli --help\n";
+    "  vorlux-cli --help | --version\n";
 
 const char* const kHelp =
     "vorlux-cli - der Modellrechner von Vorlux ohne Fenster\n"
@@ -18,7 +18,7 @@ const char* const kHelp =
     "  vorlux-cli run PROGRAMM [--mode LAUFART] [--max-steps N] [--break ADRESSE|MARKE]\n"
     "                 [--back N] [--dump JSON-DATEI] [--trace] [Optionen]\n"
     "  vorlux-cli check AUFGABE PROGRAMM... [--report BERICHT]\n"
-    "  vorlux-cli --help\n"
+    "  vorlux-cli --help | --version\n"
     "\n"
     "Befehle:\n"
     "  asm   Assembliert QUELLTEXT wie der Befehl \"Assemblieren\" und lädt das Programm\n"
@@ -75,6 +75,7 @@ const char* const kHelp =
     "                      (eine Seite zum Lesen und Drucken); \"-\": CSV auf die\n"
     "                      Standardausgabe, die Zeilen dann auf die Standardfehlerausgabe\n"
     "  --help              diese Hilfe\n"
+    "  --version           die Version zeigen\n"
     "\n"
     "Ausgabedateien (-o, -l, --dump, --report): \"-\" steht für die Standardausgabe. Keine\n"
     "Ausgabe ersetzt eine Eingabe des Befehls, -o und -l nennen verschiedene Dateien,\n"

@@ -169,8 +169,9 @@ TOptions ParseArguments(int argc, char** argv, const std::vector<TCommandSyntax>
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help" || a == "-h") o.Help = true;
+    if (a == "--version") o.Version = true;
   }
-  if (o.Help) return o;
+  if (o.Help || o.Version) return o;
 
   // getopt_long's tables. "-": arguments that are no option come back in order, as 1;
   // ":": a missing value comes back as ':'. Its own messages stay off.

@@ -12,6 +12,7 @@
 
 #include "assembler/assemble.h"
 #include "common/text_file.h"
+#include "common/version.h"
 #include "common/text_util.h"
 #include "machine/cpu.h"
 #include "settings/config_file.h"
@@ -416,6 +417,9 @@ TEST_F(CliTest, CommandLineErrors) {
     EXPECT_EQ(r.Err.substr(0, std::string(message).size()), message) << args;
     EXPECT_NE(r.Err.find("Aufruf:"), std::string::npos) << args;
   }
+  const TResult version = Run("run summe.ass --version");
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_EQ(version.Out, std::string("vorlux-cli ") + kVersionNumber + "\n");
   const TResult help = Run("--help");
   EXPECT_EQ(help.Exit, 0);
   EXPECT_NE(help.Out.find("Rückgabewerte"), std::string::npos);

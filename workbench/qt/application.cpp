@@ -4,10 +4,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 #include <exception>
 #include <new>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "common/qt/dialogs.h"
+#include "workbench/command_line.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/main_form.h"
@@ -54,10 +59,26 @@ void SetUpApplication(QApplication& app) {
 }
 
 int RunVorlux(int argc, char** argv) {
+  // Help, version and a wrong option are answered before the window system is reached.
+  const TDesktopCommandLine line = ParseDesktopCommandLine(argc, argv);
+  if (!line.Error.empty()) {
+    std::fprintf(stderr, "vorlux: %s\n%s", line.Error.c_str(), kDesktopUsage);
+    return 64;
+  }
+  if (line.Help || line.Version) {
+    const std::string text = line.Help ? std::string(kDesktopHelp) : DesktopVersionText();
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+  }
+  // The files are named from the folder the program was started in.
+  QStringList files;
+  for (const std::string& file : line.Files)
+    files << QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).absoluteFilePath();
   TApplication app(argc, argv);
   SetUpApplication(app);
   TMainForm mainForm;
   mainForm.showMaximized();
+  mainForm.OpenFiles(files);
   return TApplication::exec();
 }
 

@@ -483,6 +483,7 @@ class TEditorSink : public TAssembleAndLoadSink {
     bytes = FEditor.EncodedText(used);
     return true;
   }
+  std::string SourceCopyPath() override { return FMain.OwnFiles().Writable(kCrashFileName); }
   void ShowError(const std::string& text) override {
     ShowErrorBox(&FMain, QString::fromStdString(text));
   }

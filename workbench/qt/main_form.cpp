@@ -39,6 +39,7 @@
 #include "common/version.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
+#include "workbench/command_line.h"
 #include "workbench/files.h"
 #include "workbench/menu_state.h"
 #include "workbench/qt/application.h"
@@ -98,8 +99,11 @@ const QStringList& SourceFilters() {
 TMainForm::TMainForm(bool showLogo)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                               Qt::WindowCloseButtonHint) {
+                               Qt::WindowCloseButtonHint),
+      FOwnFiles(ToPath(QDir::currentPath())),
+      FDialogFolder(QDir::currentPath()) {
   gMainForm = this;
+  SetConfigFolder(FOwnFiles.StartFolder());
   SetMessageParent(this);
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromUtf8(kCaption));
@@ -242,7 +246,7 @@ bool TMainForm::ActivateOpenFile(const QString& path) {
 
 QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringList& filters,
                                  const QString& presetName) {
-  QFileDialog dialog(this, title, QDir::currentPath());
+  QFileDialog dialog(this, title, FDialogFolder);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   static TFileKinds kinds;
   dialog.setIconProvider(&kinds);
@@ -264,8 +268,8 @@ QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringL
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return QString();
   const QString path = QFileInfo(files.first()).absoluteFilePath();
-  // A confirmed dialog makes the chosen file's folder the working directory.
-  QDir::setCurrent(QFileInfo(path).absolutePath());
+  // The next dialog opens where this one ended; the working folder stays where it is.
+  FDialogFolder = QFileInfo(path).absolutePath();
   return path;
 }
 
@@ -304,8 +308,29 @@ void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   if (path.isEmpty()) return;
   if (ActivateOpenFile(path)) return;
   if (!OpenIntoNewWindow(*this, path)) return;
-  QDir::setCurrent(QFileInfo(path).absolutePath());
   AddToHistory(path);
+}
+
+void TMainForm::OpenFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    try {
+      switch (OpenKindOf(ToPath(path))) {
+        case TOpenKind::Exercise:
+          if (!ActiveEditor()) FileNewItemClick();
+          SetExerciseOf(*ActiveEditor(), path);
+          break;
+        case TOpenKind::MachineCode:
+          LoadMachineCode(path);
+          break;
+        case TOpenKind::Source:
+          if (ActivateOpenFile(path)) break;
+          if (OpenIntoNewWindow(*this, path)) AddToHistory(path);
+          break;
+      }
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
+  }
 }
 
 void TMainForm::FileCloseItemClick() {
@@ -342,9 +367,10 @@ bool TMainForm::FileSaveAsItemClick(TEditform* target) {
 
 void TMainForm::LoadHistory() {
   FHistoryList.clear();
-  if (::access(kHistoryFileName, F_OK) != 0) return;
+  const std::string file = FOwnFiles.Writable(kHistoryFileName);
+  if (::access(file.c_str(), F_OK) != 0) return;
   std::string bytes, error;
-  if (!ReadFileBytes(kHistoryFileName, bytes, error)) {
+  if (!ReadFileBytes(file, bytes, error)) {
     ShowErrorBox(this, QString::fromStdString(error));
     return;
   }
@@ -394,7 +420,8 @@ void TMainForm::UpdateHistoryMenu() {
 
 void TMainForm::FormClose() {
   std::string error;
-  if (!WriteFileAtomic(kHistoryFileName, HistoryFileBytes(FHistoryList), error, TPathKind::OwnFile))
+  if (!WriteFileAtomic(FOwnFiles.Writable(kHistoryFileName), HistoryFileBytes(FHistoryList), error,
+                       TPathKind::OwnFile))
     ShowErrorBox(this, QStringLiteral("E/A-Fehler: ") + QString::fromStdString(error));
 }
 

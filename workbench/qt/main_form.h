@@ -12,6 +12,7 @@
 
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
+#include "workbench/own_files.h"
 #include "workbench/source_map.h"
 #include "workbench/qt/start_logo.h"
 
@@ -69,6 +70,10 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   TEditform* OpenListingWindow(const QString& caption);
   TEditform* NewEditWindow(const QString& name);
   bool ActivateOpenFile(const QString& path);
+  // Opens files named on the command line, each as its kind asks: a source in an editor
+  // window, machine code in the model computer, an exercise for the active editor (a new
+  // one when there is none).
+  void OpenFiles(const QStringList& paths);
 
   // --- Commands -----------------------------------------------------------------------
   void FileNewItemClick();
@@ -118,6 +123,10 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void MoniOutputClearItemClick();
   // Programm > "Aufgabe öffnen...": chooses the exercise of the active editor.
   void ExerciseOpenItemClick();
+  // The exercise file of an editor, after it was read without error (else the error box).
+  bool SetExerciseOf(TEditform& editor, const QString& path);
+  // Loads a machine-code file into the model computer, opening its window when needed.
+  void LoadMachineCode(const QString& path);
   // Programm > "Prüfen" (F5): checks the active editor's text against its exercise (one
   // is chosen first when it has none) and shows the result window.
   void CheckItemClick();
@@ -145,6 +154,10 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void AddToHistory(const QString& path);
   void UpdateHistoryMenu();
   const std::vector<std::string>& HistoryList() const { return FHistoryList; }
+  // The folder the program was started in, with its own files; the folder the next file
+  // dialog opens in (the last one confirmed, at first the start folder).
+  const TOwnFiles& OwnFiles() const { return FOwnFiles; }
+  QString DialogFolder() const { return FDialogFolder; }
 
   // --- State --------------------------------------------------------------------------
   bool LogoShowing() const { return FLogoShowing; }
@@ -194,6 +207,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Runs a command; an exception ends in the standard error box.
   void Guarded(void (TMainForm::*command)());
 
+  TOwnFiles FOwnFiles;
+  QString FDialogFolder;
   QMdiArea* FMdiArea = nullptr;
   QLabel* FTitel = nullptr;
   QLabel* FSystemStatus = nullptr;
