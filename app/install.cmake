@@ -9,7 +9,7 @@ install(FILES data/de.vorlux.Vorlux.desktop
 configure_file(data/de.vorlux.Vorlux.metainfo.xml de.vorlux.Vorlux.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/de.vorlux.Vorlux.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-vorlux_install_manpage(vorlux.1)
+vorlux_install_manpage(vorlux.1 ENGLISH vorlux.en.1)
 # The program's icon is the one its windows show (workbench/qt/icons/), with the PNG made from it.
 install(FILES ${PROJECT_SOURCE_DIR}/workbench/qt/icons/vorlux.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

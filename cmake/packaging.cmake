@@ -14,6 +14,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/aufgaben/
 set(VORLUX_PACKAGE_CONTACT "Vorlux-Paketbau <vorlux@schule.example>" CACHE STRING
     "Maintainer named in the Debian package (who built it, e.g. the school's IT)")
 
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLUX_HOMEPAGE}")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorlux)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -83,8 +83,16 @@ while read -r code; do
 done < <(sed -n '/^Rückgabewerte:/,/^$/p' <<< "$help" | grep -oE '^ +[0-9]+' | tr -d ' ')
 grep -q "^\.TH VORLUX-CLI 1 .*\"Vorlux $version\"" <<< "$page_source" ||
   fail "the manual page's heading does not name Vorlux $version"
+# English pages in the default section, the German ones under de.
+for manpage in "$prefix"/share/man/man1/*.1.gz; do
+  gzip -dc "$manpage" | grep -qx '\.SH NAME' || fail "${manpage##*/} in man1 is not the English page"
+  german=$prefix/share/man/de/man1/${manpage##*/}
+  [ -f "$german" ] || fail "${manpage##*/} has no German page"
+  [ ! -f "$german" ] || gzip -dc "$german" | grep -qx '\.SH BEZEICHNUNG' ||
+    fail "${manpage##*/} in de/man1 is not the German page"
+done
 if command -v man > /dev/null; then
-  for manpage in "$prefix"/share/man/man1/*.1.gz; do
+  for manpage in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/de/man1/*.1.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
     [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
   done
@@ -164,6 +172,9 @@ if [ "$desktop" = with-desktop ]; then
     grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
       fail "the metainfo does not launch $id.desktop"
+    for element in project_license 'url type="homepage"' screenshot 'mediatype>text/x-vorlux-source'; do
+      grep -q "<$element" "$metainfo" || fail "the metainfo has no <$element>"
+    done
     newest=$(grep -m1 -oE '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
     [ "$newest" = "$version" ] || fail "the metainfo's newest release is '$newest', not $version"
     # The metainfo, the desktop entry and the icons as one installed tree.
