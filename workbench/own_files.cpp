@@ -27,6 +27,31 @@ bool CanWriteInto(const std::string& folder) {
 }
 }  // namespace
 
+namespace {
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+std::string InstalledDataFolder(const std::string& programFolder, const std::string& name) {
+  const std::string candidates[] = {programFolder + "/../share/vorlux/" + name,
+                                    std::string(VORLUX_DATA_DIR) + "/" + name,
+                                    std::string(VORLUX_SOURCE_DIR) + "/" + name};
+  for (const std::string& folder : candidates)
+    if (IsFolder(folder)) return folder;
+  return "";
+}
+
+std::string ExampleCopyPath(const TOwnFiles& own, const std::string& examplePath) {
+  const size_t slash = examplePath.find_last_of('/');
+  const std::string name = slash == std::string::npos ? examplePath : examplePath.substr(slash + 1);
+  const std::string target = own.InStartFolder(name);
+  struct stat st {};
+  if (!CanWriteInto(own.StartFolder()) || ::lstat(target.c_str(), &st) == 0) return "";
+  return target;
+}
+
 std::string TOwnFiles::Writable(const std::string& name) const {
   if (CanWriteInto(FStartFolder)) return InStartFolder(name);
   std::string error;

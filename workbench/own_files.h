@@ -24,4 +24,15 @@ class TOwnFiles {
   std::string FStartFolder;
 };
 
+// The folder of the installed example programs ("examples") or exercises ("aufgaben"):
+// share/vorlux beside the program's folder (bin), else where this build installs them,
+// else in the source tree the program was built from (a program run from its build
+// folder); "" when there is none.
+std::string InstalledDataFolder(const std::string& programFolder, const std::string& name);
+
+// The copy of an example in the working folder: the example's own name there, unless a
+// file of that name exists or the folder cannot be written; then the user is asked for
+// a name ("" here).
+std::string ExampleCopyPath(const TOwnFiles& own, const std::string& examplePath);
+
 }  // namespace vorlux

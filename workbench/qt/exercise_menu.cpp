@@ -1,5 +1,6 @@
 // The program menu's exercise commands: choosing the exercise of an editor window and
 // checking the editor's text against its cases in the result window.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,8 +23,12 @@ QStringList ExerciseFilters() {
 void TMainForm::ExerciseOpenItemClick() {
   TEditform* editor = ActiveEditor();
   if (!editor) return;
+  // The dialog offers the installed exercises, unless the last folder holds exercises.
+  QString folder;
+  if (QDir(DialogFolder()).entryList({QStringLiteral("*.aufgabe")}, QDir::Files).isEmpty())
+    folder = InstalledFolder("aufgaben");
   const QString path =
-      RunFileDialog(false, QStringLiteral("Aufgabe öffnen"), ExerciseFilters(), QString());
+      RunFileDialog(false, QStringLiteral("Aufgabe öffnen"), ExerciseFilters(), QString(), folder);
   if (path.isEmpty()) return;
   SetExerciseOf(*editor, path);
 }

@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QTreeView>
+#include <QUrl>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QFileInfo>
@@ -244,9 +245,20 @@ bool TMainForm::ActivateOpenFile(const QString& path) {
 
 // --- Files -------------------------------------------------------------------------------
 
+QString TMainForm::InstalledFolder(const char* name) {
+  const std::string program = ToPath(QCoreApplication::applicationDirPath());
+  return FromPath(InstalledDataFolder(program, name));
+}
+
 QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringList& filters,
-                                 const QString& presetName) {
-  QFileDialog dialog(this, title, FDialogFolder);
+                                 const QString& presetName, const QString& folder) {
+  QFileDialog dialog(this, title, folder.isEmpty() ? FDialogFolder : folder);
+  QList<QUrl> places = dialog.sidebarUrls();
+  for (const char* name : {"examples", "aufgaben"}) {
+    const QString installed = InstalledFolder(name);
+    if (!installed.isEmpty()) places << QUrl::fromLocalFile(installed);
+  }
+  dialog.setSidebarUrls(places);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   static TFileKinds kinds;
   dialog.setIconProvider(&kinds);
@@ -331,6 +343,54 @@ void TMainForm::OpenFiles(const QStringList& paths) {
       ShowException(e);
     }
   }
+}
+
+void TMainForm::FillExamplesMenu() {
+  FExamplesMenu->clear();
+  const QString folder = InstalledFolder("examples");
+  const QFileInfoList examples =
+      folder.isEmpty() ? QFileInfoList()
+                       : QDir(folder).entryInfoList({QStringLiteral("*.ass")}, QDir::Files, QDir::Name);
+  for (const QFileInfo& example : examples) {
+    QString caption = example.fileName();
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* entry = FExamplesMenu->addAction(caption);
+    const QString path = example.absoluteFilePath();
+    connect(entry, &QAction::triggered, this, [this, path] {
+      try {
+        ExampleItemClick(path);
+      } catch (const std::exception& e) {
+        ShowException(e);
+      }
+    });
+  }
+  FExamplesMenu->setEnabled(!examples.isEmpty());
+}
+
+void TMainForm::ExampleItemClick(const QString& examplePath) {
+  std::string bytes, error;
+  if (!ReadFileBytes(ToPath(examplePath), bytes, error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return;
+  }
+  QString target = FromPath(ExampleCopyPath(FOwnFiles, ToPath(examplePath)));
+  if (target.isEmpty()) {
+    // The name is taken (or the working folder is read-only): the user names the copy.
+    target = RunFileDialog(true, QStringLiteral("Kopie des Beispiels speichern unter"), SourceFilters(),
+                           QFileInfo(examplePath).fileName(), FromPath(FOwnFiles.StartFolder()));
+    if (target.isEmpty()) return;
+    target = FromPath(WithDefaultExtension(ToPath(target)));
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(examplePath).absoluteFilePath()) {
+      ShowErrorBox(this, QStringLiteral("Das Beispiel selbst bleibt, wie es ist: Wähle bitte einen "
+                                        "anderen Namen für die Kopie."));
+      return;
+    }
+  }
+  if (!WriteFileAtomic(ToPath(target), bytes, error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return;
+  }
+  if (OpenIntoNewWindow(*this, target)) AddToHistory(target);
 }
 
 void TMainForm::FileCloseItemClick() {

@@ -79,6 +79,12 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void FileNewItemClick();
   void FileOpenItemClick(QAction* historyEntry = nullptr);
   void FileCloseItemClick();
+  // Datei > "Beispiele": an installed example opens as a copy in the working folder, under
+  // its own name, or under a name the user chooses when that one is taken; never in place.
+  void ExampleItemClick(const QString& examplePath);
+  QMenu* ExamplesMenu() const { return FExamplesMenu; }
+  // The folder of the installed examples ("examples") or exercises ("aufgaben"), or "".
+  static QString InstalledFolder(const char* name);
   // Saves the target editor (the active one when null). True when the text was written.
   bool FileSaveItemClick(TEditform* target = nullptr);
   bool FileSaveAsItemClick(TEditform* target = nullptr);
@@ -199,10 +205,13 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Further key sequences of an entry's command.
   void AddShortcuts(const char* name, const QList<QKeySequence>& more);
   void FillWindowMenu();
+  void FillExamplesMenu();
   void FormClose();
   bool QueryCloseChildren();
+  // The dialog opens in folder (the last dialog's folder when empty); the installed
+  // examples and exercises stand in its side bar.
   QString RunFileDialog(bool save, const QString& title, const QStringList& filters,
-                        const QString& presetName);
+                        const QString& presetName, const QString& folder = QString());
   void ConnectChild(QMdiSubWindow* child);
   // Runs a command; an exception ends in the standard error box.
   void Guarded(void (TMainForm::*command)());
@@ -214,6 +223,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   QLabel* FSystemStatus = nullptr;
   QMenu* FFileMenu = nullptr;
   QMenu* FWindowMenu = nullptr;
+  QMenu* FExamplesMenu = nullptr;
   QAction* FExitItem = nullptr;
   QList<QAction*> FHistoryEntries;  // with the separator before them
   QList<QAction*> FWindowListEntries;

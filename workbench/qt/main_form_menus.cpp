@@ -70,6 +70,11 @@ void TMainForm::CreateMenus() {
   AddItem(m, "FileNewItem", "&Neu", "Neue Datei erzeugen", ctrl(Qt::Key_N), &TMainForm::FileNewItemClick);
   AddItem(m, "FileOpenItem", "Ö&ffnen", "Existierende Datei öffnen", ctrl(Qt::Key_O),
           &TMainForm::OpenFromDialog);
+  FExamplesMenu = m->addMenu(QStringLiteral("Be&ispiele"));
+  FExamplesMenu->setObjectName(QStringLiteral("ExamplesMenu"));
+  FExamplesMenu->menuAction()->setObjectName(QStringLiteral("ExamplesMenu"));
+  FExamplesMenu->menuAction()->setStatusTip(QStringLiteral("Eine Kopie eines Beispielprogramms öffnen"));
+  FillExamplesMenu();
   AddItem(m, "FileCloseItem", "&Schließen", "Aktuelle Datei schließen", none, &TMainForm::FileCloseItemClick);
   m->addSeparator();
   AddItem(m, "FileSaveItem", "S&peichern", "Aktuelle Datei speichern", ctrl(Qt::Key_S),

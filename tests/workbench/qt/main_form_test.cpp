@@ -88,7 +88,7 @@ struct TMenuRow {
 };
 const TMenuRow kMenus[] = {
     {"&Datei", "Dateibefehle",
-     {"&Neu", "Ö&ffnen", "&Schließen", "-", "S&peichern", "Speichern &unter...", "-", "&Drucken",
+     {"&Neu", "Ö&ffnen", "Be&ispiele", "&Schließen", "-", "S&peichern", "Speichern &unter...", "-", "&Drucken",
       "D&rucker einrichten", "-", "&Beenden"}},
     {"&Bearbeiten", "Aktuelle Datei bearbeiten",
      {"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-", "Alles aus&wählen", "-",

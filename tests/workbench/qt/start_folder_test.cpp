@@ -2,7 +2,9 @@
 // own files ("Crash.ass", "history.lst", "Vorlux.Cfg") staying there whatever folder a file
 // dialog went to, and the user's state folder where the start folder is read-only.
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
+#include <QMenu>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -124,6 +126,53 @@ TEST_F(StartFolderTest, AReadOnlyStartFolderSendsCrashAndHistoryToTheStateFolder
     qunsetenv("XDG_STATE_HOME");
   else
     qputenv("XDG_STATE_HOME", oldState);
+}
+
+TEST_F(StartFolderTest, AnExampleOpensAsACopyInTheWorkingFolder) {
+  QAction* entry = nullptr;
+  for (QAction* a : main->ExamplesMenu()->actions())
+    if (a->text() == QLatin1String("summe.ass")) entry = a;
+  ASSERT_NE(entry, nullptr) << "the examples are offered in Datei > Beispiele";
+  const QString example = QDir(main->InstalledFolder("examples")).filePath(QStringLiteral("summe.ass"));
+  const std::string original = ReadAll(example.toStdString());
+  entry->trigger();
+  ASSERT_NE(main->ActiveEditor(), nullptr);
+  EXPECT_EQ(main->ActiveEditor()->FileName(), Path("summe.ass"));
+  EXPECT_EQ(ReadAll(WorkPath("summe.ass")), original);
+
+  // The name is taken: the user names the copy, in the working folder.
+  main->ActiveEditor()->Memo1()->insertPlainText(QStringLiteral("* eigene Zeile\n"));
+  ASSERT_TRUE(main->FileSaveItemClick());
+  QString folderSeen, presetSeen;
+  Answer([&](QDialog& d) {
+    auto& fd = static_cast<QFileDialog&>(d);
+    folderSeen = fd.directory().absolutePath();
+    presetSeen = QFileInfo(fd.selectedFiles().value(0)).fileName();
+    fd.selectFile(Path("summe2"));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  entry->trigger();
+  EXPECT_EQ(folderSeen, WorkDir());
+  EXPECT_EQ(presetSeen, QStringLiteral("summe.ass"));
+  EXPECT_EQ(main->ActiveEditor()->FileName(), Path("summe2.ass"));
+  EXPECT_EQ(ReadAll(WorkPath("summe2.ass")), original);
+  EXPECT_NE(ReadAll(WorkPath("summe.ass")), original);  // the pupil's own copy stays
+  EXPECT_EQ(ReadAll(example.toStdString()), original);   // and the example as it was
+  AnswerCancel();
+  entry->trigger();  // cancelled: nothing new
+  EXPECT_EQ(main->ActiveEditor()->FileName(), Path("summe2.ass"));
+}
+
+TEST_F(StartFolderTest, TheExerciseDialogOffersTheInstalledExercises) {
+  main->FileNewItemClick();
+  QString folderSeen;
+  Answer([&](QDialog& d) {
+    folderSeen = static_cast<QFileDialog&>(d).directory().absolutePath();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  main->ExerciseOpenItemClick();
+  EXPECT_EQ(folderSeen, QDir(main->InstalledFolder("aufgaben")).absolutePath());
+  EXPECT_TRUE(QFile::exists(QDir(folderSeen).filePath(QStringLiteral("summe.aufgabe"))));
 }
 
 }  // namespace
