@@ -1,5 +1,7 @@
 #include "machine_window/qt/bevel_panel.h"
 
+#include "common/qt/colour_scheme_qt.h"
+
 #include <QPainter>
 
 namespace vorlux::gui {
@@ -61,7 +63,7 @@ void TBevelPanel::paintEvent(QPaintEvent*) {
   DrawBevel(p, r, FOuter, FBevelWidth);
   DrawBevel(p, r, FInner, FBevelWidth);
   if (FText.isEmpty()) return;
-  p.setPen(Qt::black);
+  p.setPen(SchemeColor(TRole::DisplayText));
   p.setFont(font());
   const int flags = Qt::TextSingleLine | Qt::AlignVCenter |
                     (FAlign == design::TAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft);

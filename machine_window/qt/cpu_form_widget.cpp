@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
 #include "common/qt/user_settings.h"
 #include "common/text_util.h"
@@ -48,9 +49,16 @@ QFont DesignFont(design::TFont which, int percent) {
   return font;
 }
 
+// The model's colours in the palette's scheme: white and black are the displays' own
+// background and text, grey the greyed caption of an inactive display.
 QColor ModelColour(vorlux::TColour colour) {
-  const int32_t rgb = ColourRGB(colour);
-  return rgb < 0 ? design::ButtonFace() : QColor(QRgb(static_cast<uint32_t>(rgb)));
+  switch (colour) {
+    case vorlux::TColour::White: return SchemeColor(TRole::DisplayBackground);
+    case vorlux::TColour::Black: return SchemeColor(TRole::DisplayText);
+    case vorlux::TColour::Grey: return SchemeColor(TRole::InactiveLabel);
+    case vorlux::TColour::ButtonFace: break;
+  }
+  return design::ButtonFace();
 }
 
 void SetLabelColour(QLabel& label, const QColor& colour) {
@@ -200,9 +208,6 @@ void TCPUForm::BuildWidgets() {
   const int percent = ScalePercent();
   const auto S = [percent](int length) { return ScaledLength(length, percent); };
   FClient->setAutoFillBackground(true);
-  QPalette pal = FClient->palette();
-  pal.setColor(QPalette::Window, QColor(design::kTeal));
-  FClient->setPalette(pal);
 
   const int lineHeight = S(design::kLineHeight);
   for (size_t n = 0; n < design::kItemCount; ++n) {
@@ -282,10 +287,6 @@ void TCPUForm::BuildWidgets() {
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setTabChangesFocus(true);
-        QPalette mp = memo->palette();
-        mp.setColor(QPalette::Base, Qt::white);
-        mp.setColor(QPalette::Text, Qt::black);
-        memo->setPalette(mp);
         FEingabefenster = memo;
         connect(memo, &QPlainTextEdit::textChanged, this, [this] { PushInputToModel(); });
         connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this] { PushInputToModel(); });
@@ -358,6 +359,31 @@ void TCPUForm::BuildWidgets() {
     // The wheel turns over a list or the input window reach their viewports.
     if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(child)) scrolled->viewport()->installEventFilter(this);
   }
+  ApplySchemeColours();
+}
+
+void TCPUForm::ApplySchemeColours() {
+  QPalette pal = FClient->palette();
+  pal.setColor(QPalette::Window, design::Colour(design::TColour::Teal));
+  FClient->setPalette(pal);
+  for (size_t n = 0; n < design::kItemCount; ++n) {
+    const design::TItem& item = design::kItems[n];
+    if (item.Kind != design::TKind::Area && item.Kind != design::TKind::StatusLine) continue;
+    if (auto* panel = FClient->findChild<TBevelPanel*>(QLatin1String(item.Name)))
+      panel->SetColour(design::Colour(item.Colour));
+  }
+  if (!FEingabefenster) return;
+  QPalette mp = FEingabefenster->palette();
+  mp.setColor(QPalette::Base, SchemeColor(TRole::DisplayBackground));
+  mp.setColor(QPalette::Text, SchemeColor(TRole::DisplayText));
+  FEingabefenster->setPalette(mp);
+}
+
+void TCPUForm::changeEvent(QEvent* event) {
+  QMdiSubWindow::changeEvent(event);
+  if (event->type() != QEvent::ApplicationPaletteChange || !FClient) return;
+  ApplySchemeColours();
+  RenderAll();
 }
 
 void TCPUForm::RenderAll() {

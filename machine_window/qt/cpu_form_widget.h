@@ -90,6 +90,8 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The palette changed (a light or dark scheme): every colour follows.
+  void changeEvent(QEvent* event) override;
 
  private:
   // --- TCPUFormShell -------------------------------------------------------------------
@@ -116,6 +118,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void MachineStopped() override;
 
   void BuildWidgets();
+  void ApplySchemeColours();
   // The main window's client area the window must fit into, and its own frame.
   TClientArea ClientArea() const;
   // Scales the widgets built to the model's scale factor and places the window.

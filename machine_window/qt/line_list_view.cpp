@@ -1,5 +1,7 @@
 #include "machine_window/qt/line_list_view.h"
 
+#include "common/qt/colour_scheme_qt.h"
+
 #include <QAbstractItemDelegate>
 #include <QKeyEvent>
 #include <QPainter>
@@ -28,7 +30,7 @@ class TLineDelegate : public QAbstractItemDelegate {
     }
     if (index.data(TLineListModel::MarkRole).toBool())
       painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
-                        QColor(200, 0, 0));
+                        SchemeColor(TRole::BreakpointDot));
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     painter->drawText(option.rect.adjusted(2, 0, -2, 0),
@@ -106,10 +108,7 @@ TLineListView::TLineListView(const TLineList& list, int lineHeight,
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Base, Qt::white);
-  pal.setColor(QPalette::Text, Qt::black);
-  setPalette(pal);
+  ApplySchemeColours();
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { PullSelection(); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { PullSelection(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -213,6 +212,18 @@ void TLineListView::SetLineHeight(int lineHeight) {
 }
 
 int TLineListView::VisibleLineCount() const { return viewport()->height() / FLineHeight; }
+
+void TLineListView::ApplySchemeColours() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, SchemeColor(TRole::DisplayBackground));
+  pal.setColor(QPalette::Text, SchemeColor(TRole::DisplayText));
+  setPalette(pal);
+}
+
+void TLineListView::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange) ApplySchemeColours();
+}
 
 void TLineListView::keyPressEvent(QKeyEvent* event) {
   // The space bar belongs to the window (a step in step mode): toggling the current line

@@ -132,7 +132,11 @@ if [ "$desktop" = with-desktop ]; then
   # of the same extension stays a subtitle.
   if command -v update-mime-database > /dev/null && command -v gio > /dev/null; then
     mkdir -p "$root/mime/share/mime/packages"
-    cp /usr/share/mime/packages/*.xml "$prefix/share/mime/packages/$id.xml" "$root/mime/share/mime/packages/"
+    # The system's types (without an installed Vorlux package's own) and this build's.
+    for types in /usr/share/mime/packages/*.xml; do
+      [ "${types##*/}" = "$id.xml" ] || cp "$types" "$root/mime/share/mime/packages/"
+    done
+    cp "$prefix/share/mime/packages/$id.xml" "$root/mime/share/mime/packages/"
     update-mime-database "$root/mime/share/mime" > /dev/null 2>&1 || fail "update-mime-database rejects $id.xml"
     printf ' START 0\r\n EOJ\r\n END\r\n' > "$work/summe.ass"
     printf '[Script Info]\r\nTitle: Film\r\n' > "$work/film.ass"

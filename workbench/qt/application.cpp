@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
 #include "workbench/command_line.h"
 #include "workbench/qt/hints.h"
@@ -55,6 +56,8 @@ void SetUpApplication(QApplication& app) {
                              {QStringLiteral("URW Bookman"), QStringLiteral("P052"),
                               QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
   QApplication::setWindowIcon(ProgramIcon());
+  // The desktop's colours, or the light or dark ones the user chose.
+  ApplySchemeChoice(StoredSchemeChoice());
   InstallHintFilter(app);
 }
 

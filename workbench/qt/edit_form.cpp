@@ -1,7 +1,9 @@
 #include "workbench/qt/edit_form.h"
 
+#include "common/qt/colour_scheme_qt.h"
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -81,13 +83,37 @@ TMemo::TMemo(TMainForm& main, QWidget* parent) : QPlainTextEdit(parent), FMain(m
   connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
   connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateGutter);
   SetZoom(kNormalZoom);
+  ApplySchemeColours();
+}
+
+void TMemo::ApplySchemeColours() {
   // The selection stays visible while another window (a search dialog) has the focus.
-  QPalette pal = palette();
+  QPalette pal = QApplication::palette(this);
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
-  pal.setColor(QPalette::Text, Qt::black);
+  pal.setColor(QPalette::Base, SchemeColor(TRole::EditorBackground));
+  pal.setColor(QPalette::Text, SchemeColor(TRole::EditorText));
   setPalette(pal);
+}
+
+void TEditform::ApplyGaugeColours() {
+  FGauge->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid gray; background: %1; }"
+                                       "QProgressBar::chunk { background: %2; }")
+                            .arg(SchemeColor(TRole::GaugeBackground).name(), SchemeColor(TRole::GaugeChunk).name()));
+}
+
+void TEditform::changeEvent(QEvent* event) {
+  QMdiSubWindow::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange && FGauge) ApplyGaugeColours();
+}
+
+void TMemo::changeEvent(QEvent* e) {
+  QPlainTextEdit::changeEvent(e);
+  if (e->type() != QEvent::ApplicationPaletteChange) return;
+  ApplySchemeColours();
+  FHighlighter->ApplyScheme();
+  FGutter->update();
 }
 
 bool TMemo::event(QEvent* e) {
@@ -239,9 +265,7 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   FGauge->setValue(0);
   FGauge->setTextVisible(false);
   FGauge->setGeometry(0, 1, 120, 14);
-  FGauge->setStyleSheet(QStringLiteral(
-      "QProgressBar { border: 1px solid gray; background: white; }"
-      "QProgressBar::chunk { background: navy; }"));
+  ApplyGaugeColours();
   FGauge->hide();
   FMsgB = Panel(statusbar, 0, 12, QString());
   FMsgB->setObjectName(QStringLiteral("MsgB"));

@@ -57,6 +57,7 @@ class TMemo : public QPlainTextEdit {
 
  protected:
   bool event(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -66,6 +67,8 @@ class TMemo : public QPlainTextEdit {
 
  private:
   friend class TLineGutter;  // reads the geometry of the lines in view
+  // Text, background and selection in the palette's colour scheme.
+  void ApplySchemeColours();
   void UpdateGutterWidth();
   void PlaceGutter();
   void UpdateGutter(const QRect& rect, int dy);
@@ -168,8 +171,10 @@ class TEditform : public QMdiSubWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void ApplyGaugeColours();
   TMainForm& FMain;
   TMemo* FMemo1 = nullptr;
   QLabel* FPosBar = nullptr;

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 #include <unistd.h>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
@@ -119,7 +120,7 @@ TMainForm::TMainForm(bool showLogo)
   column->addWidget(speedPanel);
   FMdiArea = new QMdiArea(central);
   FMdiArea->setObjectName(QStringLiteral("ClientArea"));
-  FMdiArea->setBackground(QColor(255, 255, 232));
+  FMdiArea->setBackground(SchemeColor(TRole::MainBackground));
   FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   column->addWidget(FMdiArea, 1);
@@ -192,6 +193,8 @@ void TMainForm::SetOwnHint(const QString& hint) {
 void TMainForm::ShowStatusHint(const QString& longHint) { FSystemStatus->setText(longHint); }
 
 bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && FMdiArea)
+    FMdiArea->setBackground(SchemeColor(TRole::MainBackground));
   if (event->type() == QEvent::StatusTip) {
     // A highlighted menu entry: its hint goes to SystemStatus, not to a status message.
     ShowStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
@@ -391,6 +394,11 @@ void TMainForm::ExampleItemClick(const QString& examplePath) {
     return;
   }
   if (OpenIntoNewWindow(*this, target)) AddToHistory(target);
+}
+
+void TMainForm::SchemeItemClick(TSchemeChoice choice) {
+  StoreSchemeChoice(choice);
+  ApplySchemeChoice(choice);
 }
 
 void TMainForm::FileCloseItemClick() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/colour_scheme.h"
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
 #include "workbench/own_files.h"
@@ -97,6 +98,9 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Bearbeiten > "Zeilennummern": shows or hides the line numbers of every editor window
   // (listings have their own), remembered for the user.
   void LineNumbersItemClick();
+  // Optionen > "Farbschema": the desktop's colours, or light or dark ones, at once in
+  // every window, remembered for the user.
+  void SchemeItemClick(TSchemeChoice choice);
   // Fenster > "Vergrößern", "Verkleinern", "Normalgröße" (Ctrl with +, - and 0): the text of
   // the active child window larger, smaller or at its normal size; each kind of window
   // remembers its zoom for the user.

@@ -1,11 +1,13 @@
 // The main window's menu bar, tool bar and status bar.
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/user_settings.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
@@ -145,6 +147,32 @@ void TMainForm::CreateMenus() {
   m->addSeparator();
   AddItem(m, "PasswordItem", "Passwort ändern", "Ändern des Systempassworts", none,
           &TMainForm::PasswordItemClick);
+  m->addSeparator();
+  // The colour scheme of the windows, remembered for the user.
+  QMenu* schemes = m->addMenu(QStringLiteral("&Farbschema"));
+  schemes->setObjectName(QStringLiteral("SchemeMenu"));
+  schemes->menuAction()->setObjectName(QStringLiteral("SchemeMenu"));
+  schemes->menuAction()->setStatusTip(QStringLiteral("Helle oder dunkle Farben für alle Fenster"));
+  auto* schemeGroup = new QActionGroup(this);
+  const struct {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    TSchemeChoice Choice;
+  } kSchemes[] = {
+      {"SchemeDesktopItem", "Wie der &Desktop", "Die Farben des Desktops übernehmen", TSchemeChoice::Desktop},
+      {"SchemeLightItem", "&Hell", "Helle Fenster mit dunkler Schrift", TSchemeChoice::Light},
+      {"SchemeDarkItem", "D&unkel", "Dunkle Fenster mit heller Schrift", TSchemeChoice::Dark},
+  };
+  const TSchemeChoice stored = StoredSchemeChoice();
+  for (const auto& s : kSchemes) {
+    QAction* item = AddItem(schemes, s.Name, s.Caption, s.Hint, none, nullptr);
+    item->setCheckable(true);
+    item->setChecked(s.Choice == stored);
+    schemeGroup->addAction(item);
+    const TSchemeChoice choice = s.Choice;
+    connect(item, &QAction::triggered, this, [this, choice] { SchemeItemClick(choice); });
+  }
 
   m = FWindowMenu = AddMenu(bar, "WindowMenu", "&Fenster", "Befehle zum Anordnen von Fenstern");
   AddItem(m, "WindowCascadeItem", "Ü&berlappend", "Fenster überlappend anordnen", none,
