@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStyle>
+#include <QWidget>
 #include <optional>
 
 namespace vorlux::gui {
@@ -68,6 +69,12 @@ void ApplySchemeChoice(TSchemeChoice choice) {
     case TSchemeChoice::Desktop: QApplication::setPalette(*DesktopPalette()); break;
     case TSchemeChoice::Light: QApplication::setPalette(LightPalette()); break;
     case TSchemeChoice::Dark: QApplication::setPalette(DarkPalette()); break;
+  }
+  // Widgets that set colours of their own (from the scheme) take them anew: Qt tells only
+  // those that follow the application's palette.
+  for (QWidget* widget : QApplication::allWidgets()) {
+    QEvent changed(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(widget, &changed);
   }
 }
 

@@ -17,8 +17,9 @@ QPalette LightPalette();
 QPalette DarkPalette();
 
 // Sets the application's palette for the choice: the desktop's own (as it was when the
-// first choice was applied), or the light or dark one. Windows learn of it through the
-// application's palette-change event.
+// first choice was applied), or the light or dark one. Every widget then receives the
+// application's palette-change event (QEvent::ApplicationPaletteChange) and takes the
+// scheme's colours anew.
 void ApplySchemeChoice(TSchemeChoice choice);
 TSchemeChoice StoredSchemeChoice();
 void StoreSchemeChoice(TSchemeChoice choice);

@@ -363,7 +363,7 @@ void TCPUForm::BuildWidgets() {
 }
 
 void TCPUForm::ApplySchemeColours() {
-  QPalette pal = FClient->palette();
+  QPalette pal = QApplication::palette(FClient);
   pal.setColor(QPalette::Window, design::Colour(design::TColour::Teal));
   FClient->setPalette(pal);
   for (size_t n = 0; n < design::kItemCount; ++n) {
@@ -373,17 +373,18 @@ void TCPUForm::ApplySchemeColours() {
       panel->SetColour(design::Colour(item.Colour));
   }
   if (!FEingabefenster) return;
-  QPalette mp = FEingabefenster->palette();
+  QPalette mp = QApplication::palette(FEingabefenster);
   mp.setColor(QPalette::Base, SchemeColor(TRole::DisplayBackground));
   mp.setColor(QPalette::Text, SchemeColor(TRole::DisplayText));
   FEingabefenster->setPalette(mp);
 }
 
-void TCPUForm::changeEvent(QEvent* event) {
-  QMdiSubWindow::changeEvent(event);
-  if (event->type() != QEvent::ApplicationPaletteChange || !FClient) return;
-  ApplySchemeColours();
-  RenderAll();
+bool TCPUForm::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && FClient) {
+    ApplySchemeColours();
+    RenderAll();
+  }
+  return QMdiSubWindow::event(event);
 }
 
 void TCPUForm::RenderAll() {

@@ -91,7 +91,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The palette changed (a light or dark scheme): every colour follows.
-  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // --- TCPUFormShell -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "common/qt/colour_scheme_qt.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -214,15 +215,15 @@ void TLineListView::SetLineHeight(int lineHeight) {
 int TLineListView::VisibleLineCount() const { return viewport()->height() / FLineHeight; }
 
 void TLineListView::ApplySchemeColours() {
-  QPalette pal = palette();
+  QPalette pal = QApplication::palette(this);
   pal.setColor(QPalette::Base, SchemeColor(TRole::DisplayBackground));
   pal.setColor(QPalette::Text, SchemeColor(TRole::DisplayText));
   setPalette(pal);
 }
 
-void TLineListView::changeEvent(QEvent* event) {
-  QListView::changeEvent(event);
+bool TLineListView::event(QEvent* event) {
   if (event->type() == QEvent::ApplicationPaletteChange) ApplySchemeColours();
+  return QListView::event(event);
 }
 
 void TLineListView::keyPressEvent(QKeyEvent* event) {

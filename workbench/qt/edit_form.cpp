@@ -103,20 +103,19 @@ void TEditform::ApplyGaugeColours() {
                             .arg(SchemeColor(TRole::GaugeBackground).name(), SchemeColor(TRole::GaugeChunk).name()));
 }
 
-void TEditform::changeEvent(QEvent* event) {
-  QMdiSubWindow::changeEvent(event);
+bool TEditform::event(QEvent* event) {
   if (event->type() == QEvent::ApplicationPaletteChange && FGauge) ApplyGaugeColours();
+  return QMdiSubWindow::event(event);
 }
 
-void TMemo::changeEvent(QEvent* e) {
-  QPlainTextEdit::changeEvent(e);
-  if (e->type() != QEvent::ApplicationPaletteChange) return;
-  ApplySchemeColours();
-  FHighlighter->ApplyScheme();
-  FGutter->update();
-}
+
 
 bool TMemo::event(QEvent* e) {
+  if (e->type() == QEvent::ApplicationPaletteChange) {
+    ApplySchemeColours();
+    FHighlighter->ApplyScheme();
+    FGutter->update();
+  }
   // The text control claims Ctrl+A (select all), Ctrl+D and others for itself; here they
   // belong to the main window's menu.
   if (e->type() == QEvent::ShortcutOverride) {

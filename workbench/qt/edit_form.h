@@ -56,8 +56,7 @@ class TMemo : public QPlainTextEdit {
   void ZoomRequested(int steps);
 
  protected:
-  bool event(QEvent* e) override;
-  void changeEvent(QEvent* e) override;
+  bool event(QEvent* e) override;  // also: the palette changed, the scheme's colours follow
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -171,7 +170,7 @@ class TEditform : public QMdiSubWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void ApplyGaugeColours();
