@@ -76,6 +76,11 @@ int ClampTop(const TLineList& list, int top) {
 
 }  // namespace
 
+std::string DisplaySpokenText(const TDisplay& d) {
+  if (d.PanelColour == TColour::ButtonFace) return d.LabelText + ", inaktiv";
+  return d.LabelText + ", " + (d.PanelText.empty() ? std::string("leer") : d.PanelText);
+}
+
 int32_t ColourRGB(TColour colour) {
   switch (colour) {
     case TColour::White: return 0xFFFFFF;

@@ -33,6 +33,10 @@ struct TDisplay {
   bool Changed = false;  // the last instruction changed the value: a distinct background
 };
 
+// What a screen reader says for a display: its caption and its value ("Akku, 12"),
+// "leer" for an empty stack, "inaktiv" for a register or stack the settings switched off.
+std::string DisplaySpokenText(const TDisplay& display);
+
 // The control that has the keyboard focus, as far as the window's rules care.
 enum class TFocus : uint8_t { Other, Eingabefenster, DatenSpeicher };
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <cstring>
+#include <utility>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -51,6 +53,20 @@ QFont DesignFont(design::TFont which, int percent) {
 
 // The model's colours in the palette's scheme: white and black are the displays' own
 // background and text, grey the greyed caption of an inactive display.
+// What a screen reader calls the controls without a caption of their own (the displays
+// and the status line say their caption and value).
+const char* SpokenName(const char* item) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"RunMode", "Laufart Run"},           {"Slowmode", "Laufart Slow"},
+      {"Stepmode", "Laufart Step"},         {"Modebar", "Geschwindigkeit"},
+      {"ProgSpeicher", "Programmspeicher"}, {"DatenSpeicher", "Datenspeicher"},
+      {"Eingabefenster", "Eingabefenster"}, {"Ausgabefenster", "Ausgabefenster"},
+  };
+  for (const auto& [name, spoken] : kNames)
+    if (std::strcmp(name, item) == 0) return spoken;
+  return nullptr;
+}
+
 QColor ModelColour(vorlux::TColour colour) {
   switch (colour) {
     case vorlux::TColour::White: return SchemeColor(TRole::DisplayBackground);
@@ -223,7 +239,10 @@ void TCPUForm::BuildWidgets() {
         auto* panel = new TBevelPanel(item.Outer, item.Inner, item.BevelWidth, item.Align, parent);
         panel->SetColour(design::Colour(item.Colour));
         if (item.Text) panel->SetText(QString::fromUtf8(item.Text));
-        if (item.Kind == design::TKind::StatusLine) FMeldungszeile = panel;
+        if (item.Kind == design::TKind::StatusLine) {
+          FMeldungszeile = panel;
+          panel->SetStatusRole(true);
+        }
         w = panel;
         break;
       }
@@ -330,6 +349,7 @@ void TCPUForm::BuildWidgets() {
       }
     }
     w->setObjectName(name);  // fonts and geometry: LayOut
+    if (const char* spoken = SpokenName(item.Name)) w->setAccessibleName(QString::fromUtf8(spoken));
   }
 
   for (int i = 0; i < kRegisterCount; ++i) {
@@ -337,12 +357,16 @@ void TCPUForm::BuildWidgets() {
     FRegisterPanels[i] = FClient->findChild<TBevelPanel*>(QString::fromStdString(d.PanelName));
     FRegisterLabels[i] = FClient->findChild<QLabel*>(QString::fromStdString(d.LabelName));
     Q_ASSERT(FRegisterPanels[i] && FRegisterLabels[i]);
+    FRegisterPanels[i]->SetSpokenSource(
+        [this, i] { return QString::fromStdString(DisplaySpokenText(FModel->RegisterDisplay(i))); });
   }
   for (int j = 0; j < kStackCount; ++j) {
     const TDisplay& d = FModel->StackDisplay(j);
     FStackPanels[j] = FClient->findChild<TBevelPanel*>(QString::fromStdString(d.PanelName));
     FStackLabels[j] = FClient->findChild<QLabel*>(QString::fromStdString(d.LabelName));
     Q_ASSERT(FStackPanels[j] && FStackLabels[j]);
+    FStackPanels[j]->SetSpokenSource(
+        [this, j] { return QString::fromStdString(DisplaySpokenText(FModel->StackDisplay(j))); });
   }
 
   FTimer1 = new QTimer(this);

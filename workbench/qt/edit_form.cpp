@@ -236,6 +236,7 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   FMemo1 = new TMemo(main, body);
+  FMemo1->setAccessibleName(QStringLiteral("Quelltext"));
   column->addWidget(FMemo1, 1);
   FMarks = new TSourceMarks(*FMemo1);
   connect(FMarks, &TSourceMarks::Clicked, this, [this](int line) { FMain.ToggleBreakpointInEditor(*this, line); });
@@ -252,11 +253,13 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   row->setContentsMargins(1, 0, 1, 0);
   row->setSpacing(1);
   FPosBar = Panel(statusbar, 50, 13, QString());
+  FPosBar->setAccessibleName(QStringLiteral("Zeile und Spalte"));
   FPosBar->setObjectName(QStringLiteral("PosBar"));
   // Wide enough for five digits of column and line, in whatever font the system gives.
   FPosBar->setFixedWidth(std::max(50, FPosBar->fontMetrics().horizontalAdvance(QStringLiteral("99999:99999")) +
                                           2 * FPosBar->frameWidth() + 6));
   FModusBar = Panel(statusbar, 120, 12, QStringLiteral(" Eingabe"));
+  FModusBar->setAccessibleName(QStringLiteral("Modus"));
   FModusBar->setObjectName(QStringLiteral("ModusBar"));
   FGauge = new QProgressBar(FModusBar);
   FGauge->setObjectName(QStringLiteral("Gauge"));
@@ -267,12 +270,14 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   ApplyGaugeColours();
   FGauge->hide();
   FMsgB = Panel(statusbar, 0, 12, QString());
+  FMsgB->setAccessibleName(QStringLiteral("Meldung"));
   FMsgB->setObjectName(QStringLiteral("MsgB"));
   FMsgB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(FPosBar);
   row->addWidget(FModusBar);
   row->addWidget(FMsgB, 1);
   FExerciseBar = Panel(statusbar, 0, 12, QString());
+  FExerciseBar->setAccessibleName(QStringLiteral("Aufgabe"));
   FExerciseBar->setObjectName(QStringLiteral("AufgabeBar"));
   FExerciseBar->hide();
   row->addWidget(FExerciseBar);

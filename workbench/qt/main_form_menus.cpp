@@ -260,6 +260,7 @@ void TMainForm::CreateToolBar(QWidget* panel) {
     button->setIcon(ToolButtonIcon(name));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setProperty(kHintProperty, tip + QLatin1Char('|'));
     button->setFocusPolicy(Qt::NoFocus);
     const auto command = def.Command;
@@ -275,8 +276,10 @@ void TMainForm::CreateStatusBar() {
   FTitel = new QLabel(bar);
   FTitel->setObjectName(QStringLiteral("Titel"));
   FTitel->setFixedWidth(79);
+  FTitel->setAccessibleName(QStringLiteral("Version"));
   FSystemStatus = new QLabel(bar);
   FSystemStatus->setObjectName(QStringLiteral("SystemStatus"));
+  FSystemStatus->setAccessibleName(QStringLiteral("Statuszeile"));
   FSystemStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   FSystemStatus->setTextFormat(Qt::PlainText);
   FSystemStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
