@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "common/qt/colour_scheme_qt.h"
 
@@ -96,7 +98,12 @@ void TBevelPanel::paintEvent(QPaintEvent*) {
   DrawBevel(p, r, FInner, FBevelWidth);
   if (FText.isEmpty()) return;
   p.setPen(SchemeColor(TRole::DisplayText));
-  p.setFont(font());
+  // A text wider than the panel (a word in binary) is set smaller until it fits.
+  QFont f = font();
+  const int wide = QFontMetrics(f).horizontalAdvance(FText);
+  if (wide > r.width() && f.pixelSize() > 0)
+    f.setPixelSize(std::max(1, f.pixelSize() * r.width() / wide));
+  p.setFont(f);
   const int flags = Qt::TextSingleLine | Qt::AlignVCenter |
                     (FAlign == design::TAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
   p.drawText(r, flags, FText);

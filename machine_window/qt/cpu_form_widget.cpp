@@ -1,7 +1,9 @@
 #include "machine_window/qt/cpu_form_widget.h"
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QApplication>
+#include <QMenu>
 #include <cstring>
 #include <utility>
 #include <QCloseEvent>
@@ -359,6 +361,10 @@ void TCPUForm::BuildWidgets() {
     Q_ASSERT(FRegisterPanels[i] && FRegisterLabels[i]);
     FRegisterPanels[i]->SetSpokenSource(
         [this, i] { return QString::fromStdString(DisplaySpokenText(FModel->RegisterDisplay(i))); });
+    FRegisterPanels[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FRegisterPanels[i], &QWidget::customContextMenuRequested, this, [this, i](const QPoint& at) {
+      ShowNumberBaseMenu(TNumberDisplay::Registers, FRegisterPanels[i], at);
+    });
   }
   for (int j = 0; j < kStackCount; ++j) {
     const TDisplay& d = FModel->StackDisplay(j);
@@ -367,7 +373,16 @@ void TCPUForm::BuildWidgets() {
     Q_ASSERT(FStackPanels[j] && FStackLabels[j]);
     FStackPanels[j]->SetSpokenSource(
         [this, j] { return QString::fromStdString(DisplaySpokenText(FModel->StackDisplay(j))); });
+    FStackPanels[j]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FStackPanels[j], &QWidget::customContextMenuRequested, this, [this, j](const QPoint& at) {
+      ShowNumberBaseMenu(TNumberDisplay::Stacks, FStackPanels[j], at);
+    });
   }
+
+  FDatenSpeicher->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FDatenSpeicher, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ShowNumberBaseMenu(TNumberDisplay::DataView, FDatenSpeicher->viewport(), at);
+  });
 
   FTimer1 = new QTimer(this);
   FTimer1->setObjectName(QStringLiteral("Timer1"));
@@ -431,8 +446,61 @@ void TCPUForm::RenderAll() {
 }
 
 void TCPUForm::FormInit() {
+  for (int d = 0; d < kNumberDisplayCount; ++d) {
+    const auto display = static_cast<TNumberDisplay>(d);
+    FModel->SetNumberBase(display, StoredNumberBase(display));
+  }
   FModel->FormInit();
   RenderAll();
+  if (auto* heading = FClient->findChild<QLabel*>(QStringLiteral("SpeicherfensterLabel")))
+    heading->setText(QString::fromUtf8(FModel->DataViewHeading()));
+}
+
+namespace {
+QString NumberBaseSettingsKey(TNumberDisplay display) {
+  return QStringLiteral("Zahlen/") + QString::fromUtf8(NumberDisplayName(display));
+}
+}  // namespace
+
+TNumberBase TCPUForm::StoredNumberBase(TNumberDisplay display) {
+  TNumberBase base = TNumberBase::Signed;
+  NumberBaseFromKey(StoredChoice(NumberBaseSettingsKey(display)).toStdString(), base);
+  return base;
+}
+
+void TCPUForm::StoreNumberBase(TNumberDisplay display, TNumberBase base) {
+  StoreChoice(NumberBaseSettingsKey(display), QString::fromLatin1(NumberBaseKey(base)));
+}
+
+void TCPUForm::SetNumberBase(TNumberDisplay display, TNumberBase base) {
+  StoreNumberBase(display, base);
+  FModel->SetNumberBase(display, base);
+  if (auto* heading = FClient->findChild<QLabel*>(QStringLiteral("SpeicherfensterLabel"))) {
+    heading->setText(QString::fromUtf8(FModel->DataViewHeading()));
+    heading->adjustSize();
+  }
+  FlushPaints();
+}
+
+QMenu* TCPUForm::NumberBaseMenu(TNumberDisplay display, QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  menu->setTitle(QStringLiteral("Zahlen: ") + QString::fromUtf8(NumberDisplayName(display)));
+  auto* group = new QActionGroup(menu);
+  for (int b = 0; b < kNumberBaseCount; ++b) {
+    const auto base = static_cast<TNumberBase>(b);
+    QAction* entry = menu->addAction(QString::fromUtf8(NumberBaseName(base)));
+    entry->setCheckable(true);
+    entry->setChecked(FModel->NumberBase(display) == base);
+    group->addAction(entry);
+    connect(entry, &QAction::triggered, this, [this, display, base] { SetNumberBase(display, base); });
+  }
+  return menu;
+}
+
+void TCPUForm::ShowNumberBaseMenu(TNumberDisplay display, QWidget* widget, const QPoint& at) {
+  QMenu* menu = NumberBaseMenu(display, this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(widget->mapToGlobal(at));
 }
 
 // --- Public operations -------------------------------------------------------------------

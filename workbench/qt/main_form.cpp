@@ -39,6 +39,7 @@
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "common/version.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
 #include "workbench/command_line.h"
@@ -399,6 +400,13 @@ void TMainForm::ExampleItemClick(const QString& examplePath) {
 void TMainForm::SchemeItemClick(TSchemeChoice choice) {
   StoreSchemeChoice(choice);
   ApplySchemeChoice(choice);
+}
+
+void TMainForm::NumberBaseItemClick(TNumberDisplay display, TNumberBase base) {
+  if (TCPUForm* form = CPUForm())
+    form->SetNumberBase(display, base);
+  else
+    TCPUForm::StoreNumberBase(display, base);
 }
 
 void TMainForm::FileCloseItemClick() {

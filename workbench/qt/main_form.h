@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/colour_scheme.h"
+#include "machine_window/cpu_form_model.h"
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
 #include "workbench/own_files.h"
@@ -101,6 +102,9 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Optionen > "Farbschema": the desktop's colours, or light or dark ones, at once in
   // every window, remembered for the user.
   void SchemeItemClick(TSchemeChoice choice);
+  // Optionen > "Zahlendarstellung": the base of one display of the machine window, at once
+  // in an open window, remembered for the user.
+  void NumberBaseItemClick(TNumberDisplay display, TNumberBase base);
   // Fenster > "Vergrößern", "Verkleinern", "Normalgröße" (Ctrl with +, - and 0): the text of
   // the active child window larger, smaller or at its normal size; each kind of window
   // remembers its zoom for the user.

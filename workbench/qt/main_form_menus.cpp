@@ -11,6 +11,7 @@
 #include "common/qt/user_settings.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "workbench/qt/main_form.h"
 
 namespace vorlux::gui {
@@ -172,6 +173,31 @@ void TMainForm::CreateMenus() {
     schemeGroup->addAction(item);
     const TSchemeChoice choice = s.Choice;
     connect(item, &QAction::triggered, this, [this, choice] { SchemeItemClick(choice); });
+  }
+  // The base of the numbers in each display of the machine window, remembered for the user.
+  QMenu* numbers = m->addMenu(QStringLiteral("&Zahlendarstellung"));
+  numbers->setObjectName(QStringLiteral("NumberMenu"));
+  numbers->menuAction()->setObjectName(QStringLiteral("NumberMenu"));
+  numbers->menuAction()->setStatusTip(
+      QStringLiteral("Zahlen in Registern, Stacks und Datenspeicher dezimal, hexadezimal oder binär zeigen"));
+  for (int d = 0; d < kNumberDisplayCount; ++d) {
+    const auto display = static_cast<TNumberDisplay>(d);
+    QMenu* sub = numbers->addMenu(QString::fromUtf8(NumberDisplayName(display)));
+    auto* group = new QActionGroup(sub);
+    for (int b = 0; b < kNumberBaseCount; ++b) {
+      const auto base = static_cast<TNumberBase>(b);
+      QAction* entry = sub->addAction(QString::fromUtf8(NumberBaseName(base)));
+      entry->setObjectName(QStringLiteral("NumberItem%1%2").arg(d).arg(b));
+      entry->setCheckable(true);
+      group->addAction(entry);
+      connect(entry, &QAction::triggered, this, [this, display, base] { NumberBaseItemClick(display, base); });
+    }
+    // The marks show the choice of the moment (also one made in the machine window).
+    connect(sub, &QMenu::aboutToShow, this, [sub, display] {
+      const TNumberBase current = TCPUForm::StoredNumberBase(display);
+      const QList<QAction*> entries = sub->actions();
+      for (qsizetype b = 0; b < entries.size(); ++b) entries[b]->setChecked(static_cast<int>(current) == b);
+    });
   }
 
   m = FWindowMenu = AddMenu(bar, "WindowMenu", "&Fenster", "Befehle zum Anordnen von Fenstern");

@@ -99,7 +99,7 @@ const TMenuRow kMenus[] = {
       "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "Schritt &zurück\tRücktaste", "-",
       "&Laden", "-", "&Speichern", "S&peichern als"}},
     {"&Optionen", "Optionale Programmeinstellungen",
-     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "&Farbschema"}},
+     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "&Farbschema", "&Zahlendarstellung"}},
     {"&Fenster", "Befehle zum Anordnen von Fenstern",
      {"Ü&berlappend", "&Untereinander", "Als &Icon", "-", "&Symbole anordnen", "&Alle verkleinern",
       "Alle s&chließen", "-", "&Vergrößern", "Ver&kleinern", "&Normalgröße", "-", "Modellrechner", "-",
