@@ -30,7 +30,7 @@ std::string FileErrorReason(int error, bool writing) {
     case EPERM:
       return "keine Berechtigung";
     case EISDIR:
-      return "ist ein Ordner";
+      return "Das ist ein Ordner";
     case ENOSPC:
       return "kein Speicherplatz mehr frei";
     case EDQUOT:
@@ -57,7 +57,7 @@ std::string FileErrorReason(int error, bool writing) {
     case ENFILE:
       return "zu viele offene Dateien";
     case ENOMEM:
-      return "nicht genug Arbeitsspeicher";
+      return "nicht genügend Arbeitsspeicher";
     case EBADF:
       return "nicht zum Schreiben geöffnet";
     case EAGAIN:

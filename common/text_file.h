@@ -28,7 +28,7 @@ constexpr int kReadOnlyFile = -2;
 constexpr int kForeignLink = -3;
 
 // The reason of a failed file operation (errno or one of the two above) in German, e.g. "kein Speicherplatz mehr
-// frei", "keine Berechtigung", "ist ein Ordner". A missing entry reads "Datei nicht
+// frei", "keine Berechtigung", "Das ist ein Ordner". A missing entry reads "Datei nicht
 // vorhanden" when a file was to be opened and "Ordner nicht vorhanden" when one was to be
 // created (writing).
 std::string FileErrorReason(int error, bool writing);

@@ -107,6 +107,7 @@ TConfigReadResult TakeConfigRecord(std::string_view record) {
   // the password in force stays, as for a record without password characters.
   if (record.size() > 6 && !IsDamagedPasswordHash(record.substr(6)))
     SystemPassword = std::string(record.substr(6));
+  StoredPasswordDamaged = record.size() > 6 && IsDamagedPasswordHash(record.substr(6));
   return TConfigReadResult::Taken;
 }
 
@@ -201,7 +202,7 @@ void WriteConfig(const std::string& path) {
   // from now on; in memory too, once the file holds it.
   std::string stored = SystemPassword;
   if (!IsPasswordHash(stored) && !HashPassword(SystemPassword, stored))
-    throw ConfigError("Das Systempasswort ließ sich nicht sicher ablegen (zu wenig Arbeitsspeicher). Die Datei '" +
+    throw ConfigError("Das Systempasswort ließ sich nicht sicher ablegen (nicht genügend Arbeitsspeicher). Die Datei '" +
                       path + "' bleibt, wie sie war.");
   std::swap(SystemPassword, stored);
   std::string error;

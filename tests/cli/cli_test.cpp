@@ -176,7 +176,7 @@ TEST_F(CliTest, MachineCodeFiles) {
   EXPECT_EQ(r.Exit, 1);
   fs::create_directories(Dir / "folder.cod");
   r = Run("run folder.cod");
-  EXPECT_EQ(r.Err, "Die Datei 'folder.cod' konnte nicht geöffnet werden: ist ein Ordner.\n");
+  EXPECT_EQ(r.Err, "Die Datei 'folder.cod' konnte nicht geöffnet werden: Das ist ein Ordner.\n");
   EXPECT_EQ(r.Exit, 1);
   Write("eoj.Cod", "0\r\n16\r\n10\r\n4\r\n");
   r = Run("run eoj.Cod --dump d.json");
@@ -415,6 +415,8 @@ TEST_F(CliTest, CommandLineErrors) {
       {"check summe.aufgabe summe.ass --report bericht.txt",
        "Der Bericht (--report) muss auf .csv, .json oder .html enden.\n"},
       {"run summe.ass --report b.csv", "Die Option --report gilt nur für check.\n"},
+      {"check summe.aufgabe summe.ass --report-faelle f.html",
+       "Die Tabelle der Fälle (--report-faelle) muss auf .csv enden.\n"},
       {"run summe.ass --mode fast", "Die Laufart (--mode) muss run, slow oder step sein.\n"},
       {"run summe.ass --mode", "Bei der Option --mode fehlt der Wert.\n"},
       {"asm summe.ass --mode step", "Die Option --mode gilt nur für run.\n"},
@@ -463,7 +465,7 @@ TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
   EXPECT_EQ(missing.Exit, 1);
   fs::create_directories(Dir / "cfg");
   const TResult folder = Run("run summe.ass --config cfg");
-  EXPECT_EQ(folder.Err, "Die Datei 'cfg' konnte nicht geöffnet werden: ist ein Ordner.\n");
+  EXPECT_EQ(folder.Err, "Die Datei 'cfg' konnte nicht geöffnet werden: Das ist ein Ordner.\n");
   EXPECT_EQ(folder.Exit, 1);
 }
 
@@ -605,7 +607,7 @@ TEST_F(CliTest, NoOutputIsReplacedUnlessAllWereWritten) {
       {"asm summe.ass -l fehlt/summe.lst",
        "Die Datei 'fehlt/summe.lst' konnte nicht geschrieben werden: Ordner nicht vorhanden.\n"},
       {"asm summe.ass -l summe.lst",
-       "Die Datei 'summe.lst' konnte nicht geschrieben werden: ist ein Ordner.\n"},
+       "Die Datei 'summe.lst' konnte nicht geschrieben werden: Das ist ein Ordner.\n"},
       {"asm summe.ass -l /dev/full",
        "Die Datei '/dev/full' konnte nicht geschrieben werden: kein Speicherplatz mehr frei.\n"},
       {"asm summe.ass -l -", "Die Ausgabe konnte nicht geschrieben werden: kein Speicherplatz mehr frei.\n"},
@@ -685,7 +687,7 @@ TEST_F(CliTest, MemoryStaysBoundedAndRunningOutIsReported) {
   // Where memory does run out, a German message instead of the bare exception.
   Write("nl.ass", std::string(8u << 20, '\n'));
   EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
-  EXPECT_EQ(Read(".stderr"), "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
+  EXPECT_EQ(Read(".stderr"), "Nicht genügend Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
 #endif
 }
 
@@ -773,7 +775,7 @@ TEST_F(CliTest, CheckAClass) {
   Write("klasse/notiz.txt", "kein Programm");
   ASSERT_EQ(Run("asm klasse/p01.ass -o klasse/p04.cod").Exit, 0);
 
-  TResult r = Run("check summe.aufgabe klasse --report bericht.csv");
+  TResult r = Run("check summe.aufgabe klasse --report bericht.csv --report-faelle faelle.csv");
   EXPECT_EQ(r.Out,
             "klasse/p01.ass: 4 von 4 Fällen bestanden\n"
             "klasse/p02.ass: 0 von 4 Fällen bestanden\n"
@@ -783,26 +785,34 @@ TEST_F(CliTest, CheckAClass) {
   EXPECT_EQ(r.Err, "klasse/p02.ass: Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
                    "Unbekannter Befehl: ADDX\n");
   EXPECT_EQ(r.Exit, 6);
-  const std::string csv = Read("bericht.csv");
-  EXPECT_EQ(csv.substr(0, 43), "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n");
-  EXPECT_NE(csv.find("klasse/p02.ass;drei Zahlen;nein;Programm lässt sich nicht assemblieren: "
+  // One row per pupil for the gradebook (the hidden case "viele Zahlen" counts 2 points),
+  // and the table of every case.
+  EXPECT_EQ(Read("bericht.csv"), "\xEF\xBB\xBFName;Punkte;Höchstpunktzahl;Prozent\r\n"
+                                 "p01;5;5;100,0\r\np02;0;5;0,0\r\np03;0;5;0,0\r\np04;5;5;100,0\r\n");
+  const std::string csv = Read("faelle.csv");
+  EXPECT_EQ(csv.substr(0, 50), "\xEF\xBB\xBFProgramm;Fall;bestanden;Punkte;Grund;Schritte\r\n");
+  EXPECT_NE(csv.find("p02.ass;drei Zahlen;nein;0;Programm lässt sich nicht assemblieren: "
                      "Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"
-                     "klasse/p02.ass;negative Zahlen;nein;Programm lässt sich nicht assemblieren;0\r\n"),
+                     "p02.ass;negative Zahlen;nein;0;Programm lässt sich nicht assemblieren;0\r\n"),
             std::string::npos) << csv;
-  EXPECT_NE(csv.find("klasse/p03.ass;sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
+  EXPECT_NE(csv.find("p03.ass;sofort 0;nein;0;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
             std::string::npos) << csv;
+  EXPECT_EQ(csv.find("klasse/"), std::string::npos);
 
   r = Run("check summe.aufgabe klasse/p01.ass klasse/p04.cod --report=bericht.json");
   EXPECT_EQ(r.Exit, 0);
-  EXPECT_NE(Read("bericht.json").find("\"programm\": \"klasse/p04.cod\""), std::string::npos);
+  EXPECT_NE(Read("bericht.json").find("\"program\": \"p04.cod\""), std::string::npos);
   r = Run("check summe.aufgabe klasse/p03.ass --report bericht.html");
   EXPECT_EQ(r.Exit, 6);
-  EXPECT_NE(Read("bericht.html").find("<td>klasse/p03.ass</td>"), std::string::npos);
+  EXPECT_NE(Read("bericht.html").find("<td>p03.ass</td>"), std::string::npos);
 
-  // The report to standard output: the lines go to standard error.
+  // The report to standard output: the lines go to standard error; "-.json" picks JSON.
   r = Run("check summe.aufgabe klasse/p01.ass --report -");
   EXPECT_EQ(r.Err, "klasse/p01.ass: 4 von 4 Fällen bestanden\n");
-  EXPECT_EQ(r.Out.substr(3, 9), "Programm;");
+  EXPECT_EQ(r.Out.substr(3, 5), "Name;");
+  r = Run("check summe.aufgabe klasse/p01.ass --report -.json");
+  EXPECT_EQ(r.Out.rfind("{\n  \"format\": \"vorlux-bericht/2\"", 0), 0u) << r.Out;
+  EXPECT_FALSE(Exists("-.json"));
 
   // A program that cannot be read fails every case and says why.
   r = Run("check summe.aufgabe fehlt.ass");

@@ -35,7 +35,7 @@
 
 namespace vorlux::gui {
 
-const char* const TEditform::kSaveQuestion = "Änderungen Speichern in '%s'?";
+const char* const TEditform::kSaveQuestion = "Änderungen speichern in '%s'?";
 
 namespace {
 QFont PixelFont(const char* family, int pixels) {

@@ -86,7 +86,7 @@ class TMemo : public QPlainTextEdit {
 class TEditform : public QMdiSubWindow {
   Q_OBJECT
  public:
-  static const char* const kSaveQuestion;  // "Änderungen Speichern in '%s'?"
+  static const char* const kSaveQuestion;  // "Änderungen speichern in '%s'?"
 
   TEditform(TMainForm& main, const QString& fileName);
 

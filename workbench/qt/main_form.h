@@ -31,6 +31,7 @@ class TEditform;
 class TCPUForm;
 class TStartlogo;
 class TSearchDialogs;
+class TClassCheckWindow;
 
 class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost {
   Q_OBJECT
@@ -105,7 +106,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Optionen > "Zahlendarstellung": the base of one display of the machine window, at once
   // in an open window, remembered for the user.
   void NumberBaseItemClick(TNumberDisplay display, TNumberBase base);
-  // Fenster > "Vergrößern", "Verkleinern", "Normalgröße" (Ctrl with +, - and 0): the text of
+  // Fenster > "Text vergrößern", "Text verkleinern", "Normale Textgröße" (Ctrl with +, - and 0): the text of
   // the active child window larger, smaller or at its normal size; each kind of window
   // remembers its zoom for the user.
   void ZoomInItemClick() { ZoomWindow(ActiveChild(), 1); }
@@ -144,6 +145,15 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Programm > "Prüfen" (F5): checks the active editor's text against its exercise (one
   // is chosen first when it has none) and shows the result window.
   void CheckItemClick();
+  // Programm > "Klasse prüfen...": the teacher's window that checks a folder of pupils'
+  // programs against an exercise.
+  void ClassCheckItemClick();
+  // Opens a pupil's program (a source into an editor, assembled and loaded; a machine-code
+  // file into the machine) with a case's input lines in the input window, ready to step.
+  void OpenCheckCase(const QString& path, const std::vector<int32_t>& input);
+  // Opens the file in an editor (the window that already shows it, else a new one). False
+  // when it cannot be read (the message has been shown).
+  bool OpenFile(const QString& path);
   // Programm > "Haltepunkt an/aus" (F9): on the caret line of the active editor, or on
   // the current line of the program view; "Alle Haltepunkte löschen"; "Schritt zurück".
   void BreakpointItemClick();
@@ -227,6 +237,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   TOwnFiles FOwnFiles;
   QString FDialogFolder;
   QMdiArea* FMdiArea = nullptr;
+  QPointer<TClassCheckWindow> FClassCheckWindow;
   QLabel* FTitel = nullptr;
   QLabel* FSystemStatus = nullptr;
   QMenu* FFileMenu = nullptr;

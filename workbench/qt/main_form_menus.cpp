@@ -123,6 +123,8 @@ void TMainForm::CreateMenus() {
           none, &TMainForm::ExerciseOpenItemClick);
   AddItem(m, "CheckItem", "Prü&fen", "Aktuelles Programm mit den Fällen seiner Aufgabe prüfen",
           QKeySequence(Qt::Key_F5), &TMainForm::CheckItemClick);
+  AddItem(m, "ClassCheckItem", "&Klasse prüfen...", "Die Programme einer Klasse mit den Fällen einer Aufgabe prüfen",
+          none, &TMainForm::ClassCheckItemClick);
   m->addSeparator();
   AddItem(m, "StartItem", "&Starten", "Geladenes Programm starten", ctrl(Qt::Key_R), &TMainForm::StartItemClick);
   AddItem(m, "ResetItem", "&Reset", "Geladenes Programm zurücksetzen", none, &TMainForm::ResetItemClick);
@@ -218,13 +220,13 @@ void TMainForm::CreateMenus() {
   const auto keypad = [](Qt::Key key) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
   };
-  AddItem(m, "ZoomInItem", "&Vergrößern", "Text des aktiven Fensters vergrößern", ctrl(Qt::Key_Plus),
+  AddItem(m, "ZoomInItem", "Text &vergrößern", "Text des aktiven Fensters vergrößern", ctrl(Qt::Key_Plus),
           &TMainForm::ZoomInItemClick);
   AddShortcuts("ZoomInItem", {keypad(Qt::Key_Plus), ctrl(Qt::Key_Equal)});
-  AddItem(m, "ZoomOutItem", "Ver&kleinern", "Text des aktiven Fensters verkleinern", ctrl(Qt::Key_Minus),
+  AddItem(m, "ZoomOutItem", "Text ver&kleinern", "Text des aktiven Fensters verkleinern", ctrl(Qt::Key_Minus),
           &TMainForm::ZoomOutItemClick);
   AddShortcuts("ZoomOutItem", {keypad(Qt::Key_Minus)});
-  AddItem(m, "ZoomNormalItem", "&Normalgröße", "Text des aktiven Fensters in normaler Größe zeigen",
+  AddItem(m, "ZoomNormalItem", "&Normale Textgröße", "Text des aktiven Fensters in normaler Größe zeigen",
           ctrl(Qt::Key_0), &TMainForm::ZoomNormalItemClick);
   AddShortcuts("ZoomNormalItem", {keypad(Qt::Key_0)});
   m->addSeparator();

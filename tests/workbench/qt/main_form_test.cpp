@@ -70,9 +70,9 @@ const TItemRow kItems[] = {
     {"WindowArrangeItem", "&Symbole anordnen", "", "Fenstersymbole am unteren Rand des Hauptfensters anordnen"},
     {"WindowMinimizeItem", "&Alle verkleinern", "", "Alle Fenster verkleinern"},
     {"WindowAllCloseItem", "Alle s&chließen", "", "Alle Fenster schließen"},
-    {"ZoomInItem", "&Vergrößern", "Ctrl++", "Text des aktiven Fensters vergrößern"},
-    {"ZoomOutItem", "Ver&kleinern", "Ctrl+-", "Text des aktiven Fensters verkleinern"},
-    {"ZoomNormalItem", "&Normalgröße", "Ctrl+0", "Text des aktiven Fensters in normaler Größe zeigen"},
+    {"ZoomInItem", "Text &vergrößern", "Ctrl++", "Text des aktiven Fensters vergrößern"},
+    {"ZoomOutItem", "Text ver&kleinern", "Ctrl+-", "Text des aktiven Fensters verkleinern"},
+    {"ZoomNormalItem", "&Normale Textgröße", "Ctrl+0", "Text des aktiven Fensters in normaler Größe zeigen"},
     {"MoniItem", "Modellrechner", "Ctrl+M", ""},
     {"MoniInputClearItem", "Eingabefenster löschen", "", ""},
     {"MoniOutputClearItem", "Ausgabefenster löschen ", "", ""},
@@ -95,14 +95,14 @@ const TMenuRow kMenus[] = {
       "&Zeilennummern"}},
     {"&Suchen", "", {"&Suchen", "&Weitersuchen", "-", "&Ersetzen"}},
     {"&Programm", "Assemblerprogramm bearbeiten",
-     {"&Assemblieren", "-", "A&ufgabe öffnen...", "Prü&fen", "-", "&Starten", "&Reset", "-",
+     {"&Assemblieren", "-", "A&ufgabe öffnen...", "Prü&fen", "&Klasse prüfen...", "-", "&Starten", "&Reset", "-",
       "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "Schritt &zurück\tRücktaste", "-",
       "&Laden", "-", "&Speichern", "S&peichern als"}},
     {"&Optionen", "Optionale Programmeinstellungen",
      {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "&Farbschema", "&Zahlendarstellung"}},
     {"&Fenster", "Befehle zum Anordnen von Fenstern",
      {"Ü&berlappend", "&Untereinander", "Als &Icon", "-", "&Symbole anordnen", "&Alle verkleinern",
-      "Alle s&chließen", "-", "&Vergrößern", "Ver&kleinern", "&Normalgröße", "-", "Modellrechner", "-",
+      "Alle s&chließen", "-", "Text &vergrößern", "Text ver&kleinern", "&Normale Textgröße", "-", "Modellrechner", "-",
       "Eingabefenster löschen", "Ausgabefenster löschen "}},
     {"&Hilfe", "Hilfethemen", {"Inhalt", "&Info"}},
 };
@@ -324,7 +324,7 @@ TEST_F(MainFormTest, CloseAllKeepsOnlyTheRefusingWindow) {
   AnswerButton(QMessageBox::Cancel, &asked);
   main->WindowAllCloseItemClick();
   QApplication::processEvents();
-  EXPECT_EQ(asked.toStdString(), "Änderungen Speichern in 'NONAME1.ASS'?");
+  EXPECT_EQ(asked.toStdString(), "Änderungen speichern in 'NONAME1.ASS'?");
   ASSERT_EQ(main->ChildWindows().size(), 1);
   EXPECT_EQ(main->ChildWindows()[0]->windowTitle().toStdString(), "NONAME1.ASS");
 }
