@@ -13,6 +13,7 @@
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "machine/codes.h"
+#include "machine/status.h"
 
 namespace vorlux::cli {
 
@@ -133,8 +134,7 @@ int RunRun(const TOptions& o) {
   // --back: the instructions taken back before the dump; the output already written
   // stays written.
   if (o.Back && *o.Back > 0) {
-    m.Form.StepBack(*o.Back);
-    if (m.Form.LastStatus() == StatusNoStepBack) Message(m.Form.StatusLineText());
+    if (!m.Form.StepBack(*o.Back)) Message(StatusLine(StatusNoStepBack));
   }
   if (!gOut.Flush()) throw TOutputFailure{};
   if (!o.DumpFile.empty()) {

@@ -29,7 +29,12 @@ class TLineFile {
     if (FFile == nullptr) {
       FError = errno;
       ::close(fd);
+      return;
     }
+    // A byte-order mark in front only says that the text is UTF-8: a file of just the
+    // mark holds no line, as an empty file holds none.
+    char head[3] = {};
+    if (std::fread(head, 1, 3, FFile) != 3 || std::string_view(head, 3) != kUtf8Bom) std::rewind(FFile);
   }
   ~TLineFile() {
     if (FFile) std::fclose(FFile);
@@ -77,7 +82,8 @@ class TLineFile {
 // Lines held in memory: split from a text, or read from a file in one pass.
 class TLineText {
  public:
-  explicit TLineText(std::string_view bytes) : FLines(SplitLines(bytes)), FTooLong(FLines.size()) {}
+  explicit TLineText(std::string_view bytes)
+      : FLines(SplitLines(bytes.substr(bytes.compare(0, 3, kUtf8Bom) == 0 ? 3 : 0))), FTooLong(FLines.size()) {}
   // The lines of the file that a load can reach: a load stops at the latest when the
   // memory is full, two header lines and kMemoryCapacity bytes after the start. Of lines
   // that together exceed the largest text file only the first is kept, marked too long
@@ -119,14 +125,7 @@ void TCPU::LoadProgLines(const std::string& fileName, TLines& lines, bool& ok) {
   std::string line;
   // A line is a number when it was kept whole and converts.
   auto number = [&](int32_t& n) { return !lines.TooLong() && TryStrToInt(line, n); };
-  bool first = true;
-  auto next = [&] {
-    if (!lines.Next(line)) return false;
-    // A byte-order mark in front of the first line only says that the text is UTF-8.
-    if (first && line.compare(0, 3, kUtf8Bom) == 0) line.erase(0, 3);
-    first = false;
-    return true;
-  };
+  auto next = [&] { return lines.Next(line); };
   while (headerRead < 2 && ok && next()) {
     int32_t n = 0;
     if (number(n)) {

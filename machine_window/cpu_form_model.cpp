@@ -7,6 +7,7 @@
 #include "common/integer_text.h"
 #include "common/text_util.h"
 #include "common/word16.h"
+#include "common/zoom.h"
 #include "machine/status.h"
 
 namespace vorlux {
@@ -188,6 +189,25 @@ int CappedScaleFactorPercent(int screenWidth, const TClientArea& area, int zoomP
   int percent = screenFactor;
   while (percent > 100 && !fits(percent)) --percent;
   return percent;
+}
+
+int MachineZoomBySteps(int screenWidth, const TClientArea& area, int zoomPercent, int steps) {
+  if (steps == 0) return kNormalZoom;
+  const auto scale = [&](int zoom) { return CappedScaleFactorPercent(screenWidth, area, zoom); };
+  int zoom = zoomPercent;
+  for (; steps > 0; --steps) {
+    const int next = ZoomIn(zoom);
+    if (next == zoom || scale(next) <= scale(zoom)) break;
+    zoom = next;
+  }
+  for (; steps < 0; ++steps) {
+    const int shown = scale(zoom);
+    int next = zoom;
+    while (ZoomOut(next) != next && scale(next) >= shown) next = ZoomOut(next);
+    if (scale(next) >= shown) break;
+    zoom = next;
+  }
+  return zoom;
 }
 
 TWindowPlacement PlaceCPUWindowInArea(int mainOuterWidth, int mainClientHeight, int outerWidth,
@@ -440,6 +460,7 @@ void TCPUFormModel::RefillProgramView(int words) {
   }
   FProgView.CurrentLine = -1;
   FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
+  FShownInstruction = -1;
 }
 
 void TCPUFormModel::InitProgramView() {
@@ -542,6 +563,7 @@ void TCPUFormModel::RefreshMemoryViews() {
   }
   FProgView.Lines = std::move(lines);
   FProgView.CurrentLine = -1;
+  FShownInstruction = -1;
   FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
   if (FShell) FShell->RepaintView(ProgSpeicher);
   for (int line = 0; line < FDataView.Count(); ++line) {
@@ -603,8 +625,14 @@ void TCPUFormModel::ShowAddress(int16_t address, TView view) {
   int line = FindAddressLine(address, view);
   if (line == -1) line = FindHoldingLine(address, view);
   TLineList& list = ViewList(view);
-  if (list.CurrentLine >= 0 && list.CurrentLine < list.Count())
+  if (view == ProgSpeicher) {
+    // The program view has one highlighted line, the machine's: a line the learner
+    // clicked on does not stay highlighted beside it.
+    for (TListLine& l : list.Lines) l.Selected = false;
+    FShownInstruction = line == -1 ? -1 : LineAddress(ProgSpeicher, line);
+  } else if (list.CurrentLine >= 0 && list.CurrentLine < list.Count()) {
     list.Lines[static_cast<size_t>(list.CurrentLine)].Selected = false;
+  }
   if (line == -1) {
     list.CurrentLine = -1;
     if (FShell) FShell->RepaintViewSelection(view);
@@ -612,6 +640,11 @@ void TCPUFormModel::ShowAddress(int16_t address, TView view) {
   }
   list.Lines[static_cast<size_t>(line)].Selected = true;
   list.CurrentLine = line;
+  ScrollToLine(list, line);
+  if (FShell) FShell->RepaintViewSelection(view);
+}
+
+void TCPUFormModel::ScrollToLine(TLineList& list, int line) {
   if (line - list.TopLine > 8)
     list.TopLine = line - 1;
   else if (line < list.TopLine)
@@ -619,7 +652,6 @@ void TCPUFormModel::ShowAddress(int16_t address, TView view) {
   else if (list.VisibleLines > 0 && line >= list.TopLine + list.VisibleLines)
     list.TopLine = line - list.VisibleLines + 1;
   list.TopLine = ClampTop(list, list.TopLine);
-  if (FShell) FShell->RepaintViewSelection(view);
 }
 
 void TCPUFormModel::ShowAddressInViews(int16_t address) {
@@ -630,7 +662,7 @@ void TCPUFormModel::ShowAddressInViews(int16_t address) {
 void TCPUFormModel::SelectViewLine(TView view, int line, bool selected) {
   TLineList& list = ViewList(view);
   if (line < 0 || line >= list.Count()) return;
-  list.Lines[static_cast<size_t>(line)].Selected = selected;
+  if (view != ProgSpeicher) list.Lines[static_cast<size_t>(line)].Selected = selected;
   list.CurrentLine = line;
 }
 
@@ -727,10 +759,9 @@ void TCPUFormModel::FormKeyPress(char& key) {
     if (StepModeSelected() && FFocus != TFocus::Eingabefenster && FCpu.Running &&
         !FCpu.AwaitingInput() && !FCpu.InRunLoop())
       ContinueRun();
-  } else if (key == '\b') {
-    // Outside the input window, where it deletes text, the backspace key steps back.
-    if (FFocus != TFocus::Eingabefenster) StepBack();
   }
+  // The backspace key corrects text wherever it is typed; the step back has a key of its
+  // own (Shift+Space, Programm > "Schritt zurück").
 }
 
 // --- Input and output windows ------------------------------------------------------------
@@ -739,6 +770,11 @@ void TCPUFormModel::SetFocus(TFocus focus) {
   if (focus == FFocus) return;
   FFocus = focus;
   if (FShell) FShell->FocusChanged(focus);
+}
+
+void TCPUFormModel::InputFocusedByWindow() {
+  if (FFocus == TFocus::Eingabefenster && !InputAwaited() && !FCpu.AwaitingInput())
+    SetFocus(TFocus::DatenSpeicher);
 }
 
 void TCPUFormModel::AwaitInput() {
@@ -920,12 +956,13 @@ void TCPUFormModel::BreakpointsChanged() {
   if (FShell) FShell->RepaintView(ProgSpeicher);
 }
 
-void TCPUFormModel::StepBack(uint64_t count) {
-  if (FCpu.InRunLoop()) return;
+bool TCPUFormModel::StepBack(uint64_t count) {
+  if (FCpu.InRunLoop()) return false;
   std::vector<int16_t> words;
   if (!FCpu.StepBack(count, &words)) {
-    ShowStatus(StatusNoStepBack);
-    return;
+    // The status line keeps what the machine is doing (waiting, ended, ...).
+    if (FShell) FShell->ShowNote(std::string(StatusText(StatusNoStepBack)));
+    return false;
   }
   SetTimerEnabled(false);
   ShowAllRegisters();
@@ -939,6 +976,17 @@ void TCPUFormModel::StepBack(uint64_t count) {
   if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
   ShowStatus(StatusSteppedBack);
   RunStopped();
+  // The word the step back gave its old value comes into view.
+  if (!words.empty()) BringDataLineIntoView(FindAddressLine(words.front(), DatenSpeicher));
+  return true;
+}
+
+void TCPUFormModel::BringDataLineIntoView(int line) {
+  if (line < 0 || line >= FDataView.Count()) return;
+  if (line >= FDataView.TopLine && (FDataView.VisibleLines <= 0 || line < FDataView.TopLine + FDataView.VisibleLines))
+    return;
+  ScrollToLine(FDataView, line);
+  if (FShell) FShell->RepaintViewSelection(DatenSpeicher);
 }
 
 void TCPUFormModel::TakeBackInput() {
@@ -1004,6 +1052,8 @@ void TCPUFormModel::MarkChanges() {
       FDataView.Lines[static_cast<size_t>(line)].Changed = true;
       FChangedDataLine = line;
       if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
+      // The changed word comes into view, as the program view brings its line.
+      BringDataLineIntoView(line);
     }
   }
 }

@@ -97,6 +97,9 @@ class TCPUFormShell {
   virtual void FormClosed() {}
   // The machine stands still (see TCPUWindow::RunStopped), the change marks are set.
   virtual void MachineStopped() {}
+  // A short note beside the status line, which it leaves as it is (a step back with
+  // nothing recorded).
+  virtual void ShowNote(const std::string& /*text*/) {}
 };
 
 // What the window does with itself once closed.
@@ -127,6 +130,12 @@ struct TClientArea {
 // lowered below 100 (a factor below 100, for a narrow screen or a zoom below normal size,
 // stays as it is).
 int CappedScaleFactorPercent(int screenWidth, const TClientArea& area, int zoomPercent = 100);
+// The projector zoom after `steps` zoom keys (> 0 larger, < 0 smaller, 0 normal size) for
+// the window in that client area: only steps that show. A step up at which the window
+// would grow no more (it is as large as fits) is not taken, so the zoom stops at the
+// largest size that fits; a step down passes over the steps at which it would look the
+// same.
+int MachineZoomBySteps(int screenWidth, const TClientArea& area, int zoomPercent, int steps);
 
 // Where the window goes inside the main window's client area.
 struct TWindowPlacement {
@@ -193,6 +202,7 @@ class TCPUFormModel : public TCPUWindow {
   void FormClose(TCloseAction& action);
   bool CanClose() const;
   int ScalePercent() const { return FScalePercent; }
+  int ScreenWidth() const { return FScreenWidth; }
   // Lowers the scale factor of FormCreate so that the window fits the main window's
   // client area (CappedScaleFactorPercent); the renderer calls it before it lays out.
   void FitScaleToClientArea(const TClientArea& area);
@@ -243,7 +253,12 @@ class TCPUFormModel : public TCPUWindow {
   void ShowAddress(int16_t address, TView view) override;
   void ShowAddressInViews(int16_t address) override;
   const TLineList& View(TView view) const { return view == ProgSpeicher ? FProgView : FDataView; }
-  // What the user does in a view: (de)select a line, scroll, resize.
+  // The address of the instruction the program view marks (the one ShowAddress last
+  // highlighted there), -1 when it marks none. The editor marks the same instruction.
+  int32_t ShownInstruction() const { return FShownInstruction; }
+  // What the user does in a view: (de)select a line, scroll, resize. In the program view
+  // a click only moves the current line (where F9 acts): its one highlighted line is the
+  // machine's.
   void SelectViewLine(TView view, int line, bool selected);
   void ScrollView(TView view, int topLine);
   void SetVisibleLineCount(TView view, int count);
@@ -256,11 +271,12 @@ class TCPUFormModel : public TCPUWindow {
   int32_t ToggleBreakpointAtLine(int line, bool& on);
   // The machine's breakpoints changed from outside (the editor): the view shows them.
   void BreakpointsChanged();
-  // Programm > "Schritt zurück" and the backspace key: the last executed instruction (or
-  // the last count) is undone and every display shows the machine before it; status 14,
-  // or 16, changing nothing, when the history does not reach back so far. Nothing happens
-  // while a run loop is active.
-  void StepBack(uint64_t count = 1);
+  // Programm > "Schritt zurück" (Shift+Space): the last executed instruction (or the last
+  // count) is undone and every display shows the machine before it, with status 14. When
+  // the history does not reach back so far nothing changes, the status line neither: the
+  // shell shows the note of status 16 (ShowNote), and the result is false. Nothing
+  // happens while a run loop is active.
+  bool StepBack(uint64_t count = 1);
   void TakeBackInput() override;
   void TakeBackOutputLine() override;
   void RunStopped() override;
@@ -332,6 +348,10 @@ class TCPUFormModel : public TCPUWindow {
   // --- Focus ---------------------------------------------------------------------------
   TFocus Focus() const { return FFocus; }
   void SetFocus(TFocus focus);
+  // The platform put the focus into the input window by itself (the window was activated),
+  // not the learner by a click or the tab key: the input window keeps it only while an INI
+  // waits; otherwise it goes to the data view, so that the space bar steps at once.
+  void InputFocusedByWindow();
 
  protected:
   void TimerEnabledChanged() override;
@@ -344,6 +364,10 @@ class TCPUFormModel : public TCPUWindow {
 
  private:
   TLineList& ViewList(TView view) { return view == ProgSpeicher ? FProgView : FDataView; }
+  // Scrolls as ShowAddress does, so that the line is in view.
+  static void ScrollToLine(TLineList& list, int line);
+  // Scrolls the data view so, when the line is out of view.
+  void BringDataLineIntoView(int line);
   void ReplaceLine(TLineList& list, int line, std::string text);
   void InsertLine(TLineList& list, int line, std::string text);
   void DeleteLine(TLineList& list, int line);
@@ -393,6 +417,7 @@ class TCPUFormModel : public TCPUWindow {
   TFocus FFocus = TFocus::Other;
 
   int FChangedDataLine = -1;
+  int32_t FShownInstruction = -1;
   // For every number an INI took from the input window, the line it stood on (-1: given
   // from outside), so that a step back can give it back; as many as the history holds.
   std::deque<int> FConfirmedLines;

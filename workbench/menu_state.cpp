@@ -24,7 +24,7 @@ const std::vector<TGroup>& Groups() {
       {&TMenuState::Machine, false, {"MoniInputClearItem", "MoniOutputClearItem"}},
       {&TMenuState::Machine, true, {"LoadItem", "LoadBtn"}},
       {&TMenuState::Program, false, {"SaveItem", "SaveAsItem", "CodSaveBtn"}},
-      {&TMenuState::Program, true, {"StartItem", "ResetItem", "StepBackItem", "RunBtn", "ResetBtn"}},
+      {&TMenuState::Program, true, {"StartItem", "ResetItem", "StepItem", "StepBackItem", "RunBtn", "ResetBtn"}},
       {&TMenuState::Breakpoints, false, {"BreakpointItem", "ClearBreakpointsItem"}},
       {&TMenuState::Windows, false,
        {"WindowCascadeItem", "WindowTileItem", "WindowIconItem", "WindowArrangeItem",

@@ -20,4 +20,11 @@ std::vector<int> PrintedPages(int pageCount, const TPrintChoice& choice) {
   return pages;
 }
 
+TPageMargins PrintMargins(const TPageMargins& printerLeast, const TPageMargins* chosen) {
+  const TPageMargins wanted =
+      chosen ? *chosen : TPageMargins{kLeastPrintMargin, kLeastPrintMargin, kLeastPrintMargin, kLeastPrintMargin};
+  return {std::max(wanted.Left, printerLeast.Left), std::max(wanted.Top, printerLeast.Top),
+          std::max(wanted.Right, printerLeast.Right), std::max(wanted.Bottom, printerLeast.Bottom)};
+}
+
 }  // namespace vorlux

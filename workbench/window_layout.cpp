@@ -7,6 +7,8 @@ namespace vorlux {
 namespace {
 // Narrower or lower than this, the room beside the fixed windows is no room for an editor.
 constexpr int kLeastRoom = 120;
+// What of its height an editor window spends on its title bar, status line and scroll bar.
+constexpr int kWindowChrome = 60;
 }  // namespace
 
 TWindowRect AreaAboveIcons(const TWindowRect& frame, int iconsTop) {
@@ -64,9 +66,14 @@ std::vector<TWindowRect> TileLayout(const TWindowRect& area, const std::vector<T
   if (fixedWidth > 0) {
     const int left = area.Width - fixedWidth;
     const int below = area.Height - fixedHeight;
-    const long long leftRoom = static_cast<long long>(left) * area.Height;
-    const long long belowRoom = static_cast<long long>(below) * area.Width;
-    if (belowRoom > leftRoom && below >= kLeastRoom) {
+    // Each room by what the windows in it keep for their text: one below another, a low
+    // room leaves little more than their title bars.
+    const auto text = [resizable](int width, int height) {
+      return static_cast<long long>(width) * std::max(0, height / std::max(1, resizable) - kWindowChrome);
+    };
+    const long long leftRoom = left >= kLeastRoom ? text(left, area.Height) : -1;
+    const long long belowRoom = below >= kLeastRoom ? text(area.Width, below) : -1;
+    if (belowRoom > leftRoom) {
       room.Top = area.Top + fixedHeight;
       room.Height = below;
     } else {
@@ -83,6 +90,22 @@ std::vector<TWindowRect> TileLayout(const TWindowRect& area, const std::vector<T
     ++k;
   }
   return out;
+}
+
+int TileFixedWidthLimit(const TWindowRect& area, const std::vector<TLayoutWindow>& windows) {
+  int fixedWidth = 0, fixedHeight = 0;
+  bool resizable = false;
+  for (const TLayoutWindow& w : windows) {
+    if (w.FixedSize) {
+      fixedWidth = std::max(fixedWidth, w.Width);
+      fixedHeight += w.Height;
+    } else {
+      resizable = true;
+    }
+  }
+  if (!resizable || area.Width - fixedWidth >= kLeastRoom || area.Height - fixedHeight >= kLeastRoom)
+    return fixedWidth;
+  return area.Width - area.Width * 2 / 5;
 }
 
 }  // namespace vorlux

@@ -33,10 +33,17 @@ std::vector<TWindowRect> CascadeLayout(const TWindowRect& area,
                                        const std::vector<TLayoutWindow>& windows, int step);
 
 // One below another: windows of fixed size go to the top right corner, one below another
-// in a column as wide as the widest of them; the others share the larger of the rooms
-// left of that column and below it, each its full width and an equal part of the height.
-// Only when neither room is 120 pixels wide (high) do they cover the fixed windows, in a
-// column of two fifths of the area.
+// in a column as wide as the widest of them; the others share one of the rooms left of
+// that column and below it that are at least 120 pixels wide (high), each its full width
+// and an equal part of the height: the room that leaves them more for their text (each
+// window's area less its title bar, status line and scroll bar). Only when neither room is so large do they cover
+// the fixed windows, in a column of two fifths of the area.
 std::vector<TWindowRect> TileLayout(const TWindowRect& area, const std::vector<TLayoutWindow>& windows);
+
+// How wide the fixed windows may be for a tiling in which no window covers another: their
+// width as it is when the others have a room beside or below them; otherwise three fifths
+// of the area, which leaves the others the column of two fifths. A window that can shrink
+// (the machine window, by its scale) shrinks to this before the tiling.
+int TileFixedWidthLimit(const TWindowRect& area, const std::vector<TLayoutWindow>& windows);
 
 }  // namespace vorlux

@@ -62,4 +62,14 @@ void StartProgram(TCPUFormModel& form) {
   form.StartRun();
 }
 
+void StepProgram(TCPUFormModel& form) {
+  TCPU& cpu = form.Cpu();
+  if (!cpu.Loaded || cpu.InRunLoop() || cpu.AwaitingInput()) return;
+  form.StepModeClick();
+  if (cpu.Running)
+    form.ContinueRun();
+  else
+    StartProgram(form);
+}
+
 }  // namespace vorlux

@@ -57,5 +57,9 @@ struct TMenuMachine {
 
 // The program menu's start command: clears the abort flag, then starts the run.
 void StartProgram(TCPUFormModel& form);
+// Programm > "Einzelschritt": step mode is chosen (during a run it posts status 4), then
+// one instruction runs: the next one of the run, or the first one as Starten runs it.
+// Nothing happens while a run-mode loop hands out control or an INI waits for its number.
+void StepProgram(TCPUFormModel& form);
 
 }  // namespace vorlux

@@ -27,6 +27,9 @@ class TCPUFormHost {
   // The machine stands still (an end, a stop, one instruction of a slow or step run, a
   // step back, a reset): the source may show where.
   virtual void MachineStopped() {}
+  // A short note of the window (a step back with nothing to take back) for the main
+  // window's status panel.
+  virtual void ShowNote(const QString& /*text*/) {}
 };
 
 }  // namespace vorlux::gui

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -210,9 +211,22 @@ void TCPUForm::LayOut() {
   }
 }
 
+void TCPUForm::FitWithin(int outerWidth, int outerHeight) {
+  if (RunLoopActive() || isMinimized()) return;
+  TClientArea area = ClientArea();
+  area.Width = std::min(area.Width, outerWidth);
+  area.Height = std::min(area.Height, outerHeight);
+  const int before = ScalePercent();
+  FModel->FitScaleToClientArea(area);
+  if (ScalePercent() == before) return;
+  LayOut();
+  RenderAll();
+}
+
 void TCPUForm::ZoomBy(int steps) {
   if (RunLoopActive() || isMinimized()) return;
-  const int zoom = ZoomBySteps(FModel->Zoom(), steps);
+  // Only steps that show: never larger than fits the main window.
+  const int zoom = MachineZoomBySteps(FModel->ScreenWidth(), ClientArea(), FModel->Zoom(), steps);
   StoreZoom(TZoomWindow::Machine, zoom);
   FModel->SetZoom(zoom);
   const int before = ScalePercent();
@@ -262,10 +276,11 @@ void TCPUForm::BuildWidgets() {
         const bool prog = name == QLatin1String("ProgSpeicher");
         const TLineList& list =
             output ? FModel->Output() : FModel->View(prog ? vorlux::ProgSpeicher : vorlux::DatenSpeicher);
-        // The program view: multiple without range selection; the data view and the
-        // output window: multiple with range selection.
+        // The program view: its one highlighted line is the machine's, a click only moves
+        // the current line; the data view and the output window: multiple with range
+        // selection.
         auto* view = new TLineListView(list, lineHeight,
-                                       prog ? QAbstractItemView::MultiSelection
+                                       prog ? QAbstractItemView::NoSelection
                                             : QAbstractItemView::ExtendedSelection,
                                        parent);
         if (output) {
@@ -553,6 +568,30 @@ bool TCPUForm::eventFilter(QObject* watched, QEvent* event) {
     wheel->accept();
     return true;
   }
+  if (event->type() == QEvent::KeyPress) {
+    // The tab key moves the focus by the learner's wish; the frame moves it with the same
+    // reason when the window is minimized or activated.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      FTabKey = true;
+      QMetaObject::invokeMethod(this, [this] { FTabKey = false; }, Qt::QueuedConnection);
+    }
+  }
+  if (event->type() == QEvent::FocusIn && watched == FEingabefenster && !FSyncing) {
+    // Focused by the learner (a click, the tab key) the input window keeps the focus; put
+    // there by the platform (the window was activated), the model decides.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool learner = reason == Qt::MouseFocusReason ||
+                         ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && FTabKey);
+    if (!learner)
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (FEingabefenster->hasFocus()) FModel->InputFocusedByWindow();
+          },
+          Qt::QueuedConnection);
+    return QMdiSubWindow::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress || event == FForwardedKey)
     return QMdiSubWindow::eventFilter(watched, event);
   const char key = KeyChar(*static_cast<QKeyEvent*>(event));
@@ -832,6 +871,8 @@ void TCPUForm::ToggleBreakpointAtCurrentLine() {
 }
 
 void TCPUForm::MachineStopped() { FHost.MachineStopped(); }
+
+void TCPUForm::ShowNote(const std::string& text) { FHost.ShowNote(QString::fromStdString(text)); }
 
 void TCPUForm::RunLoopLeft() {
   if (!FLoopAnnounced) return;

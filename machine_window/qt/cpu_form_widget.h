@@ -75,6 +75,9 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   // fits the main window's client area; steps > 0 larger, < 0 smaller, 0 normal size.
   // Remembered for the user. Not while a run-mode loop hands out control.
   void ZoomBy(int steps);
+  // Scales the window down, as far as its scale allows, to an outer size within the given
+  // one (the tiling of the main window makes room for the editors); the zoom stays.
+  void FitWithin(int outerWidth, int outerHeight);
   int Zoom() const { return FModel->Zoom(); }
   // Components by their names ("Akku", "ProgSpeicher", "Modebar", ...).
   QWidget* Component(const char* name) const;
@@ -126,6 +129,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void RunLoopLeft() override;
   void FormClosed() override;
   void MachineStopped() override;
+  void ShowNote(const std::string& text) override;
 
   void BuildWidgets();
   void ShowNumberBaseMenu(vorlux::TNumberDisplay display, QWidget* widget, const QPoint& at);
@@ -174,6 +178,7 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   QTimer* FTimer1 = nullptr;
 
   bool FSyncing = false;      // the model's state is being rendered: no echo back to it
+  bool FTabKey = false;       // a tab key is on its way: the focus it moves is the learner's
   bool FClosed = false;
   QEvent* FForwardedKey = nullptr;  // a key already shown to the window, on its way on
   QRegion FDirty;             // changes not painted yet (slow and step mode)

@@ -29,9 +29,16 @@ class TLineDelegate : public QAbstractItemDelegate {
     } else if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid()) {
       painter->fillRect(option.rect, background.value<QColor>());
     }
-    if (index.data(TLineListModel::MarkRole).toBool())
+    if (index.data(TLineListModel::MarkRole).toBool()) {
+      // On a highlighted line the mark keeps the line's own colour beside it, over the
+      // blank the line starts with, so that it shows on the highlight too.
+      if (const QVariant background = index.data(Qt::BackgroundRole); selected && background.isValid())
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(),
+                                2 + option.fontMetrics.horizontalAdvance(QLatin1Char(' ')), option.rect.height()),
+                          background.value<QColor>());
       painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
                         SchemeColor(TRole::BreakpointDot));
+    }
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     painter->drawText(option.rect.adjusted(2, 0, -2, 0),

@@ -698,6 +698,13 @@ TEST_F(CliTest, ByteOrderMarksAndControlBytes) {
   Write("bom.cod", "\xEF\xBB\xBF" "0\r\n0\r\n10\r\n4\r\n");
   r = Run("run bom.cod");
   EXPECT_EQ(r.Err, " Status: Programm beendet\n");
+  // A file of just the mark runs as the empty file it is.
+  Write("leer.cod", "");
+  Write("nurbom.cod", "\xEF\xBB\xBF");
+  const TResult empty = Run("run leer.cod --dump leer.json"), bom = Run("run nurbom.cod --dump nurbom.json");
+  EXPECT_EQ(bom.Err, empty.Err);
+  EXPECT_EQ(bom.Exit, empty.Exit);
+  EXPECT_EQ(Read("nurbom.json"), Read("leer.json"));
   // Escape sequences from a source or a file name are shown, not obeyed.
   Write("esc.ass", "         \x1B[31m\r\n");
   r = Run("asm esc.ass");

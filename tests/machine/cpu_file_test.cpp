@@ -46,6 +46,8 @@ TEST(LoadProgText, Cases) {
       {"start beyond memory", "1\r\n0\r\n9\r\n", 256, false, 21, 256, -1, {9}},
       {"byte-order mark", "\xEF\xBB\xBF" "0\r\n16\r\n10\r\n4\r\n", 1024, true, -1, 16, 18, {10, 4}},
       {"byte-order mark only in front", "0\r\n\xEF\xBB\xBF" "16\r\n", 1024, false, 20, 0, -1, {}},
+      {"byte-order mark alone: an empty file", "\xEF\xBB\xBF", 1024, true, -1, 0, 0, {}},
+      {"byte-order mark and a break: an empty line", "\xEF\xBB\xBF\r\n", 1024, false, 20, 0, -1, {}},
   };
   for (const auto& c : cases) {
     TMachineFixture m;
@@ -127,6 +129,23 @@ TEST_F(FileTest, FilesSplitLinesLikeTheEditor) {
     EXPECT_EQ(m.Cpu.ProgStartAdr, 16) << text;
     EXPECT_EQ(m.Cpu.ProgEndAdr, end) << text;
     EXPECT_EQ(m.Cpu.Memory[17], 4) << text;
+  }
+}
+
+TEST_F(FileTest, AByteOrderMarkInFrontIsNoLine) {
+  // From a file as from memory: the mark alone is an empty file, before lines it is nothing.
+  const std::pair<const char*, int> cases[] = {{"\xEF\xBB\xBF", 0}, {"\xEF\xBB\xBF" "0\r\n16\r\n10\r\n4\r\n", 18},
+                                               {"\xEF\xBB", -1}, {"\xEF\xBB\xBF\r\n", -1}};
+  for (auto [text, end] : cases) {
+    std::string err;
+    const std::string path = (Dir / "bom.cod").string();
+    ASSERT_TRUE(WriteFileAtomic(path, text, err));
+    TMachineFixture m;
+    m.Cpu.SetProgEndAdr(-1);
+    bool ok = false;
+    m.Cpu.LoadProgFile(path, ok);
+    EXPECT_EQ(ok, end >= 0) << end;
+    EXPECT_EQ(m.Cpu.ProgEndAdr, end) << end;
   }
 }
 

@@ -24,11 +24,13 @@ class TRecordingShell : public TCPUFormShell {
   void OutputLineAppended(const std::string& text) override { Appended.push_back(text); }
   void FormClosed() override { Closed = true; }
   void RepaintRegister(int index) override { Registers.push_back(index); }
+  void ShowNote(const std::string& text) override { Notes.push_back(text); }
 
   std::vector<std::string> Messages;
   std::vector<int> Progress;
   std::vector<std::string> Appended;
   std::vector<int> Registers;
+  std::vector<std::string> Notes;
   int MessagePasses = 0;
   bool Closed = false;
   std::function<void()> OnMessages;
@@ -209,6 +211,30 @@ TEST(CPUFormScale, ZoomedFactorStaysWithinTheClientArea) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(CappedScaleFactorPercent(c.Screen, c.Area, c.Zoom), c.Percent) << c.Screen << " " << c.Zoom;
+}
+
+TEST(CPUFormScale, ZoomStepsStopAtTheLargestSizeThatFits) {
+  // 1920 x 1080: at 100 % the window already fills the client area (261 of 300).
+  const TClientArea area{1904, 1000, 10, 30};
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 100, 1), 100);  // larger does not fit: no step
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 100, 5), 100);
+  // Down: 90 % would still be capped to 261, so the step goes on to 80 % (240).
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 100, -1), 80);
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 300, -1), 80);  // a zoom stored beyond what fits
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 80, 1), 90);     // 270 is capped to 261: larger
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 90, 1), 90);
+  EXPECT_EQ(MachineZoomBySteps(1920, area, 80, 0), 100);
+  // Every step shows, down to the smallest.
+  int zoom = 100;
+  for (int i = 0; i < 10; ++i) {
+    const int next = MachineZoomBySteps(1920, area, zoom, -1);
+    if (next == zoom) break;
+    EXPECT_LT(CappedScaleFactorPercent(1920, area, next), CappedScaleFactorPercent(1920, area, zoom));
+    zoom = next;
+  }
+  EXPECT_EQ(zoom, 50);
+  // Room enough: the steps as they are.
+  EXPECT_EQ(MachineZoomBySteps(1024, {3000, 3000, 8, 28}, 100, 2), 150);
 }
 
 TEST(CPUFormScale, CappedFactorFitsTheClientArea) {
@@ -1094,20 +1120,26 @@ TEST_F(CPUFormTest, StepBackTakesTheOutputLineAndGivesTheInputBack) {
   EXPECT_EQ(Form->Output().Count(), 1);
   EXPECT_EQ(Form->InputText(), "42\r\n");
   ASSERT_NE(Form->Focus(), TFocus::Eingabefenster);
-  Form->KeyPress('\b');  // the OUTI
+  // The backspace key outside the input window, a correction gone astray, undoes nothing.
+  Form->KeyPress('\b');
+  EXPECT_EQ(Form->Output().Count(), 1);
+  EXPECT_EQ(Form->LastStatus(), StatusStepMode);
+  EXPECT_TRUE(Form->StepBack());  // the OUTI
   EXPECT_EQ(Form->Output().Count(), 0);
   EXPECT_EQ(Form->LastStatus(), StatusSteppedBack);
   EXPECT_EQ(Form->RegisterDisplay(AusReg).PanelText, "0");
-  Form->KeyPress('\b');  // the INI: its line is back, not confirmed, the caret at its end
+  EXPECT_TRUE(Form->StepBack());  // the INI: its line is back, not confirmed, the caret at its end
   EXPECT_EQ(Form->InputText(), "42");
   EXPECT_EQ(Form->InputCaret(), 2u);
   EXPECT_EQ(Word(100), 0);
   EXPECT_EQ(Form->View(DatenSpeicher).Text(50), "$0064:  $0000        0");
   EXPECT_EQ(Form->RegisterDisplay(EinReg).PanelText, "0");
   EXPECT_EQ(Cpu.GetReg(BefZaehler), 0);
-  Form->KeyPress('\b');  // nothing left
-  EXPECT_EQ(Form->StatusLineText(),
-            " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet");
+  // Nothing left: a note, and the status line stays as it is.
+  EXPECT_FALSE(Form->StepBack());
+  EXPECT_EQ(Form->LastStatus(), StatusSteppedBack);
+  EXPECT_EQ(Shell.Notes,
+            std::vector<std::string>{"Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet"});
   // A continue runs the INI again, which waits; Enter confirms the line once more.
   Form->ContinueRun();
   ASSERT_TRUE(Cpu.AwaitingInput());
@@ -1134,6 +1166,29 @@ TEST_F(CPUFormTest, TheLastInstructionsChangesAreMarkedUntilTheNextRuns) {
   EXPECT_FALSE(Form->View(DatenSpeicher).Lines[50].Changed);
   Form->ResetRun();
   for (int i = 0; i < kRegisterCount; ++i) EXPECT_FALSE(Form->RegisterDisplay(i).Changed) << i;
+}
+
+TEST_F(CPUFormTest, TheChangedWordComesIntoViewAtARunModeStopAndAStepBack) {
+  // LA 1,5 / STA 1,1000 / LA 2,1 / EOJ, with a breakpoint after the STA
+  Load(0, {0x41, 0x10, 0x00, 0x05, 0x50, 0x10, 0x03, 0xE8, 0x41, 0x20, 0x00, 0x01, 0x0A, 0x04});
+  Cpu.SetBreakpoint(8, true);
+  Form->RunModeClick();
+  Start();
+  ASSERT_EQ(Form->LastStatus(), StatusBreakpoint);
+  const TLineList& data = Form->View(DatenSpeicher);
+  ASSERT_TRUE(data.Lines[500].Changed);
+  EXPECT_LE(data.TopLine, 500);
+  EXPECT_LT(500, data.TopLine + data.VisibleLines);
+  // Scrolled away; the step back of the STA marks the word again and brings it back.
+  Form->ScrollView(DatenSpeicher, 0);
+  Form->StepModeClick();
+  Form->ContinueRun();  // the LA 2,1
+  Form->ScrollView(DatenSpeicher, 0);
+  ASSERT_TRUE(Form->StepBack());  // the LA 2,1 again: the STA before it is the last one
+  ASSERT_TRUE(Form->StepBack());  // the STA: its word changes back
+  EXPECT_EQ(data.Text(500), "$03E8:  $0000        0");
+  EXPECT_LE(data.TopLine, 500);
+  EXPECT_LT(500, data.TopLine + data.VisibleLines);
 }
 
 TEST_F(CPUFormTest, ABreakpointOnAProgramLineStopsTheRun) {

@@ -1,13 +1,14 @@
 // The help pages against the core: every example program shown in the help assembles and
 // runs exactly as the page shows it (input typed, output window, status line or assembler
-// message), in every run mode it is shown for; and the reference pages name every
-// instruction, directive, assembler error and run status the core has.
+// message), in all three run modes, since a program does the same in each; and the
+// reference pages name every instruction, directive, assembler error and run status the
+// core has.
 //
 // Marking in the pages (workbench/qt/help/*.html), each block a <pre> whose content is
 // plain text (no tags):
 //   <pre class="programm">   the source text, as typed into an editor window.
 //       data-register, data-stacks, data-speicher: settings for this example (default:
-//       the built-in ones); data-modus: the run modes it runs in (default "run slow step").
+//       the built-in ones).
 //   <pre class="eingabe">    the lines typed into the input window, in order (each one
 //       confirmed with Enter while an INI waits).
 //   <pre class="ausgabe">    the lines of the output window at the end. Without this block
@@ -187,7 +188,8 @@ TPage ReadPage(const fs::path& path) {
       e.Source = content;
       for (const char* key : {"data-register", "data-stacks", "data-speicher"})
         if (attributes.count(key)) e.Settings[key] = attributes[key];
-      e.Modes = Modes(attributes.count("data-modus") ? attributes["data-modus"] : "run slow step");
+      if (attributes.count("data-modus")) page.Faults.push_back(e.Where + ": a program runs in every mode");
+      e.Modes = Modes("run slow step");
       page.Examples.push_back(std::move(e));
       continue;
     }

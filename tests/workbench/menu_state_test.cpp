@@ -68,6 +68,7 @@ TEST(MenuState, EntriesFollowTheirCondition) {
       {"RunBtn", machine, &TMenuSituation::RunLoopActive},
       {"ResetItem", machine, &TMenuSituation::ProgramLoaded},
       {"StepBackItem", machine, &TMenuSituation::RunLoopActive},
+      {"StepItem", machine, &TMenuSituation::ProgramLoaded},
       {"BreakpointItem", machine, &TMenuSituation::ProgramLoaded},
       {"ClearBreakpointsItem", editor, &TMenuSituation::ActiveMinimized},
   };

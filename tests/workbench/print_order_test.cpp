@@ -27,5 +27,13 @@ TEST(PrintOrder, RangeCopiesCollationAndReverse) {
         << c.Choice.FromPage << "-" << c.Choice.ToPage << " x" << c.Choice.Copies;
 }
 
+TEST(PrintMargins, FifteenMillimetresUnlessThePageSetupChoseOthers) {
+  const TPageMargins least{3.4, 3.4, 3.4, 3.4};
+  EXPECT_EQ(PrintMargins(least, nullptr), (TPageMargins{15, 15, 15, 15}));
+  const TPageMargins chosen{10, 20, 10, 2};
+  EXPECT_EQ(PrintMargins(least, &chosen), (TPageMargins{10, 20, 10, 3.4}));  // never below the printer's
+  EXPECT_EQ(PrintMargins({0, 18, 0, 0}, nullptr), (TPageMargins{15, 18, 15, 15}));
+}
+
 }  // namespace
 }  // namespace vorlux

@@ -52,6 +52,35 @@ TEST(WindowLayout, TileGoesAroundTheFixedWindow) {
   EXPECT_EQ(r[2], (TWindowRect{0, 533, 1200, 267}));
 }
 
+TEST(WindowLayout, TileCoversNoWindowWhereTheFixedOneCanShrink) {
+  // The machine window nearly fills the area (1024 x 768 with three editors): as it is,
+  // the editors would cover it.
+  const TWindowRect area{0, 0, 1024, 660};
+  const TLayoutWindow big{962, 620, true};
+  const std::vector<TLayoutWindow> windows{kEditor, kEditor, kEditor, big};
+  const int limit = TileFixedWidthLimit(area, windows);
+  EXPECT_EQ(limit, 1024 - 409);
+  // Shrunk to the limit (the window keeps its proportions), no window overlaps another.
+  const TLayoutWindow shrunk{limit, 620 * limit / 962, true};
+  const auto r = TileLayout(area, {kEditor, kEditor, kEditor, shrunk});
+  const auto overlap = [](const TWindowRect& a, const TWindowRect& b) {
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+           b.Top < a.Top + a.Height;
+  };
+  for (size_t i = 0; i < r.size(); ++i) {
+    EXPECT_LE(r[i].Left + r[i].Width, area.Width) << i;
+    EXPECT_LE(r[i].Top + r[i].Height, area.Height) << i;
+    for (size_t j = i + 1; j < r.size(); ++j) EXPECT_FALSE(overlap(r[i], r[j])) << i << " " << j;
+  }
+  // With room beside or below it nothing shrinks; without editors neither.
+  EXPECT_EQ(TileFixedWidthLimit(kArea, {kEditor, kMachine}), 700);
+  EXPECT_EQ(TileFixedWidthLimit(area, {big}), 962);
+  // A room below it of 120 pixels is taken even where the column beside it is larger
+  // but too narrow.
+  const auto below = TileLayout({0, 0, 800, 1400}, {kEditor, {700, 1280, true}});
+  EXPECT_EQ(below[0], (TWindowRect{0, 1280, 800, 120}));
+}
+
 TEST(WindowLayout, TheIconRowStaysFree) {
   EXPECT_EQ(AreaAboveIcons(kArea, 770), (TWindowRect{0, 0, 1200, 770}));
   EXPECT_EQ(AreaAboveIcons(kArea, 800), kArea);   // no icons

@@ -81,6 +81,8 @@ int RunVorlux(int argc, char** argv) {
   SetUpApplication(app);
   TMainForm mainForm;
   mainForm.showMaximized();
+  mainForm.RestoreAtStart();
+  // Then the files named on the command line, the last one in front.
   mainForm.OpenFiles(files);
   return TApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "workbench/qt/edit_form.h"
 #include "workbench/qt/main_form.h"
 #include "workbench/qt/source_marks.h"
+#include "workbench/workflow.h"
 
 namespace vorlux::gui {
 
@@ -57,6 +58,10 @@ void TMainForm::StepBackItemClick() {
   if (FCPUForm && !RunLoopBusy()) CPUForm()->Model().StepBack();
 }
 
+void TMainForm::StepItemClick() {
+  if (FCPUForm && !RunLoopBusy()) StepProgram(CPUForm()->Model());
+}
+
 void TMainForm::BreakpointToggled(int32_t address, bool on) {
   TEditform* editor = FLoadedSource.data();
   if (!editor || !editor->AssembledUnchanged()) return;
@@ -90,7 +95,10 @@ void TMainForm::MachineStopped() {
     editor->ShowMsg(QString::fromUtf8(kSourceChanged));
     return;
   }
-  editor->Marks().ShowStopLine(editor->SourceMap().LineOfAddress(form->Cpu().GetReg(BefZaehler)));
+  // The instruction the program view marks (after a branch the counter stands before the
+  // target until the next step, so it is no guide to the line).
+  const int32_t shown = form->Model().ShownInstruction();
+  editor->Marks().ShowStopLine(shown >= 0 ? editor->SourceMap().LineOfAddress(shown) : 0);
 }
 
 }  // namespace vorlux::gui

@@ -37,6 +37,7 @@
 
 #include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "common/version.h"
@@ -51,6 +52,7 @@
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/printing.h"
+#include "workbench/qt/recovery_keeper.h"
 #include "workbench/qt/start_logo.h"
 #include "workbench/qt/help_window.h"
 #include "workbench/qt/search_dialogs.h"
@@ -105,6 +107,9 @@ TMainForm::TMainForm(bool showLogo)
   CreateMenus();
   CreateToolBar(speedPanel);
   CreateStatusBar();
+  // Unsaved texts are kept from the first editor on.
+  FRecovery = new TRecoveryKeeper(*this);
+  FRecovery->Start();
   FSearch = new TSearchDialogs(this, [this]() -> QPlainTextEdit* {
     TEditform* editor = ActiveEditor();
     return editor ? editor->Memo1() : nullptr;
@@ -136,7 +141,10 @@ TMainForm::TMainForm(bool showLogo)
 
 TMainForm::~TMainForm() {
   // FormDestroy: no more menu updates and hint reports. The child windows go first,
-  // while the main window they report to still exists.
+  // while the main window they report to still exists. Texts not yet removed by a normal
+  // end stay kept.
+  delete FRecovery;
+  FRecovery = nullptr;
   disconnect(FMdiArea, nullptr, this, nullptr);
   for (QMdiSubWindow* child : ChildWindows()) {
     disconnect(child, nullptr, this, nullptr);
@@ -203,6 +211,7 @@ TEditform* TMainForm::NewEditWindow(const QString& name) {
   auto* form = new TEditform(*this, name);
   FMdiArea->addSubWindow(form);
   ConnectChild(form);
+  if (FRecovery) FRecovery->Watch(form);
   form->show();
   FMdiArea->setActiveSubWindow(form);
   form->Memo1()->setFocus();
@@ -259,17 +268,16 @@ void TMainForm::FileNewItemClick() {
 }
 
 namespace {
-// Opens the file into a new editor window; a file that cannot be read leaves no window.
+// Opens the file into a new editor window. The file is read first: one that cannot be
+// read (a pipe, a folder, no text) is refused before any window is made for it.
 bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
-  TEditform* form = main.NewEditWindow(path);
+  TEditform::TSourceText source;
   std::string error;
-  if (!form->LoadFile(error)) {
+  if (!TEditform::ReadSource(path.toStdString(), source, error)) {
     ShowErrorBox(&main, QString::fromStdString(error));
-    form->Memo1()->document()->setModified(false);
-    form->close();
-    main.UpdateMenuItems();
     return false;
   }
+  main.NewEditWindow(path)->SetSource(source);
   main.UpdateMenuItems();
   return true;
 }
@@ -277,6 +285,10 @@ bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
 
 bool TMainForm::OpenFile(const QString& path) {
   return ActivateOpenFile(path) || OpenIntoNewWindow(*this, path);
+}
+
+TEditform* TMainForm::OpenFileInNewWindow(const QString& path) {
+  return OpenIntoNewWindow(*this, path) ? ActiveEditor() : nullptr;
 }
 
 void TMainForm::FileOpenItemClick(QAction* historyEntry) {
@@ -492,6 +504,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // A normal end: the session is kept, the unsaved texts (each answered) go.
+  FRecovery->Finish();
   FormClose();
   event->accept();
   if (FStartlogo) FStartlogo->close();
@@ -577,6 +591,17 @@ void TMainForm::ArrangeWindows(bool tile) {
   }
   const TWindowRect area =
       AreaAboveIcons({viewport.left(), viewport.top(), viewport.width(), viewport.height()}, iconsTop);
+  if (tile) {
+    // No window covers another: the machine window shrinks, where it must, to leave the
+    // editors a room of their own.
+    const int limit = TileFixedWidthLimit(area, windows);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      auto* machine = qobject_cast<TCPUForm*>(shown[i]);
+      if (!machine || machine->width() <= limit) continue;
+      machine->FitWithin(limit, area.Height);
+      windows[static_cast<size_t>(i)] = {machine->width(), machine->height(), true};
+    }
+  }
   // The cascade's step is a title bar: the top of the frame around a window's content.
   const int step = std::max(shown.first()->contentsMargins().top(), 16);
   const std::vector<TWindowRect> places = tile ? TileLayout(area, windows) : CascadeLayout(area, windows, step);
@@ -650,15 +675,33 @@ void TMainForm::FillWindowMenu() {
 
 // --- Printing ----------------------------------------------------------------------------
 
+QPrinter& TMainForm::Printer() {
+  if (!FPrinter) {
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyPrintMargins();
+  }
+  return *FPrinter;
+}
+
+void TMainForm::ApplyPrintMargins() {
+  QPageLayout layout = FPrinter->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF least = layout.minimumMargins();
+  const TPageMargins m = PrintMargins({least.left(), least.top(), least.right(), least.bottom()},
+                                      FChosenMargins ? &*FChosenMargins : nullptr);
+  FPrinter->setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
+}
+
 void TMainForm::PrintItemClick() {
   TEditform* target = ActiveEditor();
   if (!target) return;
-  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPrintDialog dialog(FPrinter.get(), this);
+  QPrintDialog dialog(&Printer(), this);
   // What the dialog offers is what the printout honours: no selection, no current page.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                     QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
   if (ExecModal(dialog) != QDialog::Accepted) return;
+  // The printer chosen may have margins of its own: the page keeps at least ours.
+  ApplyPrintMargins();
   // The pages, copies and their order are put out here, page by page; the printer itself
   // is given one copy of all of them, and the dialog's choices again afterwards.
   QPrinter& printer = *FPrinter;
@@ -693,9 +736,13 @@ void TMainForm::PrintItemClick() {
 }
 
 void TMainForm::PrinterItemClick() {
-  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPageSetupDialog dialog(FPrinter.get(), this);
-  ExecModal(dialog);
+  QPageSetupDialog dialog(&Printer(), this);
+  if (ExecModal(dialog) != QDialog::Accepted) return;
+  // The margins chosen here are the ones from now on.
+  QPageLayout layout = FPrinter->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF m = layout.margins();
+  FChosenMargins = TPageMargins{m.left(), m.top(), m.right(), m.bottom()};
 }
 
 // --- Logo and help -----------------------------------------------------------------------

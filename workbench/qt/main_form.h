@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
 #include "workbench/own_files.h"
+#include "workbench/print_order.h"
 #include "workbench/source_map.h"
 #include "workbench/qt/start_logo.h"
 
@@ -32,6 +34,7 @@ class TCPUForm;
 class TStartlogo;
 class TSearchDialogs;
 class TClassCheckWindow;
+class TRecoveryKeeper;
 
 class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost {
   Q_OBJECT
@@ -72,6 +75,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // none, emptied.
   TEditform* OpenListingWindow(const QString& caption);
   TEditform* NewEditWindow(const QString& name);
+  // Opens the file into a new editor window; null (the error told) when it cannot be read.
+  TEditform* OpenFileInNewWindow(const QString& path);
   bool ActivateOpenFile(const QString& path);
   // Opens files named on the command line, each as its kind asks: a source in an editor
   // window, machine code in the model computer, an exercise for the active editor (a new
@@ -159,6 +164,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void BreakpointItemClick();
   void ClearBreakpointsItemClick();
   void StepBackItemClick();
+  // Programm > "Einzelschritt" (F10): one instruction in step mode (see StepProgram).
+  void StepItemClick();
   // A breakpoint on or off at a line of an editor (F9, a click into its margin).
   void ToggleBreakpointInEditor(TEditform& editor, int line);
 
@@ -172,6 +179,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // TCPUFormHost
   void BreakpointToggled(int32_t address, bool on) override;
   void MachineStopped() override;
+  void ShowNote(const QString& text) override { ShowStatusHint(text); }
 
   // --- History ------------------------------------------------------------------------
   void LoadHistory();
@@ -182,6 +190,12 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // dialog opens in (the last one confirmed, at first the start folder).
   const TOwnFiles& OwnFiles() const { return FOwnFiles; }
   QString DialogFolder() const { return FDialogFolder; }
+
+  // --- Unsaved texts and the session (workbench/qt/recovery_keeper.h) ------------------
+  TRecoveryKeeper& Recovery() const { return *FRecovery; }
+  // At the start of the program: the texts of a run that did not end normally offered,
+  // then the session's files opened again.
+  void RestoreAtStart();
 
   // --- State --------------------------------------------------------------------------
   bool LogoShowing() const { return FLogoShowing; }
@@ -215,6 +229,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void RegisterItemClick();
   void MemoryItemClick();
   void PasswordItemClick();
+  void SessionItemClick();
   void CreateMenus();
   void CreateToolBar(QWidget* panel);
   void CreateStatusBar();
@@ -257,7 +272,13 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   QPointer<QMdiSubWindow> FCPUForm;  // a TCPUForm
   QPointer<TEditform> FLoadedSource;  // the editor the machine's program was assembled from
   std::unique_ptr<QPrinter> FPrinter;
+  // The margins chosen in "Drucker einrichten", once it was confirmed.
+  std::optional<TPageMargins> FChosenMargins;
+  // The printer, made on first use, with the margins a print job uses.
+  QPrinter& Printer();
+  void ApplyPrintMargins();
   TSearchDialogs* FSearch = nullptr;
+  TRecoveryKeeper* FRecovery = nullptr;
 };
 
 }  // namespace vorlux::gui

@@ -133,9 +133,13 @@ void TMainForm::CreateMenus() {
           QKeySequence(Qt::Key_F9), &TMainForm::BreakpointItemClick);
   AddItem(m, "ClearBreakpointsItem", "Alle Haltepunkte l&öschen", "Alle Haltepunkte entfernen",
           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), &TMainForm::ClearBreakpointsItemClick);
-  // The backspace key acts in the machine window itself (elsewhere it deletes text).
-  AddItem(m, "StepBackItem", "Schritt &zurück\tRücktaste", "Den zuletzt ausgeführten Befehl zurücknehmen",
-          none, &TMainForm::StepBackItemClick);
+  // Keys of their own, so that stepping never depends on the focus; Shift+Space, the
+  // inverse of the step, is no key for correcting text (in the input window it types a
+  // blank, as the space bar does).
+  AddItem(m, "StepItem", "&Einzelschritt", "Einen Befehl ausführen (Step-Modus)", QKeySequence(Qt::Key_F10),
+          &TMainForm::StepItemClick);
+  AddItem(m, "StepBackItem", "Schritt &zurück", "Den zuletzt ausgeführten Befehl zurücknehmen",
+          QKeySequence(Qt::SHIFT | Qt::Key_Space), &TMainForm::StepBackItemClick);
   m->addSeparator();
   AddItem(m, "LoadItem", "&Laden", "Programmcode laden", none, &TMainForm::LoadItemClick);
   m->addSeparator();
@@ -151,6 +155,11 @@ void TMainForm::CreateMenus() {
   AddItem(m, "PasswordItem", "Passwort ändern", "Ändern des Systempassworts", none,
           &TMainForm::PasswordItemClick);
   m->addSeparator();
+  QAction* session = AddItem(m, "SessionItem", "Sitzung wiederherstellen",
+                             "Beim nächsten Start die beim Beenden offenen Dateien wieder öffnen", none,
+                             &TMainForm::SessionItemClick);
+  session->setCheckable(true);
+  session->setChecked(StoredSessionRestore());
   // The colour scheme of the windows, remembered for the user.
   QMenu* schemes = m->addMenu(QStringLiteral("&Farbschema"));
   schemes->setObjectName(QStringLiteral("SchemeMenu"));

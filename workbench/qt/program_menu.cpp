@@ -59,9 +59,11 @@ void TMainForm::MoniBtnClick(QObject* requester) {
       form->show();
       FMdiArea->setActiveSubWindow(form);
     }
-  } else if (FCPUForm->isMinimized()) {
+  } else if (FCPUForm->isMinimized() || ActiveChild() != FCPUForm) {
+    // Minimized, or open behind another window: the window comes forward.
     CPUForm()->ShowNormalAndActivate();
   } else {
+    // The active window goes out of the way.
     FCPUForm->showMinimized();
   }
   if (QAction* moni = Item(QStringLiteral("MoniItem")))

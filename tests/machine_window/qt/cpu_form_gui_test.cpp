@@ -183,12 +183,19 @@ TEST_F(CPUFormGuiTest, ZoomScalesEverythingWithinTheClientAreaAndIsRemembered) {
   f.ZoomBy(1);  // 125 % of the screen's 125 %
   check(156);
   EXPECT_EQ(Line(f.ProgSpeicher(), 0), firstLine);  // the same program, only larger
-  f.ZoomBy(5);  // would be 375 %: as large as fits 1000 pixels high
-  EXPECT_EQ(f.Zoom(), 300);
-  EXPECT_LT(f.ScalePercent(), 375);
+  f.ZoomBy(5);  // as large as fits 1000 pixels high: the zoom stops at the step that gets there
+  EXPECT_EQ(f.Zoom(), 250);
+  EXPECT_LT(f.ScalePercent(), 312);
   EXPECT_GT(ScaledLength(371, f.ScalePercent() + 1) + f.height() - f.widget()->height(), 1000);
   check(f.ScalePercent());
-  f.ZoomBy(-8);
+  const int largest = f.ScalePercent();
+  f.ZoomBy(1);  // no larger: the zoom does not climb either
+  EXPECT_EQ(f.Zoom(), 250);
+  EXPECT_EQ(f.ScalePercent(), largest);
+  f.ZoomBy(-1);  // so the first step down shows at once
+  EXPECT_EQ(f.Zoom(), 200);
+  check(250);
+  f.ZoomBy(-6);
   EXPECT_EQ(f.Zoom(), 80);
   check(100);
   // Ctrl with the wheel over the program view.
@@ -353,16 +360,21 @@ TEST_F(CPUFormGuiTest, HighlightsAndFirstLineFollowTheModelBothWays) {
   // A click without Ctrl in the data view selects just that line.
   QTest::mouseClick(f.DatenSpeicher()->viewport(), Qt::LeftButton, {}, row.center());
   EXPECT_EQ(f.Model().View(DatenSpeicher).SelectedLines(), std::vector<int>{32});
-  // The program view adds a clicked line to its selection.
+  // A click in the program view (as before a double click for a breakpoint) moves its
+  // current line, where F9 acts; the one highlighted line stays the machine's.
   f.ProgSpeicher()->verticalScrollBar()->setValue(0);
   const QRect first = f.ProgSpeicher()->visualRect(f.ProgSpeicher()->model()->index(1, 0));
   QTest::mouseClick(f.ProgSpeicher()->viewport(), Qt::LeftButton, {}, first.center());
-  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), (std::vector<int>{1, 20}));
-  // The model's next highlight moves from the current line (the clicked one) to the EOJ
-  // at 44, the line after the four-byte LA.
+  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), std::vector<int>{20});
+  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{20});
+  EXPECT_EQ(f.Model().View(ProgSpeicher).CurrentLine, 1);
+  EXPECT_EQ(f.Model().ShownInstruction(), 40);
+  // The model's next highlight moves to the EOJ at 44, the line after the four-byte LA:
+  // one highlighted line.
   f.Model().ShowAddressInViews(44);
-  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), (std::vector<int>{20, 21}));
-  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), (std::vector<int>{20, 21}));
+  EXPECT_EQ(SelectedRows(f.ProgSpeicher()), std::vector<int>{21});
+  EXPECT_EQ(f.Model().View(ProgSpeicher).SelectedLines(), std::vector<int>{21});
+  EXPECT_EQ(f.Model().ShownInstruction(), 44);
   EXPECT_EQ(SelectedRows(f.DatenSpeicher()), std::vector<int>{22});
   EXPECT_EQ(f.DatenSpeicher()->currentIndex().row(), 22);
   EXPECT_EQ(f.DatenSpeicher()->TopLine(), 22);

@@ -100,11 +100,20 @@ TEST_F(FilesTest, NamedPipesAreRefusedAndNeverWaitedFor) {
   // Nobody writes these pipes: opening one to read would wait for ever.
   ASSERT_EQ(::mkfifo(WorkPath("PIPE.ASS").c_str(), 0600), 0);
   QString error;
+  qsizetype windowsBehindTheBox = -1;
   AnswerFile(Path("PIPE.ASS"));
-  AnswerButton(QMessageBox::Ok, &error);
+  Answer([&](QDialog& box) {
+    error = static_cast<QMessageBox&>(box).text();
+    windowsBehindTheBox = main->ChildWindows().size();
+    return static_cast<int>(QMessageBox::Ok);
+  });
   main->FileOpenItemClick();
   EXPECT_EQ(error.toStdString(), "Die Datei '" + Path("PIPE.ASS").toStdString() + "' ist keine normale Datei.");
+  // Refused before a window is made: none opens behind the message, none takes a number.
+  EXPECT_EQ(windowsBehindTheBox, 0);
   EXPECT_TRUE(main->ChildWindows().isEmpty());
+  main->FileNewItemClick();
+  EXPECT_EQ(main->ActiveChild()->windowTitle().toStdString(), "NONAME1.ASS");
 
   // "history.lst" and "Vorlux.Cfg" as pipes at start: refused aloud; at the end the
   // history file replaces its pipe.

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 
 #include "common/qt/dialogs.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "tests/workbench/qt/main_form_fixture.h"
 #include "workbench/files.h"
 #include "workbench/qt/hints.h"
@@ -64,6 +65,7 @@ const TItemRow kItems[] = {
     {"RegisterItem", "Register aktivieren", "", "Aktivierung von Mehrzweckregistern"},
     {"MemoryItem", "Speicher anpassen", "", "Ändern der maximalen Speichergröße"},
     {"PasswordItem", "Passwort ändern", "", "Ändern des Systempassworts"},
+    {"SessionItem", "Sitzung wiederherstellen", "", "Beim nächsten Start die beim Beenden offenen Dateien wieder öffnen"},
     {"WindowCascadeItem", "Ü&berlappend", "", "Fenster überlappend anordnen"},
     {"WindowTileItem", "&Untereinander", "", "Fenster untereinander anordnen"},
     {"WindowIconItem", "Als &Icon", "", "Aktuelles Fenster minimieren"},
@@ -96,10 +98,11 @@ const TMenuRow kMenus[] = {
     {"&Suchen", "", {"&Suchen", "&Weitersuchen", "-", "&Ersetzen"}},
     {"&Programm", "Assemblerprogramm bearbeiten",
      {"&Assemblieren", "-", "A&ufgabe öffnen...", "Prü&fen", "&Klasse prüfen...", "-", "&Starten", "&Reset", "-",
-      "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "Schritt &zurück\tRücktaste", "-",
+      "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "&Einzelschritt", "Schritt &zurück", "-",
       "&Laden", "-", "&Speichern", "S&peichern als"}},
     {"&Optionen", "Optionale Programmeinstellungen",
-     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "&Farbschema", "&Zahlendarstellung"}},
+     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "Sitzung wiederherstellen",
+      "&Farbschema", "&Zahlendarstellung"}},
     {"&Fenster", "Befehle zum Anordnen von Fenstern",
      {"Ü&berlappend", "&Untereinander", "Als &Icon", "-", "&Symbole anordnen", "&Alle verkleinern",
       "Alle s&chließen", "-", "Text &vergrößern", "Text ver&kleinern", "&Normale Textgröße", "-", "Modellrechner", "-",
@@ -365,6 +368,28 @@ TEST_F(MainFormTest, CascadeAndTileKeepWindowsLargeAndTheIconsFree) {
           << w->height() << " machine " << machine->x() << "," << machine->y() << " " << fixed.width() << "x"
           << fixed.height() << " area " << area.width() << "x" << area.height();
     }
+  }
+}
+
+TEST_F(MainFormTest, TileCoversNoWindowWhenTheMachineWindowFillsTheFrame) {
+  // A small main window, three editors and the machine window as large as fits: tiling
+  // makes the machine window smaller, so that the editors get a room of their own.
+  main->resize(800, 600);
+  QApplication::processEvents();
+  for (int i = 0; i < 3; ++i) NewEditor();
+  main->MoniBtnClick(nullptr);
+  auto* machine = qobject_cast<gui::TCPUForm*>(main->ChildWindows().last());
+  ASSERT_NE(machine, nullptr);
+  const int before = machine->ScalePercent();
+  const QRect area = main->MdiArea()->viewport()->rect();
+  main->WindowTileItemClick();
+  EXPECT_LT(machine->ScalePercent(), before);
+  const QList<QMdiSubWindow*> windows = main->ChildWindows();
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    EXPECT_TRUE(area.contains(windows[i]->geometry())) << windows[i]->windowTitle().toStdString();
+    for (qsizetype j = i + 1; j < windows.size(); ++j)
+      EXPECT_FALSE(windows[i]->geometry().intersects(windows[j]->geometry()))
+          << windows[i]->windowTitle().toStdString() << " / " << windows[j]->windowTitle().toStdString();
   }
 }
 

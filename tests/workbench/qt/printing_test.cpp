@@ -66,6 +66,31 @@ TEST_F(PrintTest, PrintsTheEditorsLinesIntoAPdfFile) {
   EXPECT_TRUE(editor->Memo1()->document()->isModified());  // printing leaves the text alone
 }
 
+TEST_F(PrintTest, TheTextKeepsAtLeastFifteenMillimetresFromThePaperEdge) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  NewEditor(QStringLiteral("ERSTE    START 0"));
+  const QString pdf = QDir(WorkDir()).filePath(QStringLiteral("rand.pdf"));
+  Answer([&pdf](QDialog& dialog) {
+    auto& print = static_cast<QPrintDialog&>(dialog);
+    print.printer()->setOutputFormat(QPrinter::PdfFormat);
+    print.printer()->setOutputFileName(pdf);
+    return static_cast<int>(QDialog::Accepted);
+  });
+  main->PrintItemClick();
+  QProcess run;
+  run.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(run.waitForFinished(20000));
+  const QString boxes = QString::fromUtf8(run.readAllStandardOutput());
+  const QRegularExpressionMatch word = QRegularExpression(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>ERSTE</word>")).match(boxes);
+  ASSERT_TRUE(word.hasMatch()) << boxes.toStdString();
+  const double mm = 72.0 / 25.4;  // points
+  EXPECT_GE(word.captured(1).toDouble(), 15 * mm - 0.5);
+  EXPECT_GE(word.captured(2).toDouble(), 15 * mm - 0.5);
+  EXPECT_LE(word.captured(1).toDouble(), 16 * mm);
+}
+
 TEST_F(PrintTest, TheZoomOfTheScreenIsNotPrinted) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";

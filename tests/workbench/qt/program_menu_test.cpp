@@ -425,13 +425,103 @@ TEST_F(ProgramMenuTest, TheMarkedLineFollowsAStep) {
   EXPECT_EQ(editor->Marks().StopLine(), 4);
   TypeInput(form, "5");  // the LDA after it runs at once
   EXPECT_EQ(editor->Marks().StopLine(), 5);
-  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Backspace);
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space, Qt::ShiftModifier);
   EXPECT_EQ(editor->Marks().StopLine(), 5);  // the counter is back before the LDA
   EXPECT_EQ(form->Cpu().GetReg(BefZaehler), 8);
   EXPECT_EQ(form->Model().LastStatus(), StatusSteppedBack);
+  // On to the branch: the editor marks the line the program view marks, the B, although
+  // the counter stands before LOOP (on the LA) until the next step.
+  for (int line = 5; line <= 9; ++line) {
+    QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space);
+    EXPECT_EQ(editor->Marks().StopLine(), line);
+  }
+  EXPECT_EQ(form->Cpu().GetReg(BefZaehler), 0);
+  EXPECT_EQ(form->Model().ShownInstruction(), 22);
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space);
+  EXPECT_EQ(editor->Marks().StopLine(), 4);  // the INI at LOOP
+  // The step back over the branch marks it again.
+  TypeInput(form, "0");
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space, Qt::ShiftModifier);
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_EQ(editor->Marks().StopLine(), 4);
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_EQ(editor->Marks().StopLine(), 9);
 }
 
-TEST_F(ProgramMenuTest, BackspaceTakesAnOutputLineOutOfTheOutputWindow) {
+TEST_F(ProgramMenuTest, AJumpToZeroMarksTheBranchAndItsTarget) {
+  gui::TEditform* editor = TypeProgram({"LOOP     LA    1,1", "         B     LOOP", "         END"});
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  test::ClickIndicator(form->StepModeButton());
+  Trigger("StepItem");
+  EXPECT_EQ(editor->Marks().StopLine(), 1);
+  Trigger("StepItem");
+  EXPECT_EQ(editor->Marks().StopLine(), 2);  // the B; the counter stands at -4
+  EXPECT_EQ(form->Cpu().GetReg(BefZaehler), -4);
+  Trigger("StepItem");
+  EXPECT_EQ(editor->Marks().StopLine(), 1);
+  EXPECT_EQ(form->Cpu().GetReg(BefZaehler), 0);
+}
+
+TEST_F(ProgramMenuTest, AfterCtrlMTheSpaceBarStepsAndTheInputWindowStaysEmpty) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  Assemble(editor);
+  gui::TCPUForm* form = ShowMachine();
+  test::ClickIndicator(form->StepModeButton());
+  // The platform gives the input window the focus (the window's first control) as when
+  // the window comes forward: no INI waits, so it goes on to the data view.
+  form->Eingabefenster()->setFocus(Qt::ActiveWindowFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->DatenSpeicher()));
+  // So also when the frame passes the focus on as the tab key would, without one pressed.
+  form->Eingabefenster()->setFocus(Qt::TabFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->DatenSpeicher()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(editor->Marks().StopLine(), 3);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(form->Cpu().AwaitingInput());  // the INI ran
+  EXPECT_EQ(form->Eingabefenster()->toPlainText(), QString());
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Eingabefenster()));
+  // Now the INI waits: the input window keeps the focus it is given.
+  form->DatenSpeicher()->setFocus(Qt::OtherFocusReason);
+  form->Eingabefenster()->setFocus(Qt::ActiveWindowFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form->Eingabefenster());
+  // A learner who clicks into it, or goes there with the tab key, keeps it too, INI or not.
+  TypeInput(form, "5");
+  form->DatenSpeicher()->setFocus(Qt::OtherFocusReason);
+  form->Eingabefenster()->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form->Eingabefenster());
+  // The control the tab key goes on from into the input window.
+  bool tabbedIn = false;
+  for (QWidget* before : form->findChildren<QWidget*>()) {
+    if (before == form->Eingabefenster() || !(before->focusPolicy() & Qt::TabFocus) || !before->isVisible()) continue;
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QApplication::processEvents();
+    if ((tabbedIn = QApplication::focusWidget() == form->Eingabefenster())) break;
+  }
+  EXPECT_TRUE(tabbedIn);
+}
+
+TEST_F(ProgramMenuTest, CtrlMBringsTheWindowForwardAndHidesItOnlyWhenActive) {
+  gui::TEditform* editor = TypeProgram(SumLines());
+  gui::TCPUForm* form = ShowMachine();  // opens it, in front
+  EXPECT_EQ(main->ActiveChild(), form);
+  main->MdiArea()->setActiveSubWindow(editor);
+  QTest::keyClick(main.get(), Qt::Key_M, Qt::ControlModifier);  // behind the editor: forward
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_EQ(main->ActiveChild(), form);
+  EXPECT_TRUE(main->Item(QStringLiteral("MoniItem"))->isChecked());
+  QTest::keyClick(main.get(), Qt::Key_M, Qt::ControlModifier);  // active: minimized
+  EXPECT_TRUE(form->isMinimized());
+  EXPECT_FALSE(main->Item(QStringLiteral("MoniItem"))->isChecked());
+  QTest::keyClick(main.get(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_EQ(main->ActiveChild(), form);
+}
+
+TEST_F(ProgramMenuTest, StepBackTakesAnOutputLineOutOfTheOutputWindow) {
   gui::TEditform* editor = TypeProgram(SumLines());
   Assemble(editor);
   gui::TCPUForm* form = ShowMachine();
@@ -439,9 +529,12 @@ TEST_F(ProgramMenuTest, BackspaceTakesAnOutputLineOutOfTheOutputWindow) {
   QTest::keyClick(form->Eingabefenster(), Qt::Key_R, Qt::ControlModifier);
   TypeInput(form, "0");
   ASSERT_EQ(OutputLines(form), std::vector<std::string>{"0"});
-  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Backspace);  // the EOJ
+  // The backspace key, a correction gone astray outside the input window, undoes nothing.
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Backspace);
+  EXPECT_EQ(form->Model().LastStatus(), StatusEnded);
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space, Qt::ShiftModifier);  // the EOJ
   EXPECT_EQ(OutputLines(form), std::vector<std::string>{"0"});
-  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Backspace);  // the OUTI
+  QTest::keyClick(form->DatenSpeicher(), Qt::Key_Space, Qt::ShiftModifier);  // the OUTI
   EXPECT_TRUE(OutputLines(form).empty());
   EXPECT_EQ(form->Ausgabefenster()->model()->rowCount(), 0);
   EXPECT_TRUE(Enabled("StepBackItem"));
