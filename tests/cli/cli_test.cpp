@@ -734,7 +734,7 @@ std::string ReadFrom(int fd, bool firstLine) {
 
 TEST_F(CliTest, InterruptActsAsTheAbortKey) {
   // Both programs show that they run with their first output line. The first writes a line
-  // after every 769 instructions for ever: its lines come out whenever the output buffer is
+  // after every 771 instructions for ever: its lines come out whenever the output buffer is
   // full, and most instructions run in the quiet loop in between. The second writes a line
   // and waits for input.
   Write("loop.ass",
@@ -761,13 +761,14 @@ TEST_F(CliTest, InterruptActsAsTheAbortKey) {
     ::close(in[0]);
     ::close(out[1]);
     std::string text = ReadFrom(out[0], true);
-    ASSERT_NE(text.find('\n'), std::string::npos) << file << ": no line before the end";
-    ::kill(pid, SIGINT);
+    const bool running = text.find('\n') != std::string::npos;
+    ::kill(pid, running ? SIGINT : SIGKILL);
     text += ReadFrom(out[0], false);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(in[1]);
     ::close(out[0]);
+    ASSERT_TRUE(running) << file << ": no line before the end";
     ASSERT_TRUE(WIFEXITED(status)) << file;
     EXPECT_EQ(WEXITSTATUS(status), 130) << file;
     EXPECT_EQ(Read(".err"), " Status: Programm abgebrochen\n") << file;
