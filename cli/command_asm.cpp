@@ -32,7 +32,9 @@ int RunAsm(const TOptions& o) {
   if (!AssembleAndLoadFile(m, o.File, base, o.ListingFile.empty() ? nullptr : &listing))
     return ExitFailed;
   if (!o.ListingFile.empty() && !listingOutput) listingOutput = out.Begin(o.ListingFile);
-  out.Add(cod, JoinLinesCrLf(m.Cpu.CodLines()));
+  // The name made from the source's is the command's own file: a link there is replaced.
+  out.Add(cod, JoinLinesCrLf(m.Cpu.CodLines()),
+          o.CodFile.empty() ? TPathKind::OwnFile : TPathKind::Chosen);
   out.Commit();
   // With an output on standard output the closing message must not mix into it.
   if (UsesStdout({cod, o.ListingFile}))

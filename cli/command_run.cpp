@@ -22,16 +22,22 @@ namespace {
 int32_t BreakpointAddress(const std::string& text,
                           const std::vector<std::pair<std::string, int16_t>>& names) {
   int32_t address = 0;
-  if (TryStrToInt(text, address)) {
+  const bool number = TryStrToInt(text, address);
+  if (!number && LooksLikeIntegerText(text)) address = -1;  // beyond 32 bits
+  if (number || address < 0) {
     if (address < 0 || address >= kMemoryCapacity)
-      throw TFailure("Die Adresse für --break muss zwischen 0 und 4095 liegen: " + text);
+      throw TFailure("Die Adresse für --break muss zwischen 0 und 4095 liegen: " +
+                     QuotedExcerpt(text));
     return address;
   }
-  // Labels as the assembler keeps them (Windows-1252); the name of a literal is none.
-  const std::string name = Utf8ToCp1252(text);
+  // Labels as the assembler keeps them (Windows-1252, the letters a to z in upper case);
+  // the name of a literal is none.
+  std::string name = Utf8ToCp1252(text);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   for (const auto& [label, value] : names)
     if (label == name && !label.empty() && label[0] != '\'') return value;
-  throw TFailure("Für --break gibt es keine Marke " + text + " im Quelltext.");
+  throw TFailure("Für --break gibt es keine Marke " + QuotedExcerpt(text) + " im Quelltext.");
 }
 
 // --trace: each instruction, before it runs, as its line of the program view.

@@ -175,13 +175,13 @@ void CheckOutputs(const std::vector<TInput>& inputs, const std::vector<TOutputNa
     }
 }
 
-void TOutputs::Add(const std::string& path, std::string bytes) {
+void TOutputs::Add(const std::string& path, std::string bytes, TPathKind kind) {
   if (IsStandardOutput(path)) {
     FToStdout += bytes;
     return;
   }
   std::string error;
-  if (!FBatch.Add(path, bytes, error)) throw TFailure(error);
+  if (!FBatch.Add(path, bytes, error, std::string(), kind)) throw TFailure(error);
 }
 
 int TOutputs::Begin(const std::string& path) {

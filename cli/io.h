@@ -105,7 +105,9 @@ void CheckOutputs(const std::vector<TInput>& inputs, const std::vector<TOutputNa
 // The outputs of one command: all are written first, then put in place together.
 class TOutputs {
  public:
-  void Add(const std::string& path, std::string bytes);
+  // kind OwnFile: a name the command made up itself (the machine code named after its
+  // source), whose link is replaced, never followed.
+  void Add(const std::string& path, std::string bytes, TPathKind kind = TPathKind::Chosen);
   // An output written in pieces: Begin gives its number, Append adds to it. A file gets
   // the pieces as they come (through its temporary file); standard output gathers them.
   int Begin(const std::string& path);

@@ -47,7 +47,8 @@ int Main(int argc, char** argv) {
     code = ExitOk;
   } else if (parsed) {
     try {
-      ApplySettings(o);
+      // The check takes its machine from the exercise alone: no configuration file is read.
+      if (o.Command != "check") ApplySettings(o);
       for (const TCommand& c : kCommands)
         if (o.Command == c.Syntax.Name) code = c.Run(o);
     } catch (const TFailure& f) {

@@ -1,35 +1,17 @@
 #include "cli/options.h"
 
-#include <cctype>
 #include <climits>
 #include <getopt.h>
 #include <string_view>
 
 #include "common/integer_text.h"
+#include "common/text_util.h"
 #include "settings/settings.h"
 #include "workbench/check_report.h"
 
 namespace vorlux::cli {
 
 namespace {
-
-// True when the text has the form of an integer text (blanks, sign and digits, or "$"
-// and hexadecimal digits), whatever its size: such a value is out of range, not malformed.
-bool LooksLikeInteger(std::string_view t) {
-  size_t i = 0;
-  while (i < t.size() && t[i] == ' ') ++i;
-  if (i < t.size() && t[i] == '$') {
-    if (++i == t.size()) return false;
-    for (; i < t.size(); ++i)
-      if (!std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
-    return true;
-  }
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  if (i == t.size()) return false;
-  for (; i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
-  return true;
-}
 
 // The value of an option, in low..high; rangeMessage when it is a number outside.
 int32_t RangeValue(const std::string& option, const std::string& text, int32_t low, int32_t high,
@@ -39,8 +21,8 @@ int32_t RangeValue(const std::string& option, const std::string& text, int32_t l
     if (v < low || v > high) throw TUsageError{rangeMessage};
     return v;
   }
-  if (LooksLikeInteger(text)) throw TUsageError{rangeMessage};
-  throw TUsageError{"Ungültiger Wert für " + option + ": " + ConversionErrorText(text)};
+  if (LooksLikeIntegerText(text)) throw TUsageError{rangeMessage};
+  throw TUsageError{"Ungültiger Wert für " + option + ": " + ConversionErrorText(QuotedExcerpt(text))};
 }
 
 uint16_t MaskValue(const std::string& option, const std::string& text) {
@@ -168,6 +150,7 @@ TOptions ParseArguments(int argc, char** argv, const std::vector<TCommandSyntax>
   TOptions o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
+    if (a == "--") break;  // what follows are file names, "-h" among them
     if (a == "--help" || a == "-h") o.Help = true;
   }
   if (o.Help) return o;
@@ -196,9 +179,8 @@ TOptions ParseArguments(int argc, char** argv, const std::vector<TCommandSyntax>
     const int at = optind == 0 ? 1 : optind;  // the argument getopt_long looks at
     const int c = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
     if (c == -1) {
-      // "--" ends getopt_long's options; here it is no option at all.
-      if (at < argc && std::string_view(argv[at]) == "--")
-        throw TUsageError{std::string("Unbekannte Option: ") + argv[at]};
+      // "--" ends the options: every argument after it is a file name.
+      for (int k = optind; k < argc; ++k) positional.push_back(argv[k]);
       break;
     }
     if (c == 1) {
@@ -207,7 +189,7 @@ TOptions ParseArguments(int argc, char** argv, const std::vector<TCommandSyntax>
     }
     const std::string arg = argv[at];
     const TOptionSpec* spec = SpecWrittenIn(arg);
-    if (!spec || c == '?') throw TUsageError{"Unbekannte Option: " + arg};
+    if (!spec || c == '?') throw TUsageError{"Unbekannte Option: " + QuotedExcerpt(arg)};
     const std::string name = WrittenName(*spec);
     if (c == ':') throw TUsageError{"Bei der Option " + name + " fehlt der Wert."};
     spec->Store(o, name, spec->TakesValue ? std::string(optarg) : std::string());
@@ -222,11 +204,11 @@ TOptions ParseArguments(int argc, char** argv, const std::vector<TCommandSyntax>
   const TCommandSyntax* command = nullptr;
   for (const TCommandSyntax& c : commands)
     if (o.Command == c.Name) command = &c;
-  if (!command) throw TUsageError{"Unbekannter Befehl: " + o.Command};
+  if (!command) throw TUsageError{"Unbekannter Befehl: " + QuotedExcerpt(o.Command)};
   o.Files.assign(positional.begin() + 1, positional.end());
   if (o.Files.size() < command->Files) throw TUsageError{"Es fehlt der Name der Datei."};
   if (o.Files.size() > command->Files && !command->More)
-    throw TUsageError{"Zu viele Dateinamen: " + o.Files[command->Files]};
+    throw TUsageError{"Zu viele Dateinamen: " + QuotedExcerpt(o.Files[command->Files])};
   if (!o.Files.empty()) o.File = o.Files[0];
   for (const TOptionSpec* spec : given)
     if (!AppliesTo(*spec, o.Command))

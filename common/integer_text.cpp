@@ -61,4 +61,20 @@ int32_t StrToInt(std::string_view text) {
   return v;
 }
 
+bool LooksLikeIntegerText(std::string_view t) {
+  size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  if (i < t.size() && t[i] == '$') {
+    if (++i == t.size()) return false;
+    for (; i < t.size(); ++i)
+      if (HexDigit(t[i]) < 0) return false;
+    return true;
+  }
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i == t.size()) return false;
+  for (; i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return false;
+  return true;
+}
+
 }  // namespace vorlux

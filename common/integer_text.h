@@ -27,6 +27,11 @@ int HexDigit(char c);
 // True and the value when the text converts; false otherwise (value untouched).
 bool TryStrToInt(std::string_view text, int32_t& value);
 
+// True when the text has the form of an integer text (blanks, sign and digits, or "$"
+// and hexadecimal digits), whatever its size: a value of that form that does not convert
+// is out of range, not malformed.
+bool LooksLikeIntegerText(std::string_view text);
+
 // Converts or throws EConvertError.
 int32_t StrToInt(std::string_view text);
 

@@ -19,6 +19,9 @@ std::string FileErrorReason(int error, bool writing) {
       return "keine normale Datei";
     case kReadOnlyFile:
       return "die Datei ist schreibgeschützt";
+    case kForeignLink:
+      return "eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner wird nicht "
+             "verfolgt";
     case ENOENT:
       return writing ? "Ordner nicht vorhanden" : "Datei nicht vorhanden";
     case ENOTDIR:
@@ -120,7 +123,8 @@ bool IsReadOnlyFile(const std::string& path) {
          (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   size_t maxBytes) {
   bytes.clear();
   int e = 0;
   const int fd = OpenInputFile(path, e);
@@ -131,7 +135,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
   // A regular file is read into a buffer of its size, so that the text is held once.
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-      static_cast<uint64_t>(st.st_size) <= kMaxTextFileBytes)
+      static_cast<uint64_t>(st.st_size) <= maxBytes)
     bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
@@ -145,10 +149,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
       return false;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxTextFileBytes) {
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
       bytes.clear();
-      error = "Die Datei '" + path + "' ist zu groß (höchstens 16 MB).";
+      const size_t mb = 1024 * 1024;
+      error = "Die Datei '" + path + "' ist zu groß (höchstens " +
+              (maxBytes >= mb ? std::to_string(maxBytes / mb) + " MB)."
+                              : std::to_string(maxBytes / 1024) + " KB).");
       return false;
     }
     bytes.append(buf, static_cast<size_t>(n));
@@ -208,6 +215,87 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
+long gLinkFollower = -1;
+
+// The protected-symlinks rule: a link in a folder that everyone may write and that has
+// the sticky bit is followed only when it belongs to the user or to the folder's owner.
+bool MayFollowLink(const struct stat& link, const std::string& folder) {
+  struct stat f;
+  if (::stat(folder.c_str(), &f) != 0) return false;
+  const bool shared = (f.st_mode & S_ISVTX) != 0 && (f.st_mode & S_IWOTH) != 0;
+  const uid_t follower = gLinkFollower < 0 ? ::geteuid() : static_cast<uid_t>(gLinkFollower);
+  return !shared || link.st_uid == follower || link.st_uid == f.st_uid;
+}
+
+// The real path of a folder as realpath gives it, its links resolved one by one under
+// the protected-symlinks rule; false with errno's reason or kForeignLink.
+bool RealFolder(const std::string& path, std::string& real, int& error) {
+  std::vector<std::string> pending;  // the components still to walk, the next one last
+  const auto push = [&pending](const std::string& p) {
+    std::vector<std::string> parts;
+    for (size_t b = 0; b <= p.size();) {
+      size_t e = p.find('/', b);
+      if (e == std::string::npos) e = p.size();
+      if (e > b) parts.push_back(p.substr(b, e - b));
+      b = e + 1;
+    }
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  };
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) {
+      error = errno;
+      return false;
+    }
+    real = cwd;
+  } else {
+    real = "/";
+  }
+  push(path);
+  for (int hops = 0; !pending.empty();) {
+    const std::string part = pending.back();
+    pending.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      const size_t slash = real.find_last_of('/');
+      real.erase(slash == 0 ? 1 : slash);
+      continue;
+    }
+    const std::string next = (real == "/" ? "" : real) + "/" + part;
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0) {
+      error = errno;
+      return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++hops > 40) {
+        error = ELOOP;
+        return false;
+      }
+      if (!MayFollowLink(st, real)) {
+        error = kForeignLink;
+        return false;
+      }
+      char link[PATH_MAX];
+      const ssize_t n = ::readlink(next.c_str(), link, sizeof link - 1);
+      if (n < 0) {
+        error = errno;
+        return false;
+      }
+      const std::string to(link, static_cast<size_t>(n));
+      if (!to.empty() && to[0] == '/') real = "/";
+      push(to);
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      error = ENOTDIR;
+      return false;
+    }
+    real = next;
+  }
+  return true;
+}
+
 // Follows the path through its symbolic links to the file an output replaces.
 TTarget ResolveTarget(const std::string& path, TPathKind kind = TPathKind::Chosen) {
   TTarget t;
@@ -222,11 +310,8 @@ TTarget ResolveTarget(const std::string& path, TPathKind kind = TPathKind::Chose
       t.Error = ::stat(p.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR;
       return t;
     }
-    char real[PATH_MAX];
-    if (::realpath(folder.c_str(), real) == nullptr) {
-      t.Error = errno;
-      return t;
-    }
+    std::string real;
+    if (!RealFolder(folder, real, t.Error)) return t;
     folder = real;
     // Files under /proc (the targets of /dev/stdout, /dev/fd/N) are open files of a
     // process: only written into, never replaced.
@@ -259,6 +344,10 @@ TTarget ResolveTarget(const std::string& path, TPathKind kind = TPathKind::Chose
     if (S_ISLNK(st.st_mode)) {
       if (hop >= 40) {
         t.Error = ELOOP;
+        return t;
+      }
+      if (!MayFollowLink(st, folder)) {
+        t.Error = kForeignLink;
         return t;
       }
       char link[PATH_MAX];
@@ -306,6 +395,8 @@ std::string IdentityOf(const struct stat& st) {
 }
 
 }  // namespace
+
+void SetLinkFollowerForTest(long uid) { gLinkFollower = uid; }
 
 bool TFileBatch::Add(const std::string& path, std::string_view bytes, std::string& error,
                      const std::string& backup, TPathKind kind) {

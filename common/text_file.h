@@ -22,6 +22,10 @@ constexpr size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 // read, and a file whose mode has no write bit where one is to be replaced.
 constexpr int kNotRegularFile = -1;
 constexpr int kReadOnlyFile = -2;
+// A link that another user put into a shared folder (world-writable with the sticky bit,
+// such as /tmp or a class folder), which the kernel's protected-symlinks rule would not
+// follow either: it is followed only when it belongs to the user or to the folder's owner.
+constexpr int kForeignLink = -3;
 
 // The reason of a failed file operation (errno or one of the two above) in German, e.g. "kein Speicherplatz mehr
 // frei", "keine Berechtigung", "ist ein Ordner". A missing entry reads "Datei nicht
@@ -45,8 +49,10 @@ int OpenInputFile(const std::string& path, int& error);
 bool IsReadOnlyFile(const std::string& path);
 
 // Reads the whole file (a regular file only, see OpenInputFile). On failure returns false and a German message in error
-// ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß ...").
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
+// ("Die Datei 'X' konnte nicht geöffnet werden: ...", "... ist zu groß (höchstens 16 MB).",
+// naming the limit given).
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   size_t maxBytes = kMaxTextFileBytes);
 
 // The encoding a file's bytes are read in: UTF-8 (with or without its byte-order mark)
 // when they are well-formed UTF-8, else Windows-1252.
@@ -57,6 +63,11 @@ std::string DecodeText(std::string_view bytes, TextEncoding& encoding);
 // UTF-8 text to bytes of the given encoding (Utf8Bom puts the mark in front).
 std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 
+// The user the protected-symlinks rule takes as the one who follows links: the effective
+// user. A test names another (-1: the effective user again) to meet its own links as a
+// stranger's.
+void SetLinkFollowerForTest(long uid);
+
 // Several files written as one: Add writes the bytes of each to a temporary file beside
 // its target; Commit puts them all in place. Until Commit nothing at any target changes,
 // so a failure while writing one output leaves every old file as it was.
@@ -65,16 +76,18 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 // - a regular file or nothing: a temporary file in the same folder, renamed onto it
 //   (permissions and, where allowed, the owner of the old file are kept);
 // - a symbolic link: followed to its target, which is then replaced in the target's
-//   folder; the link itself stays;
+//   folder; the link itself stays; a link (also one among the folders of the path) that
+//   the protected-symlinks rule would not follow is an error (kForeignLink), whether the
+//   kernel enforces the rule or not;
 // - anything else (a device such as /dev/null, a FIFO) and the files a process reaches
 //   through /proc (such as /dev/stdout): written straight into, at Commit, appending;
 //   never replaced by a regular file; a FIFO nobody reads fails at once;
 // - a folder: an error;
 // - a regular file whose mode has no write bit: an error (kReadOnlyFile).
 // An own file of the working folder (TPathKind::OwnFile: "Crash.ass", "history.lst",
-// "Vorlux.Cfg") is a name, not a way to another file: a link or FIFO standing there was
-// planted by someone else and is itself replaced by a regular file, never followed or
-// written into.
+// "Vorlux.Cfg", a machine-code file named after its source) is a name, not a way to
+// another file: a link or FIFO standing there was planted by someone else and is itself
+// replaced by a regular file, never followed or written into.
 enum class TPathKind { Chosen, OwnFile };
 class TFileBatch {
  public:

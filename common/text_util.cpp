@@ -199,6 +199,21 @@ std::string EscapeControlBytes(std::string_view text) {
   return out;
 }
 
+std::string ShownFileName(std::string_view name) {
+  return EscapeControlBytes(IsValidUtf8(name) ? std::string(name) : Cp1252ToUtf8(name));
+}
+
+std::string QuotedExcerpt(std::string_view text, size_t maxChars) {
+  size_t i = 0, chars = 0;
+  while (i < text.size() && chars < maxChars) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    ++chars;
+  }
+  if (i >= text.size()) return std::string(text);
+  return std::string(text.substr(0, i)) + "…";
+}
+
 char UpCaseCp1252(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);

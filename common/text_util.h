@@ -52,6 +52,17 @@ bool FitsCp1252(std::string_view utf8);
 // escape sequence in a user's input or file name is shown, never obeyed.
 std::string EscapeControlBytes(std::string_view text);
 
+// A file name as reports and messages show it: UTF-8 as it stands, a name that is not
+// read as Windows-1252 (as a file's text is), control characters as \xNN; always valid
+// UTF-8.
+std::string ShownFileName(std::string_view name);
+
+// A text quoted in a message (a key, a token, a name typed by the user), cut after
+// maxChars characters on a character boundary and then ending in "…", so that a huge
+// one never makes a huge message.
+constexpr size_t kQuotedChars = 40;
+std::string QuotedExcerpt(std::string_view text, size_t maxChars = kQuotedChars);
+
 // The code point of a Windows-1252 byte (an unassigned byte stands for the C1 control of
 // the same value), and back: the byte of a code point, -1 when Windows-1252 has none.
 uint32_t Cp1252CodePoint(unsigned char c);

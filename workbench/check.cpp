@@ -18,7 +18,11 @@ namespace vorlux {
 
 namespace {
 
-const char kTimeLimit[] = "Zeitlimit überschritten";
+const char kStepLimit[] = "Schrittgrenze erreicht";
+const char kUnreadable[] = "Programm nicht lesbar";
+const char kNotAssembled[] = "Programm lässt sich nicht assemblieren";
+const char kNotLoaded[] = "Programm lässt sich nicht laden";
+const char kEmpty[] = "Programm ist leer (kein Befehl)";
 const char kAwaitsInput[] = "Programm wartet auf weitere Eingabe";
 const char kOutputDiffers[] = "Ausgabe weicht ab";
 const char kCancelled[] = "Prüfung abgebrochen";
@@ -61,8 +65,13 @@ struct TCaseMachine {
 };
 
 // Loads the program as the assemble command or the load command does; false with the
-// reason in the result.
-bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
+// outcome and the message in r (Reason).
+bool LoadOnly(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
+  if (!program.ReadError.empty()) {
+    r.Outcome = TCaseOutcome::Unreadable;
+    r.Reason = program.ReadError;
+    return false;
+  }
   if (program.MachineCode) {
     try {
       if (LoadMachineCodeFile(m.Form, program.Path)) return true;
@@ -85,6 +94,26 @@ bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
                                                                 : TCaseOutcome::LoadError;
   r.Reason = loaded.Failure;
   return false;
+}
+
+// The same, and a program without a single byte is refused as empty (it would run into
+// the end of memory).
+bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
+  if (!LoadOnly(m, program, r)) return false;
+  if (m.Cpu.GetProgEndAdr() > m.Cpu.GetProgStartAdr()) return true;
+  r.Outcome = TCaseOutcome::EmptyProgram;
+  r.Reason.clear();
+  return false;
+}
+
+// The reason every case of a program gets when none can run.
+const char* CommonReason(TCaseOutcome outcome) {
+  switch (outcome) {
+    case TCaseOutcome::Unreadable: return kUnreadable;
+    case TCaseOutcome::AssemblyError: return kNotAssembled;
+    case TCaseOutcome::EmptyProgram: return kEmpty;
+    default: return kNotLoaded;
+  }
 }
 
 void CompareOutput(const TExerciseCase& c, TCaseResult& r) {
@@ -121,18 +150,16 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
   r.Hidden = c.Hidden;
   r.Input = c.Input;
   r.Expected = c.Output;
-  if (!program.ReadError.empty()) {
-    r.Outcome = TCaseOutcome::LoadError;
-    r.Reason = program.ReadError;
-    return r;
-  }
   if (cancel && cancel->load()) {
     r.Outcome = TCaseOutcome::Cancelled;
     r.Reason = kCancelled;
     return r;
   }
   TCaseMachine m(exercise.Machine, cancel);
-  if (!Load(m, program, r)) return r;
+  if (!Load(m, program, r)) {
+    r.Reason = CommonReason(r.Outcome);
+    return r;
+  }
 
   const uint64_t start = m.Cpu.Steps();
   m.Cpu.SetStepLimit(start + exercise.Machine.MaxSteps);
@@ -146,8 +173,9 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
       break;
     }
     if (m.Cpu.StepLimitReached()) {
-      r.Outcome = TCaseOutcome::TimeLimit;
-      r.Reason = kTimeLimit;
+      r.Outcome = TCaseOutcome::StepLimit;
+      r.Reason = std::string(kStepLimit) + " (" + std::to_string(exercise.Machine.MaxSteps) +
+                 (exercise.Machine.MaxSteps == 1 ? " Schritt)" : " Schritte)");
       break;
     }
     if (m.Cpu.Running && m.Cpu.AwaitingInput()) {
@@ -191,6 +219,16 @@ std::string PupilReason(const TCaseResult& result) {
   return result.Reason;
 }
 
+bool TCheckResult::Failed() const {
+  return !Cases.empty() && Cases[0].Outcome >= TCaseOutcome::Unreadable &&
+         Cases[0].Outcome <= TCaseOutcome::EmptyProgram;
+}
+
+std::string TCheckResult::FailureText() const {
+  if (!Failed()) return std::string();
+  return Failure.empty() ? Cases[0].Reason : Cases[0].Reason + ": " + Failure;
+}
+
 int TCheckResult::PassedCount() const {
   return static_cast<int>(
       std::count_if(Cases.begin(), Cases.end(), [](const TCaseResult& c) { return c.Passed(); }));
@@ -203,12 +241,18 @@ std::string ScoreText(int passed, int total) {
 
 TCheckProgram ReadCheckProgram(const std::string& path) {
   TCheckProgram p;
-  p.Name = BareName(path);
-  if (!IsValidUtf8(p.Name)) p.Name = Cp1252ToUtf8(p.Name);
+  p.Name = ShownFileName(BareName(path));
   p.Path = path;
   p.MachineCode = IsMachineCodeName(path);
   std::string bytes;
-  if (!ReadFileBytes(path, bytes, p.ReadError)) return p;
+  if (!ReadFileBytes(path, bytes, p.ReadError)) {
+    // The message names the file as the reports do, never in bytes that are no UTF-8.
+    const std::string shown = ShownFileName(path);
+    const size_t at = p.ReadError.find("'" + path + "'");
+    if (shown != path && at != std::string::npos) p.ReadError.replace(at + 1, path.size(), shown);
+    if (!IsValidUtf8(p.ReadError)) p.ReadError = EscapeControlBytes(p.ReadError);
+    return p;
+  }
   if (!p.MachineCode) {
     TextEncoding encoding;
     p.SourceLines = AssemblerLines(DecodeText(bytes, encoding));
@@ -220,6 +264,23 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
                           const std::atomic<bool>* cancel) {
   TCheckResult result;
   result.Program = program.Name;
+  // A program that cannot run says so once, not in every case.
+  TCaseMachine probe(exercise.Machine, nullptr);
+  TCaseResult loaded;
+  if (!Load(probe, program, loaded)) {
+    result.Failure = loaded.Reason;
+    for (const TExerciseCase& c : exercise.Cases) {
+      TCaseResult r;
+      r.Name = c.Name;
+      r.Hidden = c.Hidden;
+      r.Input = c.Input;
+      r.Expected = c.Output;
+      r.Outcome = loaded.Outcome;
+      r.Reason = CommonReason(loaded.Outcome);
+      result.Cases.push_back(std::move(r));
+    }
+    return result;
+  }
   for (const TExerciseCase& c : exercise.Cases)
     result.Cases.push_back(RunCase(exercise, program, c, cancel));
   return result;

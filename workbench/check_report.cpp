@@ -14,12 +14,16 @@ bool EndsWithNoCase(const std::string& s, std::string_view tail) {
          UpperCaseCp1252(s.substr(s.size() - tail.size())) == UpperCaseCp1252(tail);
 }
 
-// A CSV field: quoted when it holds a separator, a quote or a line break. A text that a
-// spreadsheet would take for a formula (=, +, -, @ in front) gets an apostrophe first,
+// A text of a report from outside (a program's name, a case's name, a reason): control
+// characters as \xNN, as the terminal lines show them, and always valid UTF-8.
+std::string Shown(std::string_view s) { return EscapeControlBytes(s); }
+
+// A CSV field: quoted when it holds a separator or a quote. A text that a spreadsheet
+// would take for a formula (=, +, -, @, a TAB or a CR in front) gets an apostrophe first,
 // so a file name chosen by a pupil never runs as one.
-std::string CsvField(const std::string& s) {
-  std::string v = s;
-  if (!v.empty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@')) v.insert(0, "'");
+std::string CsvField(std::string_view s) {
+  const bool formula = !s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos;
+  const std::string v = (formula ? "'" : "") + Shown(s);
   if (v.find_first_of(";\"\r\n") == std::string::npos) return v;
   std::string q = "\"";
   for (char c : v) {
@@ -29,7 +33,10 @@ std::string CsvField(const std::string& s) {
   return q + '"';
 }
 
-std::string Html(std::string_view s) {
+// HTML text; control characters shown as in the other reports, except the line breaks
+// and tabs of a text written by the teacher (pre-wrap keeps them).
+std::string Html(std::string_view text, bool multiline = false) {
+  const std::string s = multiline && IsValidUtf8(text) ? std::string(text) : Shown(text);
   std::string out;
   out.reserve(s.size());
   for (char c : s) {
@@ -43,6 +50,12 @@ std::string Html(std::string_view s) {
     }
   }
   return out;
+}
+
+// The reason a report gives for case i of a program: a program that could not run says
+// why in its first case, the others give the common reason alone.
+std::string CaseReason(const TCheckResult& r, size_t i) {
+  return r.Failed() && i == 0 ? r.FailureText() : r.Cases[i].Reason;
 }
 
 template <class T>
@@ -108,21 +121,23 @@ bool ReportFormatOf(const std::string& path, TReportFormat& format) {
 std::string CsvReport(const TExercise&, const std::vector<TCheckResult>& results) {
   std::vector<std::string> lines{"Programm;Fall;bestanden;Grund;Schritte"};
   for (const TCheckResult& r : results)
-    for (const TCaseResult& c : r.Cases)
+    for (size_t i = 0; i < r.Cases.size(); ++i) {
+      const TCaseResult& c = r.Cases[i];
       lines.push_back(CsvField(r.Program) + ';' + CsvField(c.Name) + ';' +
-                      (c.Passed() ? "ja" : "nein") + ';' + CsvField(c.Reason) + ';' +
+                      (c.Passed() ? "ja" : "nein") + ';' + CsvField(CaseReason(r, i)) + ';' +
                       std::to_string(c.Steps));
+    }
   return std::string(kUtf8Bom) + JoinLinesCrLf(lines);
 }
 
 std::string JsonReport(const TExercise& exercise, const std::vector<TCheckResult>& results) {
   std::string j = "{\n  \"aufgabe\": {\n    \"titel\": ";
-  AppendJsonString(j, exercise.Title);
+  AppendJsonString(j, Shown(exercise.Title));
   j += ",\n    \"faelle\": [";
   for (size_t i = 0; i < exercise.Cases.size(); ++i) {
     const TExerciseCase& c = exercise.Cases[i];
     j += i ? ",\n      {\"name\": " : "\n      {\"name\": ";
-    AppendJsonString(j, c.Name);
+    AppendJsonString(j, Shown(c.Name));
     j += std::string(", \"versteckt\": ") + (c.Hidden ? "true" : "false");
     j += ", \"eingabe\": [" + NumberList(c.Input, ", ") + "]";
     j += ", \"ausgabe\": [" + NumberList(c.Output, ", ") + "]}";
@@ -131,17 +146,22 @@ std::string JsonReport(const TExercise& exercise, const std::vector<TCheckResult
   for (size_t p = 0; p < results.size(); ++p) {
     const TCheckResult& r = results[p];
     j += p ? ",\n    {\n      \"programm\": " : "\n    {\n      \"programm\": ";
-    AppendJsonString(j, r.Program);
+    AppendJsonString(j, Shown(r.Program));
+    j += ",\n      \"fehler\": ";
+    if (r.Failed())
+      AppendJsonString(j, Shown(r.FailureText()));
+    else
+      j += "null";
     j += ",\n      \"bestanden\": " + std::to_string(r.PassedCount());
     j += ",\n      \"faelle\": " + std::to_string(r.Cases.size());
     j += ",\n      \"ergebnisse\": [";
     for (size_t i = 0; i < r.Cases.size(); ++i) {
       const TCaseResult& c = r.Cases[i];
       j += i ? ",\n        {\"fall\": " : "\n        {\"fall\": ";
-      AppendJsonString(j, c.Name);
+      AppendJsonString(j, Shown(c.Name));
       j += std::string(", \"bestanden\": ") + (c.Passed() ? "true" : "false");
       j += ", \"grund\": ";
-      AppendJsonString(j, c.Reason);
+      AppendJsonString(j, Shown(c.Reason));
       j += ", \"schritte\": " + std::to_string(c.Steps);
       j += ", \"ausgabe\": [";
       for (size_t k = 0; k < c.Actual.size(); ++k) {
@@ -167,7 +187,8 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
       "<title>Prüfbericht: " + Html(exercise.Title) + "</title>\n<style>" + kHtmlStyle +
       "</style>\n</head>\n<body>\n";
   h += "<h1>Prüfbericht: " + Html(exercise.Title) + "</h1>\n";
-  if (!exercise.Text.empty()) h += "<p class=\"aufgabe\">" + Html(exercise.Text) + "</p>\n";
+  if (!exercise.Text.empty())
+    h += "<p class=\"aufgabe\">" + Html(exercise.Text, true) + "</p>\n";
   h += "<p>" + std::to_string(results.size()) +
        (results.size() == 1 ? " Programm" : " Programme") + ", " + std::to_string(cases) +
        (cases == 1 ? " Fall" : " Fälle") + "; alle Fälle bestanden: " +
@@ -202,13 +223,19 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
   if (anyFailed) {
     h += "<h2>Nicht bestandene Fälle</h2>\n<table>\n<thead><tr><th>Programm</th><th>Fall</th>"
          "<th>Grund</th><th>Ausgabe</th><th>Schritte</th></tr></thead>\n<tbody>\n";
-    for (const TCheckResult& r : results)
+    for (const TCheckResult& r : results) {
+      if (r.Failed()) {
+        h += "<tr><td>" + Html(r.Program) + "</td><td>alle Fälle</td><td colspan=\"3\">" +
+             Html(r.FailureText()) + "</td></tr>\n";
+        continue;
+      }
       for (const TCaseResult& c : r.Cases) {
         if (c.Passed()) continue;
         h += "<tr><td>" + Html(r.Program) + "</td><td>" + Html(c.Name) + "</td><td>" +
              Html(c.Reason) + "</td><td>" + Html(ShownOutput(c, ", ")) +
              "</td><td class=\"zahl\">" + std::to_string(c.Steps) + "</td></tr>\n";
       }
+    }
     h += "</tbody>\n</table>\n";
   }
 

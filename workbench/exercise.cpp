@@ -1,10 +1,12 @@
 #include "workbench/exercise.h"
 
 #include <algorithm>
+#include <cctype>
 #include <toml++/toml.h>
 
 #include "common/integer_text.h"
 #include "common/text_file.h"
+#include "common/text_util.h"
 
 namespace vorlux {
 
@@ -17,13 +19,212 @@ constexpr size_t kMaxExerciseBytes = 1u << 20;
 constexpr size_t kMaxCases = 1000;
 constexpr size_t kMaxCaseLines = 10000;
 
+// No exercise comes near these; a file beyond them is refused before the TOML parser
+// sees it, whose recursion a key of thousands of dotted parts would drive off the stack.
+constexpr size_t kMaxKeyParts = 16;
+constexpr size_t kMaxKeyBytes = 256;
+constexpr size_t kMaxNesting = 16;  // lists and { } tables inside one another
+
 struct TExerciseError {
   std::string Message;
 };
 
+std::string Position(uint32_t line, uint32_t column) {
+  return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column) + ": ";
+}
+
+// Walks the text as TOML lays it out (keys, table headers, values, texts, comments) far
+// enough to measure every key and the nesting of the values; throws TExerciseError.
+class TShapeCheck {
+ public:
+  explicit TShapeCheck(std::string_view text) : s(text) {}
+
+  void Run() {
+    while (i < s.size()) {
+      SkipBlanks();
+      if (i >= s.size()) break;
+      const char c = s[i];
+      if (c == '\n') {
+        NewLine();
+      } else if (c == '#') {
+        SkipComment();
+      } else if (c == '[') {
+        ++i;
+        if (At('[')) ++i;
+        Key();
+        SkipToLineEnd();
+      } else {
+        Key();
+        if (At('=')) {
+          ++i;
+          Value();
+        } else {
+          SkipToLineEnd();
+        }
+      }
+    }
+  }
+
+ private:
+  bool At(char c) const { return i < s.size() && s[i] == c; }
+  bool AtText(std::string_view t) const { return s.substr(i, t.size()) == t; }
+  void SkipBlanks() {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+  }
+  void NewLine() {
+    ++i;
+    ++line;
+    lineStart = i;
+  }
+  void SkipComment() {
+    while (i < s.size() && s[i] != '\n') ++i;
+  }
+  void SkipToLineEnd() {
+    while (i < s.size() && s[i] != '\n') {
+      if (s[i] == '"' || s[i] == '\'') {
+        Text();
+      } else {
+        ++i;
+      }
+    }
+  }
+  uint32_t Column(size_t at) const {
+    uint32_t column = 1;
+    for (size_t k = lineStart; k < at; ++k)
+      if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) ++column;
+    return column;
+  }
+  [[noreturn]] void Fail(size_t at, const std::string& text) const {
+    throw TExerciseError{Position(line, Column(at)) + text};
+  }
+
+  // A text in quotes, one of the four forms; a line break ends a one-line text.
+  void Text() {
+    const char q = s[i];
+    const std::string_view triple = q == '"' ? "\"\"\"" : "'''";
+    if (AtText(triple)) {
+      i += 3;
+      while (i < s.size() && !AtText(triple)) {
+        if (s[i] == '\n') {
+          NewLine();
+        } else {
+          i += q == '"' && s[i] == '\\' && i + 1 < s.size() && s[i + 1] != '\n' ? 2 : 1;
+        }
+      }
+      i = std::min(s.size(), i + 3);
+      return;
+    }
+    ++i;
+    while (i < s.size() && s[i] != q && s[i] != '\n')
+      i += q == '"' && s[i] == '\\' && i + 1 < s.size() && s[i + 1] != '\n' ? 2 : 1;
+    if (At(q)) ++i;
+  }
+
+  // A key: bare or quoted parts joined by dots.
+  void Key() {
+    const size_t begin = i;
+    size_t parts = 1;
+    for (;;) {
+      SkipBlanks();
+      if (At('"') || At('\'')) {
+        Text();
+      } else {
+        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' ||
+                                s[i] == '-'))
+          ++i;
+      }
+      if (i - begin > kMaxKeyBytes)
+        Fail(begin, "ein Schlüssel ist länger als " + std::to_string(kMaxKeyBytes) + " Zeichen.");
+      SkipBlanks();
+      if (!At('.')) return;
+      ++i;
+      if (++parts > kMaxKeyParts)
+        Fail(begin, "ein Schlüssel hat mehr als " + std::to_string(kMaxKeyParts) +
+                        " durch Punkte getrennte Teile.");
+    }
+  }
+
+  // A value after "=", up to the end of its line (a list may span lines).
+  void Value() {
+    std::string open;  // the brackets not yet closed
+    bool key = false;  // a key comes next (in a { } table)
+    while (i < s.size()) {
+      const char c = s[i];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++i;
+      } else if (c == '\n') {
+        if (open.empty()) return;
+        NewLine();
+      } else if (c == '#') {
+        SkipComment();
+      } else if (key && c != '}') {
+        key = false;
+        Key();
+        if (At('=')) ++i;
+      } else if (c == '"' || c == '\'') {
+        Text();
+      } else if (c == '[' || c == '{') {
+        if (open.size() == kMaxNesting)
+          Fail(i, "Listen und Tabellen sind mehr als " + std::to_string(kMaxNesting) +
+                      " Ebenen tief ineinander geschachtelt.");
+        open += c;
+        key = c == '{';
+        ++i;
+      } else if (c == ']' || c == '}') {
+        if (!open.empty()) open.pop_back();
+        ++i;
+      } else if (c == ',') {
+        key = !open.empty() && open.back() == '{';
+        ++i;
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  std::string_view s;
+  size_t i = 0;
+  uint32_t line = 1;
+  size_t lineStart = 0;
+};
+
+// toml++ describes a syntax error in English ("Error while parsing key-value pair:
+// expected value, saw '\n'"); the message says it in German.
+std::string GermanSyntaxError(std::string_view description) {
+  std::string d(description);
+  for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto has = [&](const char* part) { return d.find(part) != std::string::npos; };
+  const size_t colon = d.find(": ");
+  const std::string scope = colon == std::string::npos ? std::string() : d.substr(0, colon);
+  const auto inScope = [&](const char* part) { return scope.find(part) != std::string::npos; };
+  if (has("redefine")) return "ein Schlüssel oder eine Tabelle steht doppelt";
+  if (has("nested")) return "zu tief geschachtelt";
+  if (inScope("string") && (has("end-of-file") || has("control character")))
+    return "ein Text in Anführungszeichen ist nicht geschlossen";
+  if (has("end-of-file")) return "die Datei endet mitten in einem Eintrag";
+  if (has("control character")) return "ein Steuerzeichen ist hier nicht erlaubt";
+  if (has("escape")) return "eine ungültige Escape-Folge (\\…) in einem Text";
+  if (has("unicode") || has("u+") || has("utf-8") || has("codepoint"))
+    return "ein ungültiges Zeichen";
+  if (has("expected '='")) return "nach dem Schlüssel fehlt ein '='";
+  if (inScope("inline table")) return "eine Tabelle in { } ist nicht richtig geschrieben";
+  if (inScope("array")) return "in einer Liste [ ] fehlt ein Komma oder die Klammer ']'";
+  if (inScope("table header")) return "ein Tabellenkopf [ ] ist nicht richtig geschlossen";
+  if (has("comment or whitespace") || has("value-terminator"))
+    return "hinter dem Wert steht noch etwas (erlaubt ist nur ein Kommentar mit #)";
+  if (inScope("integer") || inScope("floating-point") || has("digit") || has("zero"))
+    return "eine ungültige Zahl";
+  if (inScope("date") || inScope("time")) return "ein ungültiges Datum oder eine ungültige Uhrzeit";
+  if (inScope("boolean")) return "ein Wahrheitswert muss true oder false heißen";
+  if (has("expected value") || has("could not determine value type"))
+    return "hier fehlt ein gültiger Wert (eine Zahl, ein Text in Anführungszeichen, true oder "
+           "false, eine Liste in [ ])";
+  if (has("key")) return "ein ungültiger Schlüssel";
+  return "ein ungültiger Aufbau";
+}
+
 std::string Position(const toml::source_region& where) {
-  return "Zeile " + std::to_string(where.begin.line) + ", Spalte " +
-         std::to_string(where.begin.column) + ": ";
+  return Position(where.begin.line, where.begin.column);
 }
 
 [[noreturn]] void Fail(const toml::source_region& where, const std::string& text) {
@@ -39,7 +240,7 @@ void RejectUnknownKeys(const toml::table& table, std::initializer_list<std::stri
                        const std::string& where) {
   for (auto&& [key, node] : table) {
     if (std::find(known.begin(), known.end(), key.str()) == known.end())
-      Fail(key.source(), "unbekannter Schlüssel '" + std::string(key.str()) + "'" + where + ".");
+      Fail(key.source(), "unbekannter Schlüssel '" + QuotedExcerpt(key.str()) + "'" + where + ".");
     (void)node;
   }
 }
@@ -124,7 +325,8 @@ void ReadCase(const toml::table& table, TExercise& exercise) {
   if (c.Name.empty()) Fail(table.get("name")->source(), "der Name des Falls ist leer.");
   for (const TExerciseCase& other : exercise.Cases)
     if (other.Name == c.Name)
-      Fail(table.get("name")->source(), "der Fall '" + c.Name + "' steht schon weiter oben.");
+      Fail(table.get("name")->source(),
+           "der Fall '" + QuotedExcerpt(c.Name) + "' steht schon weiter oben.");
   c.Input = Numbers<int32_t>(table, "eingabe", INT32_MIN, INT32_MAX, false);
   c.Output = Numbers<int16_t>(table, "ausgabe", -32768, 32767, true);
   if (const toml::node* n = table.get("versteckt")) {
@@ -162,11 +364,12 @@ bool ParseExercise(std::string_view text, TExercise& exercise, std::string& erro
   TExercise parsed;
   try {
     if (text.substr(0, 3) == kUtf8Bom) text.remove_prefix(3);
+    TShapeCheck(text).Run();
     const toml::table root = toml::parse(text);
     ReadExerciseTable(root, parsed);
   } catch (const toml::parse_error& e) {
     error = Position(e.source()) + "die Datei ist kein gültiges TOML (" +
-            std::string(e.description()) + ").";
+            GermanSyntaxError(e.description()) + ").";
     return false;
   } catch (const TExerciseError& e) {
     error = e.Message;
@@ -178,11 +381,7 @@ bool ParseExercise(std::string_view text, TExercise& exercise, std::string& erro
 
 bool ReadExercise(const std::string& path, TExercise& exercise, std::string& error) {
   std::string bytes;
-  if (!ReadFileBytes(path, bytes, error)) return false;
-  if (bytes.size() > kMaxExerciseBytes) {
-    error = "Die Aufgabe '" + path + "' ist zu groß (mehr als 1 MB).";
-    return false;
-  }
+  if (!ReadFileBytes(path, bytes, error, kMaxExerciseBytes)) return false;
   if (bytes.find('\0') != std::string::npos) {
     error = "Die Aufgabe '" + path + "' ist keine Textdatei.";
     return false;

@@ -53,12 +53,17 @@ bool ReadExercise(const std::string& path, TExercise& exercise, std::string& err
 // Why a case failed (or Passed).
 enum class TCaseOutcome : uint8_t {
   Passed,
-  AssemblyError,   // the assembler's message
-  LoadError,       // the image does not fit, or the machine-code file does not load
+  // Why no case of the program runs; the program's result says why once (Failure).
+  Unreadable,      // "Programm nicht lesbar"
+  AssemblyError,   // "Programm lässt sich nicht assemblieren"
+  LoadError,       // "Programm lässt sich nicht laden": the image does not fit, or the
+                   // machine-code file does not load
+  EmptyProgram,    // "Programm ist leer (kein Befehl)"
+  // What happened in the case's run.
   RunError,        // the status text of a run-time error
   AwaitsInput,     // the program asks for more input than the case gives
   OutputDiffers,   // the first differing line
-  TimeLimit,       // "Zeitlimit überschritten"
+  StepLimit,       // "Schrittgrenze erreicht (N Schritte)"
   Cancelled,       // the check was stopped before this case ended
 };
 
@@ -75,7 +80,8 @@ struct TCaseResult {
   std::vector<std::string> Actual;  // the output lines, at most kMaxShownOutput of them
   bool ActualCut = false;           // more lines came than Actual holds
 };
-constexpr size_t kMaxShownOutput = 1000;
+// As many output lines as a case may expect.
+constexpr size_t kMaxShownOutput = 10000;
 
 // The reason as the pupil sees it: for a hidden case without its numbers.
 std::string PupilReason(const TCaseResult& result);
@@ -97,6 +103,14 @@ TCheckProgram ReadCheckProgram(const std::string& path);
 
 struct TCheckResult {
   std::string Program;
+  // When no case could run (the program unreadable, not assembling, not loading or
+  // empty): the message behind the cases' common reason, said once for the program
+  // (the assembler's "Fehler in Zeile 8: ..."); may be empty.
+  std::string Failure;
+  bool Failed() const;
+  // The cases' common reason and the message: "Programm lässt sich nicht assemblieren:
+  // Fehler in Zeile 8: Unbekannter Befehl: ADDX"; empty unless Failed.
+  std::string FailureText() const;
   std::vector<TCaseResult> Cases;
   int PassedCount() const;
   bool AllPassed() const { return PassedCount() == static_cast<int>(Cases.size()); }

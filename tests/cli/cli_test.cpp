@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +221,10 @@ TEST_F(CliTest, BreakpointsStopTheRun) {
        "Für --break gibt es keine Marke NIRGENDS im Quelltext.\n", 1},
       {"an address outside memory", "run summe.ass --break 4096", "", "",
        "Die Adresse für --break muss zwischen 0 und 4095 liegen: 4096\n", 1},
+      {"an address beyond 32 bits", "run summe.ass --break 99999999999", "", "",
+       "Die Adresse für --break muss zwischen 0 und 4095 liegen: 99999999999\n", 1},
+      {"a label in lower case, as the assembler reads it", "run summe.ass --break fertig",
+       "5\n0\n", "", kAtBreakpoint, 5},
       {"back beyond the start", "run summe.ass --back 9", "0\n", "0\n",
        " Status: Programm beendet\n"
        " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet\n", 0},
@@ -370,7 +375,7 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
 }
 
 TEST_F(CliTest, CommandLineErrors) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, std::string> cases[] = {
       {"", "Es fehlt der Befehl (asm, run oder check).\n"},
       {"go summe.ass", "Unbekannter Befehl: go\n"},
       {"run", "Es fehlt der Name der Datei.\n"},
@@ -401,7 +406,10 @@ TEST_F(CliTest, CommandLineErrors) {
       {"run summe.ass --trace=1", "Unbekannte Option: --trace=1\n"},
       {"asm summe.ass -ox.cod", "Unbekannte Option: -ox.cod\n"},
       {"asm summe.ass -lo", "Unbekannte Option: -lo\n"},
-      {"run -- summe.ass", "Unbekannte Option: --\n"},
+      {"run summe.ass -- --trace", "Zu viele Dateinamen: --trace\n"},
+      // A huge argument is quoted cut.
+      {"run summe.ass --x" + std::string(5000, 'x'),
+       "Unbekannte Option: --" + std::string(38, 'x') + "…\n"},
       {"check summe.aufgabe", "Es fehlt der Name der Datei.\n"},
       {"check summe.aufgabe summe.ass --mem-size 256",
        "Die Option --mem-size gilt nur für asm und run.\n"},
@@ -415,7 +423,7 @@ TEST_F(CliTest, CommandLineErrors) {
   for (auto [args, message] : cases) {
     const TResult r = Run(args);
     EXPECT_EQ(r.Exit, 64) << args;
-    EXPECT_EQ(r.Err.substr(0, std::string(message).size()), message) << args;
+    EXPECT_EQ(r.Err.substr(0, message.size()), message) << args;
     EXPECT_NE(r.Err.find("Aufruf:"), std::string::npos) << args;
   }
   const TResult help = Run("--help");
@@ -802,11 +810,15 @@ TEST_F(CliTest, CheckAClass) {
             "klasse/p02.ass: 0 von 4 Fällen bestanden\n"
             "klasse/p03.ass: 0 von 4 Fällen bestanden\n"
             "klasse/p04.cod: 4 von 4 Fällen bestanden\n");
-  EXPECT_EQ(r.Err, "");
+  // The assembler's message once for the program, not once per case.
+  EXPECT_EQ(r.Err, "klasse/p02.ass: Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
+                   "Unbekannter Befehl: ADDX\n");
   EXPECT_EQ(r.Exit, 6);
   const std::string csv = Read("bericht.csv");
   EXPECT_EQ(csv.substr(0, 43), "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n");
-  EXPECT_NE(csv.find("klasse/p02.ass;sofort 0;nein;Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"),
+  EXPECT_NE(csv.find("klasse/p02.ass;drei Zahlen;nein;Programm lässt sich nicht assemblieren: "
+                     "Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"
+                     "klasse/p02.ass;negative Zahlen;nein;Programm lässt sich nicht assemblieren;0\r\n"),
             std::string::npos) << csv;
   EXPECT_NE(csv.find("klasse/p03.ass;sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
             std::string::npos) << csv;
@@ -851,6 +863,70 @@ TEST_F(CliTest, CheckAClass) {
   EXPECT_EQ(r.Err, "Die Datei 'p.csv' ist ein zu prüfendes Programm und wird nicht überschrieben.\n");
   EXPECT_EQ(r.Exit, 1);
   EXPECT_EQ(Read("p.csv"), sum);
+}
+
+// The machine-code file named after its source is the command's own: a link planted
+// there is replaced, its target stays as it was; a name given with -o follows its link.
+TEST_F(CliTest, TheDerivedNameReplacesItsLink) {
+  Write("noten.txt", "Noten");
+  fs::create_symlink("noten.txt", Dir / "summe.cod");
+  ASSERT_EQ(Run("asm summe.ass").Exit, 0);
+  EXPECT_EQ(Read("noten.txt"), "Noten");
+  EXPECT_FALSE(fs::is_symlink(Dir / "summe.cod"));
+  EXPECT_EQ(Run("run summe.cod", "0\n").Exit, 0);
+  fs::create_symlink("noten.txt", Dir / "eigen.cod");
+  ASSERT_EQ(Run("asm summe.ass -o eigen.cod").Exit, 0);
+  EXPECT_TRUE(fs::is_symlink(Dir / "eigen.cod"));
+  EXPECT_EQ(Read("noten.txt"), Read("summe.cod"));
+}
+
+// "--" ends the options, so that a file named "-h" is checked, not taken for the help;
+// a check that finds no program says so; the check reads no configuration file.
+TEST_F(CliTest, CheckCommandLine) {
+  fs::copy_file(fs::path(VORLUX_AUFGABEN) / "summe.aufgabe", Dir / "summe.aufgabe");
+  Write("-h", Read("summe.ass"));
+  TResult r = Run("check summe.aufgabe -- -h");
+  EXPECT_EQ(r.Out, "-h: 4 von 4 Fällen bestanden\n");
+  EXPECT_EQ(r.Exit, 0);
+  r = Run("check summe.aufgabe -h");
+  EXPECT_NE(r.Out.find("Rückgabewerte"), std::string::npos);
+
+  fs::create_directories(Dir / "leer");
+  Write("leer/notiz.txt", "kein Programm");
+  r = Run("check summe.aufgabe leer");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "Es gibt kein Programm zu prüfen: in 'leer' steht keine .ass- oder .cod-Datei.\n");
+  EXPECT_EQ(r.Exit, 1);
+
+  // Neither a FIFO nor a link to an endless device of that name stops the check.
+  ASSERT_EQ(::mkfifo((Dir / "Vorlux.Cfg").c_str(), 0600), 0);
+  EXPECT_EQ(Run("check summe.aufgabe summe.ass").Exit, 0);
+  fs::remove(Dir / "Vorlux.Cfg");
+  fs::create_symlink("/dev/zero", Dir / "Vorlux.Cfg");
+  EXPECT_EQ(Run("check summe.aufgabe summe.ass").Exit, 0);
+}
+
+// A link in a class folder that leads out of it is not followed: its target's words never
+// reach the lines or the report; a link inside the folder and a program named on the
+// command line are read as given.
+TEST_F(CliTest, FolderScanStaysInsideTheFolder) {
+  fs::copy_file(fs::path(VORLUX_AUFGABEN) / "summe.aufgabe", Dir / "summe.aufgabe");
+  fs::create_directories(Dir / "k");
+  Write("geheim.txt", "GEHEIMES-TOKEN-123\n");
+  Write("k/a.ass", Read("summe.ass"));
+  fs::create_symlink("../geheim.txt", Dir / "k" / "z.ass");
+  fs::create_symlink("a.ass", Dir / "k" / "b.ass");
+  fs::create_symlink("fehlt", Dir / "k" / "c.ass");
+  TResult r = Run("check summe.aufgabe k --report bericht.html");
+  EXPECT_EQ(r.Out,
+            "k/c.ass: übersprungen, die Verknüpfung führt zu keiner Datei\n"
+            "k/z.ass: übersprungen, die Verknüpfung führt aus dem Ordner hinaus\n"
+            "k/a.ass: 4 von 4 Fällen bestanden\n"
+            "k/b.ass: 4 von 4 Fällen bestanden\n");
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(Read("bericht.html").find("GEHEIM"), std::string::npos);
+  r = Run("check summe.aufgabe k/z.ass");
+  EXPECT_NE(r.Err.find("GEHEIMES-TOKEN-123"), std::string::npos) << r.Err;
 }
 
 }  // namespace

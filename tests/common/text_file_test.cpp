@@ -65,6 +65,67 @@ TEST_F(WriterTest, ASymbolicLinkIsFollowedAndStays) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "real"), fs::directory_iterator()), 2);
 }
 
+// A link in a shared folder (everyone may write it, it has the sticky bit, as /tmp and a
+// class folder) is followed only where the kernel's protected-symlinks rule would follow
+// it; a name the program made up itself is its own file, whose link is replaced.
+TEST_F(WriterTest, LinksInASharedFolderFollowTheProtectedSymlinksRule) {
+  const fs::path shared = fs::temp_directory_path();
+  struct stat st;
+  ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+  if ((st.st_mode & S_ISVTX) == 0 || (st.st_mode & S_IWOTH) == 0 ||
+      (::geteuid() != 0 && st.st_uid == ::geteuid()))
+    GTEST_SKIP() << shared << " is no folder shared with other users";
+  fs::create_directories(Dir / "real");
+  const struct {
+    const char* What;
+    TPathKind Kind;
+    bool Stranger;   // the link is another user's
+    bool InShared;   // the link stands in the shared folder, else in a folder of the user
+    const char* To;  // the link's target, in Dir
+    const char* Written;  // the path written, below the link ("" for the link itself)
+    bool Refused;
+  } cases[] = {
+      {"a name made up by the program", TPathKind::OwnFile, true, true, "real/noten.txt", "", false},
+      {"a given name, a stranger's link", TPathKind::Chosen, true, true, "real/noten.txt", "", true},
+      {"a given name, the user's own link", TPathKind::Chosen, false, true, "real/noten.txt", "",
+       false},
+      {"a stranger's link in the user's folder", TPathKind::Chosen, true, false, "real/noten.txt",
+       "", false},
+      {"a stranger's dangling link", TPathKind::Chosen, true, true, "real/neu.txt", "", true},
+      {"a stranger's link to a folder on the way", TPathKind::Chosen, true, true, "real",
+       "/neu.txt", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    Put("real/noten.txt", "Noten");
+    fs::remove(Dir / "real" / "neu.txt");
+    const fs::path link = (c.InShared ? shared : Dir) /
+                          ("vorlux-link-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    fs::create_symlink(Dir / c.To, link);
+    // A stranger's: given away when the test may do so, else the rule is told that
+    // another user follows the links.
+    if (c.Stranger && ::geteuid() == 0)
+      ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    else if (c.Stranger)
+      SetLinkFollowerForTest(static_cast<long>(::geteuid()) + 4711);
+    std::string err;
+    const bool written = WriteFileAtomic(link.string() + c.Written, "neu", err, c.Kind);
+    SetLinkFollowerForTest(-1);
+    EXPECT_EQ(written, !c.Refused) << c.What << ": " << err;
+    if (c.Refused) {
+      EXPECT_NE(err.find("eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner "
+                         "wird nicht verfolgt"), std::string::npos) << c.What << ": " << err;
+    }
+    const bool followed = written && c.Kind == TPathKind::Chosen;
+    EXPECT_EQ(Get("real/noten.txt"), followed && std::string(c.To) == "real/noten.txt" ? "neu" : "Noten")
+        << c.What;
+    EXPECT_EQ(fs::exists(Dir / "real" / "neu.txt"), followed && std::string(c.To) != "real/noten.txt")
+        << c.What;
+    EXPECT_EQ(fs::is_symlink(link), !(written && c.Kind == TPathKind::OwnFile)) << c.What;
+    fs::remove(link);
+  }
+}
+
 TEST_F(WriterTest, DevicesAndFifosAreWrittenIntoNeverReplaced) {
   std::string err;
   ASSERT_TRUE(WriteFileAtomic("/dev/null", "nichts", err)) << err;

@@ -167,6 +167,61 @@ INSTANTIATE_TEST_SUITE_P(
                  "Zeile 6, Spalte 8: der Fall 'a' steht schon weiter oben"}),
     [](const auto& info) { return std::string(info.param.What); });
 
+// Files that would drive the TOML parser's recursion off the stack or make it slow are
+// refused before it sees them; what the parser itself refuses is said in German.
+TEST(ExerciseFile, HostileShapesRefusedInGerman) {
+  std::string dotted = "a";
+  for (int i = 1; i < 40000; ++i) dotted += ".a";
+  const std::string nested = std::string(300, '[') + std::string(300, ']');
+  const std::string longKey(900000, 'k');
+  const struct {
+    std::string Text;
+    std::string Message;
+  } cases[] = {
+      {"titel = \"x\"\n[" + dotted + "]\n", "Zeile 2, Spalte 2: ein Schlüssel hat mehr als 16"},
+      {"titel = \"x\"\n" + dotted + " = 1\n", "Zeile 2, Spalte 1: ein Schlüssel hat mehr als"},
+      {std::string("titel = \"x\"\n") + kCase + "[fall." + dotted + "]\n",
+       "Zeile 5, Spalte 2: ein Schlüssel hat mehr als"},
+      {"titel = \"x\"\nt = { b = { " + dotted + " = 1 } }\n", "Zeile 2, Spalte 13: ein Schlüssel"},
+      {"titel = \"x\"\nx = " + nested + "\n", "Zeile 2, Spalte 21: Listen und Tabellen sind mehr"},
+      {"titel = \"x\"\n" + longKey + " = 1\n", "ein Schlüssel ist länger als 256 Zeichen"},
+      {"titel = \"x\"\n\"" + longKey + "\" = 1\n", "ein Schlüssel ist länger als 256 Zeichen"},
+      // The parser's own findings, in German with line and column.
+      {"titel = \n", "Zeile 1, Spalte 9: die Datei ist kein gültiges TOML (hier fehlt ein gültiger Wert"},
+      {"titel = \"x\"\nfall = [1 2]\n", "Zeile 2, Spalte 11: die Datei ist kein gültiges TOML (in "
+                                        "einer Liste [ ] fehlt ein Komma"},
+      {"titel = \"x\"\ntitel = \"y\"\n", "(ein Schlüssel oder eine Tabelle steht doppelt)"},
+      {"titel = \"x\n", "(ein Text in Anführungszeichen ist nicht geschlossen)"},
+      {"titel = \"x\"\n[[fall]\n", "(ein Tabellenkopf [ ] ist nicht richtig geschlossen)"},
+      {"titel = \"x\"\na = 01\n", "(eine ungültige Zahl)"},
+      {"titel = \"x\" 2\n", "(hinter dem Wert steht noch etwas"},
+      // A quoted key or name is cut in the message.
+      {"titel = \"x\"\n\"" + std::string(200, 'q') + "\" = 1\n",
+       "unbekannter Schlüssel '" + std::string(40, 'q') + "…'"},
+  };
+  for (const auto& c : cases) {
+    TExercise e;
+    std::string error;
+    EXPECT_FALSE(ParseExercise(c.Text, e, error));
+    EXPECT_NE(error.find(c.Message), std::string::npos) << c.Message << "\n" << error.substr(0, 300);
+    EXPECT_EQ(error.find("Error"), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u);
+  }
+  // Real exercises stay far from the bounds: lists of lists and dotted keys read as before.
+  std::string error;
+  TExercise e;
+  EXPECT_FALSE(ParseExercise("titel = \"x\"\nfall = [[[1]]]\n", e, error));
+  EXPECT_NE(error.find("Folge von Tabellen"), std::string::npos) << error;
+  EXPECT_TRUE(ParseExercise("titel = \"a.b # [c\"\n'text' = \"\"\"\n[x.y]\n\"\"\"\n" + std::string(kCase),
+                            e, error)) << error;
+  EXPECT_EQ(e.Text, "[x.y]\n");
+
+  // The seed the exercise fuzz harness starts from.
+  EXPECT_FALSE(ReadExercise(Source("tests/workbench/data", "tief_verschachtelt.aufgabe"), e, error));
+  EXPECT_NE(error.find("ist fehlerhaft: Zeile 7, Spalte 2: ein Schlüssel hat mehr als 16"),
+            std::string::npos) << error.substr(0, 300);
+}
+
 TEST(ExerciseFile, FromFileNamesTheFileAndTakesWindows1252) {
   const fs::path dir = fs::temp_directory_path() / ("vorlux-exercise-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -191,6 +246,12 @@ TEST(ExerciseFile, FromFileNamesTheFileAndTakesWindows1252) {
 
   EXPECT_FALSE(ReadExercise((dir / "fehlt.aufgabe").string(), e, error));
   EXPECT_NE(error.find("konnte nicht geöffnet werden"), std::string::npos) << error;
+
+  // Larger than the limit of an exercise, which the message names.
+  const std::string huge = (dir / "riesig.aufgabe").string();
+  std::ofstream(huge, std::ios::binary) << "titel = \"x\"\n" << std::string(1u << 20, '#');
+  EXPECT_FALSE(ReadExercise(huge, e, error));
+  EXPECT_NE(error.find("ist zu groß (höchstens 1 MB)"), std::string::npos) << error;
   fs::remove_all(dir);
 }
 
@@ -225,6 +286,7 @@ struct TProgramCase {
   std::string Text;
   TCaseOutcome Outcome;  // of the case "drei Zahlen"
   std::string Reason;
+  std::string Failure = std::string();  // said once for the program
 };
 
 class CheckOutcome : public ::testing::TestWithParam<TProgramCase> {};
@@ -236,6 +298,16 @@ TEST_P(CheckOutcome, OfTheVisibleCase) {
   EXPECT_EQ(c.Name, "drei Zahlen");
   EXPECT_EQ(c.Outcome, GetParam().Outcome);
   EXPECT_EQ(c.Reason, GetParam().Reason);
+  EXPECT_EQ(r.Failure, GetParam().Failure);
+  // A program that cannot run fails every case alike, and says why once.
+  EXPECT_EQ(r.Failed(), c.Outcome >= TCaseOutcome::Unreadable &&
+                            c.Outcome <= TCaseOutcome::EmptyProgram);
+  if (r.Failed()) {
+    EXPECT_EQ(r.Cases[1].Outcome, c.Outcome);
+    EXPECT_EQ(r.Cases[1].Reason, c.Reason);
+    EXPECT_EQ(r.FailureText(), GetParam().Failure.empty() ? c.Reason
+                                                          : c.Reason + ": " + GetParam().Failure);
+  }
   EXPECT_EQ(c.Input, (std::vector<int32_t>{5, 7, 0}));
   EXPECT_EQ(c.Expected, (std::vector<int16_t>{12}));
 }
@@ -245,12 +317,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TProgramCase{"Passes", kReadmeSum, TCaseOutcome::Passed, ""},
         TProgramCase{"AssemblyError", Replace(kReadmeSum, "ADDR  1,0", "ADDX  1,0"),
-                     TCaseOutcome::AssemblyError, "Fehler in Zeile 8: Unbekannter Befehl: ADDX"},
+                     TCaseOutcome::AssemblyError, "Programm lässt sich nicht assemblieren",
+                     "Fehler in Zeile 8: Unbekannter Befehl: ADDX"},
         TProgramCase{"RegisterNotActive", Replace(kReadmeSum, "ADDR  1,0", "ADDR  2,0"),
-                     TCaseOutcome::AssemblyError,
+                     TCaseOutcome::AssemblyError, "Programm lässt sich nicht assemblieren",
                      "Fehler in Zeile 8: Register 2 nicht aktiviert"},
         TProgramCase{"DoesNotFit", Replace(kReadmeSum, "START 0", "START 1000"),
-                     TCaseOutcome::LoadError, "Speicherüberlauf - Ladevorgang wird abgebrochen!"},
+                     TCaseOutcome::LoadError, "Programm lässt sich nicht laden",
+                     "Speicherüberlauf - Ladevorgang wird abgebrochen!"},
+        TProgramCase{"Empty", "", TCaseOutcome::EmptyProgram, "Programm ist leer (kein Befehl)"},
+        TProgramCase{"OnlyComments", "* nichts\n         START 100\n         END\n",
+                     TCaseOutcome::EmptyProgram, "Programm ist leer (kein Befehl)"},
         TProgramCase{"RunError", Replace(kReadmeSum, "ADDR  1,0", "DIV   1,SUMME"),
                      TCaseOutcome::RunError,
                      "Laufzeitfehler (Division durch Null), Programm  angehalten"},
@@ -265,20 +342,58 @@ INSTANTIATE_TEST_SUITE_P(
         TProgramCase{"OutputTooLong", Replace(kReadmeSum, "OUTI  SUMME", "OUTI  SUMME\n OUTI ZAHL"),
                      TCaseOutcome::OutputDiffers,
                      "Ausgabe weicht ab: Zeile 2 ist 0, erwartet keine weitere Zeile"},
-        TProgramCase{"TimeLimit", Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
-                     TCaseOutcome::TimeLimit, "Zeitlimit überschritten"}),
+        TProgramCase{"StepLimit", Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
+                     TCaseOutcome::StepLimit, "Schrittgrenze erreicht (100000 Schritte)"}),
     [](const auto& info) { return std::string(info.param.What); });
 
-TEST(Check, TimeLimitStopsAtTheExercisesStepCount) {
+TEST(Check, StepLimitStopsAtTheExercisesStepCount) {
   TExercise e = Parse(kSumExercise);
   e.Machine.MaxSteps = 5000;
   const TCheckResult r =
       CheckProgram(e, SourceProgram("p.ass", "         START 0\nX        B     X\n         END\n"));
   for (const TCaseResult& c : r.Cases) {
-    EXPECT_EQ(c.Outcome, TCaseOutcome::TimeLimit);
+    EXPECT_EQ(c.Outcome, TCaseOutcome::StepLimit);
+    EXPECT_EQ(c.Reason, "Schrittgrenze erreicht (5000 Schritte)");
     EXPECT_EQ(c.Steps, 5000u);
   }
   EXPECT_EQ(r.PassedCount(), 0);
+}
+
+// An exercise may expect as many lines as the check keeps; one more line than that is
+// more than any case can expect.
+TEST(Check, OutputAtTheLimitOfExpectedLines) {
+  const auto numbers = [](int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += (i > 1 ? ", " : "") + std::to_string(i);
+    return s;
+  };
+  const int limit = static_cast<int>(kMaxShownOutput);
+  const TExercise e = Parse("titel = \"Zählen\"\n[[fall]]\nname = \"1001\"\neingabe = [1001]\n"
+                            "ausgabe = [" + numbers(1001) + "]\n[[fall]]\nname = \"bis zur Grenze\"\n"
+                            "eingabe = [" + std::to_string(limit) + "]\nausgabe = [" +
+                            numbers(limit) + "]\n[[fall]]\nname = \"eine mehr\"\neingabe = [" +
+                            std::to_string(limit + 1) + "]\nausgabe = [" + numbers(limit) + "]\n");
+  const char count[] = R"(         START 0
+         LA    1,0
+         INI   N
+LOOP     ADD   1,'1'
+         STA   1,X
+         OUTI  X
+         CMP   1,N
+         BNE   LOOP
+         EOJ
+N        DS    F
+X        DS    F
+         END
+)";
+  const TCheckResult r = CheckProgram(e, SourceProgram("zaehlen.ass", count));
+  ASSERT_EQ(r.Cases.size(), 3u);
+  EXPECT_TRUE(r.Cases[0].Passed()) << r.Cases[0].Reason;
+  EXPECT_TRUE(r.Cases[1].Passed()) << r.Cases[1].Reason;
+  EXPECT_EQ(r.Cases[1].Actual.size(), kMaxShownOutput);
+  EXPECT_EQ(r.Cases[2].Outcome, TCaseOutcome::OutputDiffers);
+  EXPECT_EQ(r.Cases[2].Reason, "Ausgabe weicht ab: mehr als 10000 Zeilen");
+  EXPECT_TRUE(r.Cases[2].ActualCut);
 }
 
 TEST(Check, ScoreAndStepsPerCase) {
@@ -392,7 +507,10 @@ TEST_F(CheckFiles, MachineCodeProgram) {
 
   const TCheckResult bad = CheckProgram(Parse(kSumExercise), ReadCheckProgram(Write("x.cod", "12\r\nabc\r\n")));
   EXPECT_EQ(bad.Cases[0].Outcome, TCaseOutcome::LoadError);
-  EXPECT_EQ(bad.Cases[0].Reason, "Programm konnte nicht geladen werden (falsches Format)");
+  EXPECT_EQ(bad.Failure, "Programm konnte nicht geladen werden (falsches Format)");
+  // An empty machine-code file is an empty program.
+  const TCheckResult empty = CheckProgram(Parse(kSumExercise), ReadCheckProgram(Write("leer.cod", "")));
+  EXPECT_EQ(empty.Cases[1].Outcome, TCaseOutcome::EmptyProgram);
 }
 
 TEST_F(CheckFiles, UnreadableProgramFailsEveryCase) {
@@ -400,9 +518,10 @@ TEST_F(CheckFiles, UnreadableProgramFailsEveryCase) {
       CheckProgram(Parse(kSumExercise), ReadCheckProgram((FDir / "fehlt.ass").string()));
   ASSERT_EQ(r.Cases.size(), 2u);
   for (const TCaseResult& c : r.Cases) {
-    EXPECT_EQ(c.Outcome, TCaseOutcome::LoadError);
-    EXPECT_NE(c.Reason.find("konnte nicht geöffnet werden"), std::string::npos) << c.Reason;
+    EXPECT_EQ(c.Outcome, TCaseOutcome::Unreadable);
+    EXPECT_EQ(c.Reason, "Programm nicht lesbar");
   }
+  EXPECT_NE(r.Failure.find("konnte nicht geöffnet werden"), std::string::npos) << r.Failure;
   // A source file is read as the editor reads it: Windows-1252 when not UTF-8.
   const TCheckProgram p = ReadCheckProgram(Write("s\xFC" "mme.ass", "* Gr\xFC\xDF" "e\r\n" + std::string(kReadmeSum)));
   EXPECT_EQ(p.Name, "sümme.ass");
@@ -453,6 +572,41 @@ TEST(Report, CsvRowsPerProgramAndCase) {
             "erwartet 12;20\r\n"
             "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, "
             "erwartet 0;8\r\n");
+}
+
+// A name a spreadsheet would take for a formula is written as text, whatever sign or
+// blank begins it.
+TEST(Report, CsvFormulaGuardForEveryLeadingSign) {
+  const TExercise e = Parse(kSumExercise);
+  for (const char* name : {"=1+1", "+1+1", "-1+1", "@SUMME(A1)", "\t=1+1", "\r=1+1"}) {
+    std::vector<TCheckProgram> programs{SourceProgram(name, kReadmeSum)};
+    const std::string csv = CsvReport(e, CheckPrograms(e, programs, 1));
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
+    EXPECT_EQ(row[0], '\'') << row;
+    EXPECT_EQ(row.find(name), name[0] == '\t' || name[0] == '\r' ? std::string::npos : 1u) << row;
+  }
+}
+
+// A name of bytes that are no UTF-8, with control characters, and a program that cannot
+// be read under it: every report stays valid UTF-8, control characters show as \xNN.
+TEST_F(CheckFiles, ReportsAreUtf8WhateverTheNames) {
+  const TExercise e = Parse(kSumExercise);
+  const std::string raw = (FDir / "a\xFF\x1B[31m.ass").string();
+  std::vector<TCheckProgram> programs{ReadCheckProgram(raw)};
+  programs.push_back(SourceProgram("b\x1B[2J.ass", kReadmeSum));
+  programs[1].Name = ShownFileName("b\x1B[2J\x81.ass");
+  const std::vector<TCheckResult> results = CheckPrograms(e, programs, 1);
+  EXPECT_EQ(results[0].Cases[0].Outcome, TCaseOutcome::Unreadable);
+  EXPECT_EQ(results[0].Failure.find("\x1B"), std::string::npos);
+  EXPECT_NE(results[0].Failure.find("a\xC3\xBF\\x1B[31m.ass' konnte nicht ge\xC3\xB6" "ffnet werden"),
+            std::string::npos) << results[0].Failure;
+  for (TReportFormat f : {TReportFormat::Csv, TReportFormat::Json, TReportFormat::Html}) {
+    const std::string report = Report(f, e, results);
+    EXPECT_TRUE(IsValidUtf8(report));
+    EXPECT_EQ(report.find('\x1B'), std::string::npos);
+    EXPECT_NE(report.find(f == TReportFormat::Json ? "b\\\\x1B[2J\\\\x81.ass" : "b\\x1B[2J\\x81.ass"),
+              std::string::npos) << report;
+  }
 }
 
 TEST(Report, JsonHoldsTheSameAsData) {

@@ -66,6 +66,7 @@ TCheckWindow::TCheckWindow(QWidget* parent) : QDialog(parent) {
   FCases->header()->setStretchLastSection(true);
   FCases->setSelectionMode(QAbstractItemView::SingleSelection);
   FScore = new QLabel(this);
+  FScore->setWordWrap(true);
   FScore->setObjectName(QStringLiteral("Ergebnis"));
   auto* buttons = new QDialogButtonBox(this);
   FClose = buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
@@ -196,8 +197,10 @@ void TCheckWindow::Show(const TCheckResult& result) {
     }
   }
   FitColumns();
-  FScore->setText(QString::fromStdString(
-      vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()))));
+  std::string score = vorlux::ScoreText(result.PassedCount(), static_cast<int>(result.Cases.size()));
+  // Why no case could run, said once.
+  if (result.Failed()) score += " - " + result.FailureText();
+  FScore->setText(QString::fromStdString(score));
 }
 
 void TCheckWindow::FitColumns() {

@@ -136,7 +136,7 @@ TEST_F(ExerciseMenuTest, AProgramThatNeverEndsLeavesTheWindowResponsive) {
   if (w->Running()) {
     ASSERT_TRUE(done.wait(20000));
   }
-  EXPECT_EQ(Row(w, 0).value(5), QStringLiteral("Zeitlimit überschritten"));
+  EXPECT_TRUE(Row(w, 0).value(5).startsWith(QStringLiteral("Schrittgrenze erreicht (")));
   EXPECT_EQ(w->ScoreText(), QStringLiteral("0 von 2 Fällen bestanden"));
 }
 
