@@ -19,7 +19,7 @@
 using namespace vorlux;
 
 // Parts of the nested exercise's table name.
-constexpr int kNestedParts = 2000;
+constexpr int kNestedParts = 40000;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // An exercise whose table name has thousands of dotted parts: tables nested that deep.
+  // An exercise whose table name has 40,000 dotted parts: tables nested that deep, unless
+  // the reader refuses such a name first.
   std::string nested = "titel = \"x\"\n[a";
   for (int k = 1; k < kNestedParts; ++k) nested += ".a";
   nested += "]\n[[fall]]\nname = \"a\"\nausgabe = []\n";

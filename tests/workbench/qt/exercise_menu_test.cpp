@@ -156,7 +156,7 @@ TEST_F(ExerciseMenuTest, ClosingTheProgramDuringACheckStopsIt) {
   endless.Name = "p.ass";
   endless.SourceLines = AssemblerLines(kEndless);
   const double cpuBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-  ASSERT_EQ(CheckProgram(tenth, endless).Cases[0].Outcome, TCaseOutcome::TimeLimit);
+  ASSERT_EQ(CheckProgram(tenth, endless).Cases[0].Outcome, TCaseOutcome::StepLimit);
   const double caseSeconds = 10 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore);
 
   WriteAll(WorkPath("lang.aufgabe"), exercise(kMaxExerciseSteps));
