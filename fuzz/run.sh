@@ -36,7 +36,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "== Fuzzing: $(echo $harnesses | wc -w) Harnesses je $seconds s"
 pids=()
 for h in $harnesses; do
-  # The words of its input: a dictionary of its own (NAME.dict), else the mnemonics.
+  # The words of its input: a dictionary of its own (exercise.dict for fuzz_exercise), else
+  # the mnemonics.
   dict=$here/${h#fuzz_}.dict
   [ -f "$dict" ] || dict=$here/mnemonics.dict
   "$build/fuzz/$h" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
