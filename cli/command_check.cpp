@@ -1,82 +1,46 @@
 // vorlux-cli check: checks pupils' programs (sources or machine-code files, or folders of
 // them) against the cases of an exercise, on all cores, and writes the class report.
-#include <algorithm>
-#include <filesystem>
-
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/io.h"
 #include "common/text_util.h"
 #include "workbench/check_report.h"
+#include "workbench/class_check.h"
 #include "workbench/exercise.h"
 
 namespace vorlux::cli {
 
 namespace {
 
-bool IsProgramName(const std::string& name) {
-  if (name.size() < 4) return false;
-  const std::string tail = UpperCaseCp1252(name.substr(name.size() - 4));
-  return tail == ".ASS" || tail == ".COD";
+// The programs the names on the command line stand for; the folders among them that hold
+// none.
+void AddPrograms(const std::string& path, std::vector<TFoundProgram>& programs,
+                 std::vector<std::string>& emptyFolders) {
+  bool empty = false;
+  std::string error;
+  if (!FindPrograms(path, programs, empty, error)) throw TFailure(error);
+  if (empty) emptyFolders.push_back(path);
 }
 
-// A program found in a folder, or one the folder's scan leaves out with the reason.
-struct TFound {
-  std::string Path;
-  std::string Skipped;  // why it is not checked; empty when it is
-};
-
-// The programs a name stands for: a folder stands for its sources and machine-code files
-// (ending in .ass or .cod), in the order of their names; anything else for itself, read
-// as given. In a folder a link is followed only as far as it stays inside the folder, so
-// that a pupil's link to another user's file never brings its words into a report.
-void AddPrograms(const std::string& path, std::vector<TFound>& programs,
-                 std::vector<std::string>& emptyFolders) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (!fs::is_directory(path, error)) {
-    programs.push_back({path, {}});
-    return;
-  }
-  const fs::path folder = fs::canonical(path, error);
-  if (error) throw TFailure("Der Ordner '" + path + "' konnte nicht gelesen werden.");
-  std::vector<std::pair<std::string, std::string>> found;  // name, reason for skipping
-  for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!IsProgramName(name)) continue;
-    std::error_code e;
-    if (it->is_symlink(e)) {
-      const fs::path target = fs::canonical(it->path(), e);
-      if (e) {
-        found.emplace_back(name, "die Verknüpfung führt zu keiner Datei");
-        continue;
-      }
-      if (target.parent_path() != folder) {
-        found.emplace_back(name, "die Verknüpfung führt aus dem Ordner hinaus");
-        continue;
-      }
-    }
-    if (it->is_regular_file(e)) found.emplace_back(name, std::string());
-  }
-  if (error) throw TFailure("Der Ordner '" + path + "' konnte nicht gelesen werden.");
-  std::sort(found.begin(), found.end());
-  if (found.empty()) emptyFolders.push_back(path);
-  const std::string prefix = path.back() == '/' ? path : path + "/";
-  for (const auto& [name, skipped] : found) programs.push_back({prefix + name, skipped});
+// A report's path: "-" or "-.json" and the like stand for standard output.
+std::string ReportPath(const std::string& option) {
+  return option.size() > 1 && option.compare(0, 2, "-.") == 0 ? std::string("-") : option;
 }
 
 }  // namespace
 
 int RunCheck(const TOptions& o) {
   const std::string& exercisePath = o.Files[0];
-  std::vector<TFound> found;
+  const std::string reportFile = ReportPath(o.ReportFile);
+  const std::string caseReportFile = ReportPath(o.CaseReportFile);
+  std::vector<TFoundProgram> found;
   std::vector<std::string> emptyFolders;
   for (size_t i = 1; i < o.Files.size(); ++i) AddPrograms(o.Files[i], found, emptyFolders);
   // With the report on standard output the lines go to standard error.
-  const bool reportToStdout = !o.ReportFile.empty() && IsStandardOutput(o.ReportFile);
+  const bool reportToStdout = UsesStdout({reportFile, caseReportFile});
   TOut& lines = reportToStdout ? gErr : gOut;
   std::vector<std::string> paths;
-  for (const TFound& f : found) {
+  for (const TFoundProgram& f : found) {
     if (f.Skipped.empty())
       paths.push_back(f.Path);
     else
@@ -90,10 +54,13 @@ int RunCheck(const TOptions& o) {
                                  : "Es gibt kein Programm zu prüfen: in " + names +
                                        " steht keine .ass- oder .cod-Datei.");
   }
-  if (!o.ReportFile.empty()) {
+  std::vector<TOutputName> outputs;
+  if (!reportFile.empty()) outputs.push_back({"--report", reportFile});
+  if (!caseReportFile.empty()) outputs.push_back({"--report-faelle", caseReportFile});
+  if (!outputs.empty()) {
     std::vector<TInput> inputs{{exercisePath, "die Aufgabe"}};
     for (const std::string& p : paths) inputs.push_back({p, "ein zu prüfendes Programm"});
-    CheckOutputs(inputs, {{"--report", o.ReportFile}});
+    CheckOutputs(inputs, outputs);
   }
 
   TExercise exercise;
@@ -119,11 +86,16 @@ int RunCheck(const TOptions& o) {
     lines.Line(EscapeControlBytes(
         r.Program + ": " + ScoreText(r.PassedCount(), static_cast<int>(r.Cases.size()))));
   }
-  if (!o.ReportFile.empty()) {
+  if (!outputs.empty()) {
+    std::vector<TCheckResult> sorted = results;
+    // Reports list the pupils as a class list; the lines above keep the order given.
+    if (o.Files.size() > 2) SortAsClassList(sorted);
+    const TReportInfo info{exercisePath, ReportDateNow()};
     TReportFormat format = TReportFormat::Csv;
     ReportFormatOf(o.ReportFile, format);
     TOutputs out;
-    out.Add(o.ReportFile, Report(format, exercise, results));
+    if (!reportFile.empty()) out.Add(reportFile, Report(format, exercise, sorted, info));
+    if (!caseReportFile.empty()) out.Add(caseReportFile, CsvCaseReport(exercise, sorted));
     out.Commit();
   }
   return allPassed ? ExitOk : ExitCasesFailed;

@@ -74,6 +74,13 @@ const std::vector<TOptionSpec>& OptionTable() {
            throw TUsageError{"Der Bericht (--report) muss auf .csv, .json oder .html enden."};
          o.ReportFile = v;
        }},
+      {"report-faelle", 0, true, {"check"},
+       [](TOptions& o, const std::string&, const std::string& v) {
+         TReportFormat format = TReportFormat::Html;
+         if (v != "-" && (!ReportFormatOf(v, format) || format != TReportFormat::Csv))
+           throw TUsageError{"Die Tabelle der Fälle (--report-faelle) muss auf .csv enden."};
+         o.CaseReportFile = v;
+       }},
       // run
       {"max-steps", 0, true, {"run"},
        [](TOptions& o, const std::string& name, const std::string& v) {

@@ -33,7 +33,8 @@ struct TOptions {
   // asm
   std::string CodFile, ListingFile;
   // check
-  std::string ReportFile;
+  std::string ReportFile;       // "-", or "-.csv", "-.json", "-.html": standard output
+  std::string CaseReportFile;   // --report-faelle: the table of every case (CSV)
   // run
   std::optional<uint64_t> MaxSteps;
   std::string DumpFile;

@@ -214,6 +214,49 @@ std::string QuotedExcerpt(std::string_view text, size_t maxChars) {
   return std::string(text.substr(0, i)) + "…";
 }
 
+namespace {
+// The letters a name sorts by: lower case, without accents, ß as ss.
+std::string GermanSortKey(std::string_view text) {
+  std::string key;
+  size_t i = 0;
+  while (i < text.size()) {
+    uint32_t cp = 0;
+    size_t len = Utf8Sequence(text.substr(i), cp);
+    if (len == 0) {
+      cp = static_cast<unsigned char>(text[i]);
+      len = 1;
+    }
+    i += len;
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    if (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) {
+      // Latin-1 letters: the base letter of each, upper and lower case alike.
+      static const char kBase[] = "aaaaaaaceeeeiiiidnooooo-ouuuuyts" "aaaaaaaceeeeiiiidnooooo-ouuuuyty";
+      const char base = kBase[cp - 0xC0];
+      if (cp == 0xDF) {
+        key += "ss";
+        continue;
+      }
+      if (cp == 0xC6 || cp == 0xE6) {
+        key += "ae";
+        continue;
+      }
+      if (base != '-') {
+        key += base;
+        continue;
+      }
+    }
+    AppendUtf8(key, cp);
+  }
+  return key;
+}
+}  // namespace
+
+bool GermanLess(std::string_view a, std::string_view b) {
+  const std::string ka = GermanSortKey(a), kb = GermanSortKey(b);
+  if (ka != kb) return ka < kb;
+  return a < b;
+}
+
 char UpCaseCp1252(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);

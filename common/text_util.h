@@ -74,6 +74,11 @@ void AppendUtf8(std::string& out, uint32_t cp);
 // escaped.
 void AppendJsonString(std::string& out, std::string_view s);
 
+// Names in the order of a German class list (DIN 5007, as in a dictionary): letter case
+// and accents count only between names that are otherwise equal, ä stands with a, ö with
+// o, ü with u, ß with ss ("anna" before "Bert", "Ulla" before "Ülrike"). UTF-8.
+bool GermanLess(std::string_view a, std::string_view b);
+
 // Upper case of one Windows-1252 character (the 8-bit code page the texts are handled in).
 char UpCaseCp1252(char c);
 std::string UpperCaseCp1252(std::string_view s);

@@ -726,6 +726,11 @@ void TCPUFormModel::SetInputText(std::string_view text, size_t caret) {
   FInputCaret = newCaret;
 }
 
+void TCPUFormModel::PutInputText(std::string_view text) {
+  SetInputText(text, 0);
+  if (FShell) FShell->RepaintInput();
+}
+
 void TCPUFormModel::SetInputCaret(size_t caret) {
   caret = std::min(caret, FInputText.size());
   // Never between the two characters of a line break.

@@ -275,6 +275,9 @@ class TCPUFormModel : public TCPUWindow {
   // into the text as passed. The renderer reports every edit this way.
   void SetInputText(std::string_view text, size_t caret);
   void SetInputText(std::string_view text) { SetInputText(text, text.size()); }
+  // Text the program puts into the input window (a case's numbers, one a line): shown at
+  // once, the caret on its first line.
+  void PutInputText(std::string_view text);
   // Caret as a byte offset into InputText(), where each line break counts two.
   void SetInputCaret(size_t caret);
   const std::string& InputText() const { return FInputText; }

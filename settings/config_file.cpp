@@ -107,6 +107,7 @@ TConfigReadResult TakeConfigRecord(std::string_view record) {
   // the password in force stays, as for a record without password characters.
   if (record.size() > 6 && !IsDamagedPasswordHash(record.substr(6)))
     SystemPassword = std::string(record.substr(6));
+  StoredPasswordDamaged = record.size() > 6 && IsDamagedPasswordHash(record.substr(6));
   return TConfigReadResult::Taken;
 }
 

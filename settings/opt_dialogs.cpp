@@ -9,8 +9,13 @@ namespace vorlux {
 
 bool IsPasswordText(std::string_view utf8) { return FitsCp1252(utf8); }
 
+TPasswordCheck CheckPassword(std::string_view typedUtf8) {
+  if (!IsPasswordText(typedUtf8)) return TPasswordCheck::Differs;
+  return CheckStoredPassword(SystemPassword, Utf8ToCp1252(typedUtf8));
+}
+
 bool PasswordMatches(std::string_view typedUtf8) {
-  return IsPasswordText(typedUtf8) && StoredPasswordMatches(SystemPassword, Utf8ToCp1252(typedUtf8));
+  return CheckPassword(typedUtf8) == TPasswordCheck::Matches;
 }
 
 TBoxes BoxesOf(uint16_t word) {
@@ -45,6 +50,22 @@ bool Write(TOptDialogShell& shell) {
   }
 }
 
+// A password that is not right closes the dialog and then says why: wrong, or not to be
+// checked for lack of memory. False then.
+bool Accepted(TOptDialogShell& shell, std::string_view typedUtf8, bool& closed) {
+  const TPasswordCheck check = CheckPassword(typedUtf8);
+  if (check == TPasswordCheck::Matches) return true;
+  closed = true;
+  shell.CloseDialog();
+  shell.ShowMessage(check == TPasswordCheck::NoMemory ? kMsgPasswordNoMemory : kMsgWrongPassword);
+  return false;
+}
+
+// A damaged hash in the configuration file is said when a dialog behind the password opens.
+void TellDamagedPassword(TOptDialogShell& shell) {
+  if (StoredPasswordDamaged) shell.ShowMessage(kMsgStoredPasswordDamaged);
+}
+
 }  // namespace
 
 // --- Register and stack activation -------------------------------------------------------
@@ -56,6 +77,7 @@ void TRegisterDialogModel::FormCreate() {
   shell_.Refresh();
   shell_.ShowPrompt(kPromptPassword);
   shell_.FocusControl(kPasswordField);
+  TellDamagedPassword(shell_);
 }
 
 void TRegisterDialogModel::PasswordExit(std::string_view typedUtf8, bool toCancel) {
@@ -63,12 +85,7 @@ void TRegisterDialogModel::PasswordExit(std::string_view typedUtf8, bool toCance
   // to the password field (Return on the last box) and leaving it again checks nothing and
   // reloads nothing, so OK stores what the teacher set.
   if (closed_ || toCancel || unlocked_) return;
-  if (!PasswordMatches(typedUtf8)) {
-    closed_ = true;
-    shell_.CloseDialog();
-    shell_.ShowMessage(kMsgWrongPassword);
-    return;
-  }
+  if (!Accepted(shell_, typedUtf8, closed_)) return;
   unlocked_ = true;
   reg_ = BoxesOf(RegActivation);
   stack_ = BoxesOf(StackActivation);
@@ -153,16 +170,12 @@ void TPasswordDialogModel::FormCreate() {
   shell_.Refresh();
   shell_.FocusField(TField::Passwort1);
   shell_.ShowPrompt(kPromptPassword);
+  TellDamagedPassword(shell_);
 }
 
 void TPasswordDialogModel::Passwort1Exit(std::string_view typedUtf8, bool toCancel) {
   if (closed_ || toCancel) return;
-  if (!PasswordMatches(typedUtf8)) {
-    closed_ = true;
-    shell_.CloseDialog();
-    shell_.ShowMessage(kMsgWrongPassword);
-    return;
-  }
+  if (!Accepted(shell_, typedUtf8, closed_)) return;
   unlocked_ = true;
   shell_.Refresh();
   shell_.FocusField(TField::Passwort2);
@@ -195,6 +208,7 @@ void TPasswordDialogModel::OKBtnClick(std::string_view newUtf8, std::string_view
     return;
   }
   SystemPassword = std::move(stored);
+  StoredPasswordDamaged = false;
   Write(shell_);
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/password.h"
+
 namespace vorlux {
 
 // --- Texts -----------------------------------------------------------------------------
@@ -33,6 +35,12 @@ inline constexpr char kMsgPasswordNotHashed[] =
     "Das neue Passwort ließ sich nicht sicher ablegen (zu wenig Arbeitsspeicher).\r\n"
     "Systempasswort bleibt erhalten!";
 
+inline constexpr char kMsgStoredPasswordDamaged[] =
+    "Das gespeicherte Passwort ist beschädigt; es gilt das ursprüngliche Passwort.";
+inline constexpr char kMsgPasswordNoMemory[] =
+    "Das Passwort ließ sich nicht prüfen: zu wenig Arbeitsspeicher (die Prüfung braucht etwa "
+    "64 MB).\r\nBitte schließen Sie andere Programme und versuchen Sie es noch einmal.";
+
 // --- Passwords -------------------------------------------------------------------------
 
 // A password field takes at most this many characters.
@@ -47,6 +55,8 @@ bool IsPasswordText(std::string_view utf8);
 // nothing is trimmed (checked against the stored hash, settings/password.h). A text with a
 // character that cannot be stored never matches.
 bool PasswordMatches(std::string_view typedUtf8);
+// The same, telling a lack of memory for the check apart from a wrong password.
+TPasswordCheck CheckPassword(std::string_view typedUtf8);
 
 // --- Activation words ------------------------------------------------------------------
 

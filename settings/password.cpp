@@ -56,18 +56,23 @@ bool HashPassword(std::string_view password, std::string& stored) {
   return true;
 }
 
-bool StoredPasswordMatches(std::string_view stored, std::string_view typed) {
+TPasswordCheck CheckStoredPassword(std::string_view stored, std::string_view typed) {
   if (!IsPasswordHash(stored)) {
     // The older form: the password itself. (A damaged hash never gets here as the stored
     // password; the reader keeps the one in force instead.)
-    return !IsDamagedPasswordHash(stored) && stored == typed;
+    return !IsDamagedPasswordHash(stored) && stored == typed ? TPasswordCheck::Matches
+                                                             : TPasswordCheck::Differs;
   }
-  if (!SodiumReady()) return false;
+  if (!SodiumReady()) return TPasswordCheck::NoMemory;
   unsigned char hash[kPasswordHashBytes];
-  if (!Derive(typed, Bytes(stored, 2), hash)) return false;
+  if (!Derive(typed, Bytes(stored, 2), hash)) return TPasswordCheck::NoMemory;
   const bool same = sodium_memcmp(hash, Bytes(stored, 2 + kPasswordSaltBytes), sizeof hash) == 0;
   sodium_memzero(hash, sizeof hash);
-  return same;
+  return same ? TPasswordCheck::Matches : TPasswordCheck::Differs;
+}
+
+bool StoredPasswordMatches(std::string_view stored, std::string_view typed) {
+  return CheckStoredPassword(stored, typed) == TPasswordCheck::Matches;
 }
 
 }  // namespace vorlux

@@ -35,8 +35,13 @@ bool IsDamagedPasswordHash(std::string_view stored);
 // is then unchanged.
 bool HashPassword(std::string_view password, std::string& stored);
 
-// The typed password (bytes in the dialogs' code page) is the stored one: checked against
-// the hash, or, for a stored password of the older form, compared character for character.
+// Whether the typed password (bytes in the dialogs' code page) is the stored one: checked
+// against the hash, or, for a stored password of the older form, compared character for
+// character. NoMemory: the hash could not be computed (it needs about 64 MiB), so nothing
+// is known about the password.
+enum class TPasswordCheck { Matches, Differs, NoMemory };
+TPasswordCheck CheckStoredPassword(std::string_view stored, std::string_view typed);
+// True only for Matches.
 bool StoredPasswordMatches(std::string_view stored, std::string_view typed);
 
 }  // namespace vorlux

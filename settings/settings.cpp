@@ -14,12 +14,14 @@ uint16_t RegActivation = kDefaultRegActivation;
 uint16_t StackActivation = kDefaultStackActivation;
 uint16_t MemSize = kDefaultMemSize;
 std::string SystemPassword = InitialSystemPassword();
+bool StoredPasswordDamaged = false;
 
 void ResetSettings() {
   RegActivation = kDefaultRegActivation;
   StackActivation = kDefaultStackActivation;
   MemSize = kDefaultMemSize;
   SystemPassword = InitialSystemPassword();
+  StoredPasswordDamaged = false;
 }
 
 }  // namespace vorlux

@@ -26,13 +26,16 @@ extern uint16_t MemSize;
 // configuration file of the older form, its characters (Windows-1252) until the next write
 // turns them into a hash. Checked with PasswordMatches (opt_dialogs.h), never compared.
 extern std::string SystemPassword;
+// The configuration file held a damaged password hash: SystemPassword stayed the one in
+// force before (at start the initial one), which the password dialogs say when they open.
+extern bool StoredPasswordDamaged;
 
 // The stored form of the password a fresh installation starts with, set when the system is
 // built (VORLUX_INITIAL_PASSWORD): a salted hash made by the build, so the program never
 // holds the password itself.
 const std::string& InitialSystemPassword();
 
-// Puts all four settings back to their built-in defaults.
+// Puts all four settings back to their built-in defaults (and forgets a damaged hash).
 void ResetSettings();
 
 }  // namespace vorlux

@@ -1,6 +1,7 @@
 // Checking a program against the cases of an exercise: each case on a machine of its own,
 // built from the exercise's settings, loaded and started as the program menu does it.
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -143,11 +144,57 @@ void CompareOutput(const TExerciseCase& c, TCaseResult& r) {
   }
 }
 
+std::string Items(const std::vector<int16_t>& items) {
+  std::string s = "[";
+  for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + std::to_string(items[i]);
+  return s + "]";
+}
+
+// The machine as the case expects it when the program has ended: the first difference is
+// the reason.
+void CompareState(const TExpectedState& e, const TCPU& cpu, TCaseResult& r) {
+  if (e.MaxSteps != 0 && r.Steps > e.MaxSteps) {
+    r.Outcome = TCaseOutcome::TooManySteps;
+    r.Reason = "Zu viele Schritte: " + std::to_string(r.Steps) + ", erlaubt sind höchstens " +
+               std::to_string(e.MaxSteps);
+    return;
+  }
+  for (const auto& [reg, value] : e.Registers) {
+    const int16_t is = cpu.GetReg(reg + 6);
+    if (is == value) continue;
+    r.Outcome = TCaseOutcome::StateDiffers;
+    r.Reason = (reg == 0 ? std::string("Akku") : "Register " + std::to_string(reg)) + " ist " +
+               std::to_string(is) + ", erwartet " + std::to_string(value);
+    return;
+  }
+  for (const auto& [address, value] : e.Memory) {
+    const int16_t is = static_cast<int16_t>((cpu.PeekMem(address) << 8) | cpu.PeekMem(address + 1));
+    if (is == value) continue;
+    char where[8];
+    std::snprintf(where, sizeof where, "$%04X", static_cast<unsigned>(address));
+    r.Outcome = TCaseOutcome::StateDiffers;
+    r.Reason = std::string("Speicherwort ") + where + " ist " + std::to_string(is) + ", erwartet " +
+               std::to_string(value);
+    return;
+  }
+  for (const auto& [stack, items] : e.Stacks) {
+    const std::vector<int16_t>& is = cpu.Stacks[stack].Items;
+    if (is == items) continue;
+    r.Outcome = TCaseOutcome::StateDiffers;
+    r.Reason = "Stack " + std::to_string(stack) + " ist " +
+               (is.size() > 20 ? "eine Folge von " + std::to_string(is.size()) + " Einträgen"
+                               : Items(is)) +
+               ", erwartet " + Items(items);
+    return;
+  }
+}
+
 TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
                     const TExerciseCase& c, const std::atomic<bool>* cancel) {
   TCaseResult r;
   r.Name = c.Name;
   r.Hidden = c.Hidden;
+  r.Points = c.Points;
   r.Input = c.Input;
   r.Expected = c.Output;
   if (cancel && cancel->load()) {
@@ -204,6 +251,7 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
     r.Actual.push_back(output.Text(i));
   }
   if (r.Outcome == TCaseOutcome::Passed) CompareOutput(c, r);
+  if (r.Outcome == TCaseOutcome::Passed) CompareState(c.Expected, m.Cpu, r);
   return r;
 }
 
@@ -216,7 +264,23 @@ bool IsMachineCodeName(const std::string& path) {
 
 std::string PupilReason(const TCaseResult& result) {
   if (result.Hidden && result.Outcome == TCaseOutcome::OutputDiffers) return kOutputDiffers;
+  if (result.Hidden && result.Outcome == TCaseOutcome::StateDiffers)
+    return "Register, Speicher oder Stack weichen ab";
+  if (result.Hidden && result.Outcome == TCaseOutcome::TooManySteps) return "Zu viele Schritte";
   return result.Reason;
+}
+
+int TCheckResult::Score() const {
+  int points = 0;
+  for (const TCaseResult& c : Cases)
+    if (c.Passed()) points += c.Points;
+  return points;
+}
+
+int TCheckResult::MaxScore() const {
+  int points = 0;
+  for (const TCaseResult& c : Cases) points += c.Points;
+  return points;
 }
 
 bool TCheckResult::Failed() const {
@@ -246,8 +310,9 @@ TCheckProgram ReadCheckProgram(const std::string& path) {
   p.MachineCode = IsMachineCodeName(path);
   std::string bytes;
   if (!ReadFileBytes(path, bytes, p.ReadError)) {
-    // The message names the file as the reports do, never in bytes that are no UTF-8.
-    const std::string shown = ShownFileName(path);
+    // The message names the file as the reports do, without its folder and never in
+    // bytes that are no UTF-8.
+    const std::string shown = ShownFileName(BareName(path));
     const size_t at = p.ReadError.find("'" + path + "'");
     if (shown != path && at != std::string::npos) p.ReadError.replace(at + 1, path.size(), shown);
     if (!IsValidUtf8(p.ReadError)) p.ReadError = EscapeControlBytes(p.ReadError);
@@ -273,6 +338,7 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
       TCaseResult r;
       r.Name = c.Name;
       r.Hidden = c.Hidden;
+      r.Points = c.Points;
       r.Input = c.Input;
       r.Expected = c.Output;
       r.Outcome = loaded.Outcome;

@@ -1,6 +1,9 @@
 #include "workbench/check_report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "common/text_file.h"
 #include "common/text_util.h"
@@ -118,57 +121,115 @@ bool ReportFormatOf(const std::string& path, TReportFormat& format) {
   return true;
 }
 
+std::string ReportDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string date = text;
+  if (date.size() >= 5) date.insert(date.size() - 2, ":");  // +0100 -> +01:00
+  return date;
+}
+
+std::string ProgramFileName(const std::string& program) { return BareName(program); }
+
+std::string PupilId(const std::string& program) {
+  std::string name = BareName(program);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+void SortAsClassList(std::vector<TCheckResult>& results) {
+  std::stable_sort(results.begin(), results.end(), [](const TCheckResult& a, const TCheckResult& b) {
+    return GermanLess(PupilId(a.Program), PupilId(b.Program));
+  });
+}
+
+std::string PercentText(int score, int maxScore) {
+  if (maxScore <= 0) return "0,0";
+  const long tenths = std::lround(1000.0 * score / maxScore);
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+}
+
 std::string CsvReport(const TExercise&, const std::vector<TCheckResult>& results) {
-  std::vector<std::string> lines{"Programm;Fall;bestanden;Grund;Schritte"};
+  std::vector<std::string> lines{"Name;Punkte;Höchstpunktzahl;Prozent"};
+  for (const TCheckResult& r : results)
+    lines.push_back(CsvField(PupilId(r.Program)) + ';' + std::to_string(r.Score()) + ';' +
+                    std::to_string(r.MaxScore()) + ';' + PercentText(r.Score(), r.MaxScore()));
+  return std::string(kUtf8Bom) + JoinLinesCrLf(lines);
+}
+
+std::string CsvCaseReport(const TExercise&, const std::vector<TCheckResult>& results) {
+  std::vector<std::string> lines{"Programm;Fall;bestanden;Punkte;Grund;Schritte"};
   for (const TCheckResult& r : results)
     for (size_t i = 0; i < r.Cases.size(); ++i) {
       const TCaseResult& c = r.Cases[i];
-      lines.push_back(CsvField(r.Program) + ';' + CsvField(c.Name) + ';' +
-                      (c.Passed() ? "ja" : "nein") + ';' + CsvField(CaseReason(r, i)) + ';' +
-                      std::to_string(c.Steps));
+      lines.push_back(CsvField(ProgramFileName(r.Program)) + ';' + CsvField(c.Name) + ';' +
+                      (c.Passed() ? "ja" : "nein") + ';' + std::to_string(c.Passed() ? c.Points : 0) +
+                      ';' + CsvField(CaseReason(r, i)) + ';' + std::to_string(c.Steps));
     }
   return std::string(kUtf8Bom) + JoinLinesCrLf(lines);
 }
 
-std::string JsonReport(const TExercise& exercise, const std::vector<TCheckResult>& results) {
-  std::string j = "{\n  \"aufgabe\": {\n    \"titel\": ";
+std::string JsonReport(const TExercise& exercise, const std::vector<TCheckResult>& results,
+                       const TReportInfo& info) {
+  int maxScore = 0;
+  for (const TExerciseCase& c : exercise.Cases) maxScore += c.Points;
+  std::string j = "{\n  \"format\": \"vorlux-bericht/2\",\n  \"date\": ";
+  AppendJsonString(j, info.Date);
+  j += ",\n  \"exercise\": {\n    \"title\": ";
   AppendJsonString(j, Shown(exercise.Title));
-  j += ",\n    \"faelle\": [";
+  j += ",\n    \"file\": ";
+  AppendJsonString(j, ShownFileName(BareName(info.ExerciseFile)));
+  j += ",\n    \"max_score\": " + std::to_string(maxScore);
+  j += ",\n    \"cases\": [";
   for (size_t i = 0; i < exercise.Cases.size(); ++i) {
     const TExerciseCase& c = exercise.Cases[i];
     j += i ? ",\n      {\"name\": " : "\n      {\"name\": ";
     AppendJsonString(j, Shown(c.Name));
-    j += std::string(", \"versteckt\": ") + (c.Hidden ? "true" : "false");
-    j += ", \"eingabe\": [" + NumberList(c.Input, ", ") + "]";
-    j += ", \"ausgabe\": [" + NumberList(c.Output, ", ") + "]}";
+    j += std::string(", \"hidden\": ") + (c.Hidden ? "true" : "false");
+    j += ", \"points\": " + std::to_string(c.Points);
+    j += ", \"input\": [" + NumberList(c.Input, ", ") + "]";
+    j += ", \"output\": [" + NumberList(c.Output, ", ") + "]}";
   }
-  j += "\n    ]\n  },\n  \"programme\": [";
+  j += "\n    ]\n  },\n  \"pupils\": [";
   for (size_t p = 0; p < results.size(); ++p) {
     const TCheckResult& r = results[p];
-    j += p ? ",\n    {\n      \"programm\": " : "\n    {\n      \"programm\": ";
-    AppendJsonString(j, Shown(r.Program));
-    j += ",\n      \"fehler\": ";
+    j += p ? ",\n    {\n      \"id\": " : "\n    {\n      \"id\": ";
+    AppendJsonString(j, Shown(PupilId(r.Program)));
+    j += ",\n      \"program\": ";
+    AppendJsonString(j, Shown(ProgramFileName(r.Program)));
+    j += ",\n      \"failure\": ";
     if (r.Failed())
       AppendJsonString(j, Shown(r.FailureText()));
     else
       j += "null";
-    j += ",\n      \"bestanden\": " + std::to_string(r.PassedCount());
-    j += ",\n      \"faelle\": " + std::to_string(r.Cases.size());
-    j += ",\n      \"ergebnisse\": [";
+    char fraction[32];
+    std::snprintf(fraction, sizeof fraction, "%.4f",
+                  r.MaxScore() > 0 ? static_cast<double>(r.Score()) / r.MaxScore() : 0.0);
+    j += ",\n      \"score\": " + std::to_string(r.Score());
+    j += ",\n      \"max_score\": " + std::to_string(r.MaxScore());
+    j += ",\n      \"fraction\": " + std::string(fraction);
+    j += ",\n      \"passed\": " + std::to_string(r.PassedCount());
+    j += ",\n      \"cases\": [";
     for (size_t i = 0; i < r.Cases.size(); ++i) {
       const TCaseResult& c = r.Cases[i];
-      j += i ? ",\n        {\"fall\": " : "\n        {\"fall\": ";
+      j += i ? ",\n        {\"name\": " : "\n        {\"name\": ";
       AppendJsonString(j, Shown(c.Name));
-      j += std::string(", \"bestanden\": ") + (c.Passed() ? "true" : "false");
-      j += ", \"grund\": ";
+      j += std::string(", \"passed\": ") + (c.Passed() ? "true" : "false");
+      j += ", \"points\": " + std::to_string(c.Passed() ? c.Points : 0);
+      j += std::string(", \"hidden\": ") + (c.Hidden ? "true" : "false");
+      j += ", \"reason\": ";
       AppendJsonString(j, Shown(c.Reason));
-      j += ", \"schritte\": " + std::to_string(c.Steps);
-      j += ", \"ausgabe\": [";
+      j += ", \"steps\": " + std::to_string(c.Steps);
+      j += ", \"output\": [";
       for (size_t k = 0; k < c.Actual.size(); ++k) {
         if (k) j += ", ";
         j += c.Actual[k];  // decimal numbers, as the output window holds them
       }
-      j += std::string("], \"ausgabe_gekuerzt\": ") + (c.ActualCut ? "true" : "false") + "}";
+      j += std::string("], \"output_cut\": ") + (c.ActualCut ? "true" : "false") + "}";
     }
     j += "\n      ]\n    }";
   }
@@ -176,7 +237,8 @@ std::string JsonReport(const TExercise& exercise, const std::vector<TCheckResult
   return j;
 }
 
-std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult>& results) {
+std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult>& results,
+                       const TReportInfo& info) {
   const size_t cases = exercise.Cases.size();
   size_t allPassed = 0;
   for (const TCheckResult& r : results)
@@ -187,6 +249,11 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
       "<title>Prüfbericht: " + Html(exercise.Title) + "</title>\n<style>" + kHtmlStyle +
       "</style>\n</head>\n<body>\n";
   h += "<h1>Prüfbericht: " + Html(exercise.Title) + "</h1>\n";
+  // 2026-12-21T18:52:07+01:00: 21.12.2026, 18:52 Uhr
+  if (info.Date.size() >= 16)
+    h += "<p class=\"klein\">Aufgabe " + Html(ShownFileName(BareName(info.ExerciseFile))) +
+         ", geprüft am " + info.Date.substr(8, 2) + "." + info.Date.substr(5, 2) + "." +
+         info.Date.substr(0, 4) + ", " + info.Date.substr(11, 5) + " Uhr</p>\n";
   if (!exercise.Text.empty())
     h += "<p class=\"aufgabe\">" + Html(exercise.Text, true) + "</p>\n";
   h += "<p>" + std::to_string(results.size()) +
@@ -201,10 +268,10 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
     if (c.Hidden) h += " <span class=\"versteckt\">(versteckt)</span>";
     h += "</th>";
   }
-  h += "<th>Ergebnis</th></tr></thead>\n<tbody>\n";
+  h += "<th>Ergebnis</th><th>Punkte</th><th>Prozent</th></tr></thead>\n<tbody>\n";
   for (const TCheckResult& r : results) {
     h += r.AllPassed() ? "<tr class=\"alle\">" : "<tr>";
-    h += "<td>" + Html(r.Program) + "</td>";
+    h += "<td>" + Html(ProgramFileName(r.Program)) + "</td>";
     for (const TCaseResult& c : r.Cases) {
       if (c.Passed())
         h += "<td class=\"mark ok\" title=\"bestanden\">&#x2713;</td>";
@@ -212,7 +279,9 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
         h += "<td class=\"mark fail\" title=\"" + Html(c.Reason) + "\">&#x2717;</td>";
     }
     h += "<td class=\"score\">" + ScoreText(r.PassedCount(), static_cast<int>(r.Cases.size())) +
-         "</td></tr>\n";
+         "</td><td class=\"zahl\">" + std::to_string(r.Score()) + " von " +
+         std::to_string(r.MaxScore()) + "</td><td class=\"zahl\">" +
+         PercentText(r.Score(), r.MaxScore()) + " %</td></tr>\n";
   }
   h += "</tbody>\n</table>\n<p class=\"klein\">&#x2713; bestanden, &#x2717; nicht bestanden "
        "(der Grund steht unten).</p>\n";
@@ -225,13 +294,13 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
          "<th>Grund</th><th>Ausgabe</th><th>Schritte</th></tr></thead>\n<tbody>\n";
     for (const TCheckResult& r : results) {
       if (r.Failed()) {
-        h += "<tr><td>" + Html(r.Program) + "</td><td>alle Fälle</td><td colspan=\"3\">" +
+        h += "<tr><td>" + Html(ProgramFileName(r.Program)) + "</td><td>alle Fälle</td><td colspan=\"3\">" +
              Html(r.FailureText()) + "</td></tr>\n";
         continue;
       }
       for (const TCaseResult& c : r.Cases) {
         if (c.Passed()) continue;
-        h += "<tr><td>" + Html(r.Program) + "</td><td>" + Html(c.Name) + "</td><td>" +
+        h += "<tr><td>" + Html(ProgramFileName(r.Program)) + "</td><td>" + Html(c.Name) + "</td><td>" +
              Html(c.Reason) + "</td><td>" + Html(ShownOutput(c, ", ")) +
              "</td><td class=\"zahl\">" + std::to_string(c.Steps) + "</td></tr>\n";
       }
@@ -239,14 +308,14 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
     h += "</tbody>\n</table>\n";
   }
 
-  h += "<h2>Die Fälle</h2>\n<table>\n<thead><tr><th>Fall</th><th>Eingabe</th>"
+  h += "<h2>Die Fälle</h2>\n<table>\n<thead><tr><th>Fall</th><th>Punkte</th><th>Eingabe</th>"
        "<th>Erwartete Ausgabe</th></tr></thead>\n<tbody>\n";
   for (size_t i = 0; i < cases; ++i) {
     const TExerciseCase& c = exercise.Cases[i];
     h += "<tr><td>" + std::to_string(i + 1) + ". " + Html(c.Name);
     if (c.Hidden) h += " <span class=\"versteckt\">(versteckt)</span>";
-    h += "</td><td>" + NumberList(c.Input, ", ") + "</td><td>" + NumberList(c.Output, ", ") +
-         "</td></tr>\n";
+    h += "</td><td class=\"zahl\">" + std::to_string(c.Points) + "</td><td>" +
+         NumberList(c.Input, ", ") + "</td><td>" + NumberList(c.Output, ", ") + "</td></tr>\n";
   }
   h += "</tbody>\n</table>\n";
   const TExerciseMachine& m = exercise.Machine;
@@ -259,13 +328,13 @@ std::string HtmlReport(const TExercise& exercise, const std::vector<TCheckResult
 }
 
 std::string Report(TReportFormat format, const TExercise& exercise,
-                   const std::vector<TCheckResult>& results) {
+                   const std::vector<TCheckResult>& results, const TReportInfo& info) {
   switch (format) {
     case TReportFormat::Csv: return CsvReport(exercise, results);
-    case TReportFormat::Json: return JsonReport(exercise, results);
+    case TReportFormat::Json: return JsonReport(exercise, results, info);
     case TReportFormat::Html: break;
   }
-  return HtmlReport(exercise, results);
+  return HtmlReport(exercise, results, info);
 }
 
 }  // namespace vorlux

@@ -318,8 +318,77 @@ std::vector<T> Numbers(const toml::table& table, std::string_view key, int64_t l
   return out;
 }
 
+// A table of the expected state ({ Akku = 12, "1" = 5 }): each key read by keyOf (which
+// fails with the key's position), each value by valueOf.
+template <class F>
+void ForEachEntry(const toml::node& node, std::string_view key, const std::string& example,
+                  F&& f) {
+  const toml::table* t = node.as_table();
+  if (!t)
+    Fail(node.source(), "'" + std::string(key) + "' muss eine Tabelle sein, z. B. " + example + ".");
+  for (auto&& [k, v] : *t) f(k, v);
+}
+
+int16_t Word(const toml::node& node, const std::string& what) {
+  const auto* i = node.as_integer();
+  if (!i || i->get() < -32768 || i->get() > 32767)
+    Fail(node.source(), what + " muss eine ganze Zahl zwischen -32768 und 32767 sein.");
+  return static_cast<int16_t>(i->get());
+}
+
+void ReadExpected(const toml::table& table, const TExerciseMachine& machine, TExpectedState& e) {
+  RejectUnknownKeys(table, {"register", "speicher", "stack", "schritte_hoechstens"},
+                    " in [fall.erwartet]");
+  if (const toml::node* n = table.get("register"))
+    ForEachEntry(*n, "register", "register = { Akku = 12, \"1\" = 5 }",
+                 [&](const toml::key& k, const toml::node& v) {
+                   int32_t r = -1;
+                   if (k.str() == "Akku" || k.str() == "akku") r = 0;
+                   else if (!TryStrToInt(k.str(), r) || r < 0 || r > 15) r = -1;
+                   if (r < 0)
+                     Fail(k.source(), "'" + QuotedExcerpt(k.str()) +
+                                          "' ist kein Register (Akku oder 0 bis 15).");
+                   if (!((machine.Registers >> r) & 1))
+                     Fail(k.source(), "Register " + std::to_string(r) +
+                                          " ist in dieser Aufgabe nicht aktiviert.");
+                   e.Registers.emplace_back(r, Word(v, "Der Wert von Register " + std::to_string(r)));
+                 });
+  if (const toml::node* n = table.get("speicher"))
+    ForEachEntry(*n, "speicher", "speicher = { \"$0100\" = 7 }",
+                 [&](const toml::key& k, const toml::node& v) {
+                   int32_t a = -1;
+                   if (!TryStrToInt(k.str(), a) || a < 0 || a > machine.MemSize - 2)
+                     Fail(k.source(), "'" + QuotedExcerpt(k.str()) +
+                                          "' ist keine Adresse eines Speicherworts (0 bis " +
+                                          std::to_string(machine.MemSize - 2) + ").");
+                   e.Memory.emplace_back(a, Word(v, "Der Wert des Speicherworts " + std::string(k.str())));
+                 });
+  if (const toml::node* n = table.get("stack"))
+    ForEachEntry(*n, "stack", "stack = { \"3\" = [1, 2] }",
+                 [&](const toml::key& k, const toml::node& v) {
+                   int32_t j = -1;
+                   if (!TryStrToInt(k.str(), j) || j < 0 || j > 15)
+                     Fail(k.source(), "'" + QuotedExcerpt(k.str()) + "' ist kein Stack (0 bis 15).");
+                   if (!((machine.Stacks >> j) & 1))
+                     Fail(k.source(), "Stack " + std::to_string(j) +
+                                          " ist in dieser Aufgabe nicht aktiviert.");
+                   const toml::array* items = v.as_array();
+                   const std::string what = "Stack " + std::to_string(j) +
+                                            " muss eine Liste ganzer Zahlen sein (unten zuerst), "
+                                            "z. B. [1, 2].";
+                   if (!items || items->size() > kMaxCaseLines) Fail(v.source(), what);
+                   std::vector<int16_t> values;
+                   for (const toml::node& item : *items) values.push_back(Word(item, "Ein Eintrag von Stack " + std::to_string(j)));
+                   e.Stacks.emplace_back(j, std::move(values));
+                 });
+  if (const toml::node* n = table.get("schritte_hoechstens"))
+    e.MaxSteps = static_cast<uint64_t>(Number(*n, "schritte_hoechstens", 1,
+                                              static_cast<int64_t>(machine.MaxSteps), false));
+}
+
 void ReadCase(const toml::table& table, TExercise& exercise) {
-  RejectUnknownKeys(table, {"name", "eingabe", "ausgabe", "versteckt"}, " in [[fall]]");
+  RejectUnknownKeys(table, {"name", "eingabe", "ausgabe", "versteckt", "punkte", "erwartet"},
+                    " in [[fall]]");
   TExerciseCase c;
   c.Name = Text(table, "name", true, "der Name des Falls");
   if (c.Name.empty()) Fail(table.get("name")->source(), "der Name des Falls ist leer.");
@@ -333,6 +402,13 @@ void ReadCase(const toml::table& table, TExercise& exercise) {
     const auto* b = n->as_boolean();
     if (!b) Fail(n->source(), "'versteckt' muss true oder false sein.");
     c.Hidden = b->get();
+  }
+  if (const toml::node* n = table.get("punkte"))
+    c.Points = static_cast<int>(Number(*n, "punkte", 0, kMaxCasePoints, false));
+  if (const toml::node* n = table.get("erwartet")) {
+    const toml::table* t = n->as_table();
+    if (!t) Fail(n->source(), "'erwartet' muss eine Tabelle [fall.erwartet] sein.");
+    ReadExpected(*t, exercise.Machine, c.Expected);
   }
   exercise.Cases.push_back(std::move(c));
 }

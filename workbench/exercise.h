@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorlux {
@@ -26,12 +27,28 @@ struct TExerciseMachine {
 };
 constexpr uint64_t kMaxExerciseSteps = 100000000;
 
+// What a case may ask beyond the output ([fall.erwartet]), each part optional: words in
+// general registers, memory words and stacks when the program has ended, and a bound on
+// the steps it takes.
+struct TExpectedState {
+  std::vector<std::pair<int, int16_t>> Registers;  // general register (0: Akku), value
+  std::vector<std::pair<int, int16_t>> Memory;     // address of the word, value
+  std::vector<std::pair<int, std::vector<int16_t>>> Stacks;  // stack, items bottom first
+  uint64_t MaxSteps = 0;                                     // 0: no bound of its own
+  bool Any() const {
+    return !Registers.empty() || !Memory.empty() || !Stacks.empty() || MaxSteps != 0;
+  }
+};
+
 struct TExerciseCase {
   std::string Name;
   std::vector<int32_t> Input;    // one input line each
   std::vector<int16_t> Output;   // the expected output lines
   bool Hidden = false;           // the pupil learns whether it passed, not its numbers
+  int Points = 1;                // what passing it is worth (punkte), 0 to kMaxCasePoints
+  TExpectedState Expected;
 };
+constexpr int kMaxCasePoints = 1000;
 
 struct TExercise {
   std::string Title;
@@ -63,6 +80,8 @@ enum class TCaseOutcome : uint8_t {
   RunError,        // the status text of a run-time error
   AwaitsInput,     // the program asks for more input than the case gives
   OutputDiffers,   // the first differing line
+  StateDiffers,    // a register, memory word or stack other than expected
+  TooManySteps,    // more steps than the case allows (schritte_hoechstens)
   StepLimit,       // "Schrittgrenze erreicht (N Schritte)"
   Cancelled,       // the check was stopped before this case ended
 };
@@ -70,6 +89,7 @@ enum class TCaseOutcome : uint8_t {
 struct TCaseResult {
   std::string Name;
   bool Hidden = false;
+  int Points = 1;  // of the case, whether passed or not
   TCaseOutcome Outcome = TCaseOutcome::Passed;
   bool Passed() const { return Outcome == TCaseOutcome::Passed; }
   // The German reason, numbers included (empty when passed).
@@ -114,6 +134,9 @@ struct TCheckResult {
   std::vector<TCaseResult> Cases;
   int PassedCount() const;
   bool AllPassed() const { return PassedCount() == static_cast<int>(Cases.size()); }
+  // The points of the passed cases, and of all cases.
+  int Score() const;
+  int MaxScore() const;
 };
 
 // "3 von 4 Fällen bestanden" (1: "1 von 1 Fall bestanden").

@@ -111,6 +111,16 @@ void TOptFormBase::Error(const std::string& text) { Box(true, text); }
 
 void TOptFormBase::Box(bool error, const std::string& text) {
   const QString message = QString::fromUtf8(text.c_str());
+  if (!closed_ && !isVisible()) {
+    // Said while the dialog is made: the box comes once the dialog is on the screen.
+    QTimer::singleShot(0, this, [this, error, message] {
+      if (error)
+        ShowErrorBox(this, message);
+      else
+        ShowBareMessage(this, message);
+    });
+    return;
+  }
   if (!closed_) {
     if (error)
       ShowErrorBox(this, message);

@@ -416,6 +416,8 @@ TEST_F(CliTest, CommandLineErrors) {
       {"check summe.aufgabe summe.ass --report bericht.txt",
        "Der Bericht (--report) muss auf .csv, .json oder .html enden.\n"},
       {"run summe.ass --report b.csv", "Die Option --report gilt nur für check.\n"},
+      {"check summe.aufgabe summe.ass --report-faelle f.html",
+       "Die Tabelle der Fälle (--report-faelle) muss auf .csv enden.\n"},
       {"run summe.ass --mode fast", "Die Laufart (--mode) muss run, slow oder step sein.\n"},
       {"run summe.ass --mode", "Bei der Option --mode fehlt der Wert.\n"},
       {"asm summe.ass --mode step", "Die Option --mode gilt nur für run.\n"},
@@ -804,7 +806,7 @@ TEST_F(CliTest, CheckAClass) {
   Write("klasse/notiz.txt", "kein Programm");
   ASSERT_EQ(Run("asm klasse/p01.ass -o klasse/p04.cod").Exit, 0);
 
-  TResult r = Run("check summe.aufgabe klasse --report bericht.csv");
+  TResult r = Run("check summe.aufgabe klasse --report bericht.csv --report-faelle faelle.csv");
   EXPECT_EQ(r.Out,
             "klasse/p01.ass: 4 von 4 Fällen bestanden\n"
             "klasse/p02.ass: 0 von 4 Fällen bestanden\n"
@@ -814,26 +816,34 @@ TEST_F(CliTest, CheckAClass) {
   EXPECT_EQ(r.Err, "klasse/p02.ass: Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
                    "Unbekannter Befehl: ADDX\n");
   EXPECT_EQ(r.Exit, 6);
-  const std::string csv = Read("bericht.csv");
-  EXPECT_EQ(csv.substr(0, 43), "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n");
-  EXPECT_NE(csv.find("klasse/p02.ass;drei Zahlen;nein;Programm lässt sich nicht assemblieren: "
+  // One row per pupil for the gradebook (the hidden case "viele Zahlen" counts 2 points),
+  // and the table of every case.
+  EXPECT_EQ(Read("bericht.csv"), "\xEF\xBB\xBFName;Punkte;Höchstpunktzahl;Prozent\r\n"
+                                 "p01;5;5;100,0\r\np02;0;5;0,0\r\np03;0;5;0,0\r\np04;5;5;100,0\r\n");
+  const std::string csv = Read("faelle.csv");
+  EXPECT_EQ(csv.substr(0, 50), "\xEF\xBB\xBFProgramm;Fall;bestanden;Punkte;Grund;Schritte\r\n");
+  EXPECT_NE(csv.find("p02.ass;drei Zahlen;nein;0;Programm lässt sich nicht assemblieren: "
                      "Fehler in Zeile 8: Unbekannter Befehl: ADDX;0\r\n"
-                     "klasse/p02.ass;negative Zahlen;nein;Programm lässt sich nicht assemblieren;0\r\n"),
+                     "p02.ass;negative Zahlen;nein;0;Programm lässt sich nicht assemblieren;0\r\n"),
             std::string::npos) << csv;
-  EXPECT_NE(csv.find("klasse/p03.ass;sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
+  EXPECT_NE(csv.find("p03.ass;sofort 0;nein;0;Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0;8\r\n"),
             std::string::npos) << csv;
+  EXPECT_EQ(csv.find("klasse/"), std::string::npos);
 
   r = Run("check summe.aufgabe klasse/p01.ass klasse/p04.cod --report=bericht.json");
   EXPECT_EQ(r.Exit, 0);
-  EXPECT_NE(Read("bericht.json").find("\"programm\": \"klasse/p04.cod\""), std::string::npos);
+  EXPECT_NE(Read("bericht.json").find("\"program\": \"p04.cod\""), std::string::npos);
   r = Run("check summe.aufgabe klasse/p03.ass --report bericht.html");
   EXPECT_EQ(r.Exit, 6);
-  EXPECT_NE(Read("bericht.html").find("<td>klasse/p03.ass</td>"), std::string::npos);
+  EXPECT_NE(Read("bericht.html").find("<td>p03.ass</td>"), std::string::npos);
 
-  // The report to standard output: the lines go to standard error.
+  // The report to standard output: the lines go to standard error; "-.json" picks JSON.
   r = Run("check summe.aufgabe klasse/p01.ass --report -");
   EXPECT_EQ(r.Err, "klasse/p01.ass: 4 von 4 Fällen bestanden\n");
-  EXPECT_EQ(r.Out.substr(3, 9), "Programm;");
+  EXPECT_EQ(r.Out.substr(3, 5), "Name;");
+  r = Run("check summe.aufgabe klasse/p01.ass --report -.json");
+  EXPECT_EQ(r.Out.rfind("{\n  \"format\": \"vorlux-bericht/2\"", 0), 0u) << r.Out;
+  EXPECT_FALSE(Exists("-.json"));
 
   // A program that cannot be read fails every case and says why.
   r = Run("check summe.aufgabe fehlt.ass");

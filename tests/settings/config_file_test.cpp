@@ -426,6 +426,14 @@ TEST_F(ConfigFileTest, DamagedHashKeepsThePasswordInForce) {
   WriteRaw(LineFor(Record(7, 0, 512, std::string("\0\x01zu kurz", 9))));
   ASSERT_EQ(ReadConfig(path_), TConfigReadResult::Taken);
   EXPECT_TRUE(SameSettings({7, 0, 512, "bleibt"}));
+  EXPECT_TRUE(StoredPasswordDamaged);  // the dialogs say so
+  // A changed scheme byte is damage as well; a sound file is none.
+  WriteRaw(LineFor(Record(7, 0, 512, std::string("\0\x02", 2) + std::string(32, 'x'))));
+  ASSERT_EQ(ReadConfig(path_), TConfigReadResult::Taken);
+  EXPECT_TRUE(StoredPasswordDamaged);
+  WriteRaw(LineFor(Record(7, 0, 512, "neu")));
+  ASSERT_EQ(ReadConfig(path_), TConfigReadResult::Taken);
+  EXPECT_FALSE(StoredPasswordDamaged);
 }
 
 TEST_F(ConfigFileTest, WriteFailureThrowsWithoutNamingThePassword) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -317,6 +320,78 @@ TEST_F(DialogRules, PasswordWrongOldPasswordClosesThenTells) {
   }
   EXPECT_EQ(SystemPassword, "Lehrer");
   EXPECT_FALSE(ConfigWritten());
+}
+
+// A damaged hash in the file leaves the password in force; both dialogs behind the
+// password say so when they open, until a new password has been set.
+TEST_F(DialogRules, ADamagedStoredPasswordIsSaidWhenADialogOpens) {
+  const std::string kDamaged = std::string("message ") + kMsgStoredPasswordDamaged;
+  StoredPasswordDamaged = true;
+  {
+    RegisterShell shell(rec);
+    TRegisterDialogModel m(shell);
+    m.FormCreate();
+    EXPECT_EQ(rec.calls.back(), kDamaged);
+  }
+  rec.calls.clear();
+  PasswordShell shell(rec);
+  TPasswordDialogModel m(shell);
+  m.FormCreate();
+  EXPECT_EQ(rec.calls, (Calls{"refresh", "focus 1", kPrompt1, kDamaged}));
+  m.Passwort1Exit("Lehrer", false);
+  m.OKBtnClick("Neu", "Neu");
+  EXPECT_FALSE(StoredPasswordDamaged);
+  rec.calls.clear();
+  TPasswordDialogModel again(shell);
+  again.FormCreate();
+  EXPECT_EQ(rec.calls, (Calls{"refresh", "focus 1", kPrompt1}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLUX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLUX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Without the memory the hash needs, a right password is not called wrong: the dialog says
+// that the memory is lacking. Run in a child process whose address space is capped.
+TEST_F(DialogRules, TooLittleMemoryForTheHashIsSaidAsSuch) {
+#ifdef VORLUX_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator does not return a failed allocation";
+#else
+  std::string stored;
+  ASSERT_TRUE(HashPassword("Lehrer", stored));
+  SystemPassword = stored;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    if (pages == 0) ::_exit(3);
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                       (16u << 20);
+    const struct rlimit limit = {cap, cap};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    if (CheckStoredPassword(stored, "Lehrer") != TPasswordCheck::NoMemory) ::_exit(1);
+    Recorder calls;
+    PasswordShell shell(calls);
+    TPasswordDialogModel m(shell);
+    m.Passwort1Exit("Lehrer", false);
+    const bool said = calls.calls == Calls{"close", std::string("message ") + kMsgPasswordNoMemory};
+    ::_exit(said ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not NoMemory, 2: the dialog did not say so";
+  // With the memory there, the same password is right.
+  EXPECT_TRUE(PasswordMatches("Lehrer"));
+#endif
 }
 
 TEST_F(DialogRules, PasswordInvalidNewEntriesKeepTheOldOne) {

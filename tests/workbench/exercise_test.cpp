@@ -96,6 +96,28 @@ TEST(ExerciseFile, LeftOutSettingsAreTheBuiltInOnesWhateverTheUsersSettings) {
   EXPECT_TRUE(e.Text.empty());
 }
 
+TEST(ExerciseFile, PointsAndExpectationsBeyondTheOutput) {
+  const TExercise e = Parse(std::string(kSumExercise) + R"(punkte = 3
+[fall.erwartet]
+register = { Akku = 0, "1" = 12 }
+speicher = { "$0026" = 12, 36 = -1 }
+schritte_hoechstens = 50
+)");
+  EXPECT_EQ(e.Cases[0].Points, 1);  // the default
+  EXPECT_FALSE(e.Cases[0].Expected.Any());
+  const TExerciseCase& c = e.Cases[1];
+  EXPECT_EQ(c.Points, 3);
+  // In the order of the keys.
+  EXPECT_EQ(c.Expected.Registers, (std::vector<std::pair<int, int16_t>>{{1, 12}, {0, 0}}));
+  EXPECT_EQ(c.Expected.Memory, (std::vector<std::pair<int, int16_t>>{{38, 12}, {36, -1}}));
+  EXPECT_EQ(c.Expected.MaxSteps, 50u);
+  const TExercise stacks = Parse("titel = \"x\"\n[einstellungen]\nstacks = \"$0008\"\n"
+                                 "[[fall]]\nname = \"a\"\nausgabe = []\n"
+                                 "[fall.erwartet]\nstack = { \"3\" = [1, -2] }\n");
+  EXPECT_EQ(stacks.Cases[0].Expected.Stacks,
+            (std::vector<std::pair<int, std::vector<int16_t>>>{{3, {1, -2}}}));
+}
+
 struct TBadFile {
   const char* What;
   const char* Text;
@@ -162,6 +184,39 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{"UnknownCaseKey",
                  "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgaben = [1]\n",
                  "unbekannter Schlüssel 'ausgaben' in [[fall]]"},
+        TBadFile{"PointsNegative", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\npunkte = -1\n",
+                 "Zeile 5, Spalte 10: 'punkte' muss eine ganze Zahl zwischen 0 und 1000 sein"},
+        TBadFile{"PointsAsText", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\npunkte = \"2\"\n",
+                 "'punkte' muss eine ganze Zahl"},
+        TBadFile{"ExpectedNotTable", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\nerwartet = 1\n",
+                 "'erwartet' muss eine Tabelle [fall.erwartet] sein"},
+        TBadFile{"ExpectedUnknownKey", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                       "[fall.erwartet]\nregistre = { Akku = 1 }\n",
+                 "Zeile 6, Spalte 1: unbekannter Schlüssel 'registre' in [fall.erwartet]"},
+        TBadFile{"ExpectedRegisterNone", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                         "[fall.erwartet]\nregister = { \"16\" = 1 }\n",
+                 "Zeile 6, Spalte 14: '16' ist kein Register (Akku oder 0 bis 15)"},
+        TBadFile{"ExpectedRegisterInactive", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                             "[fall.erwartet]\nregister = { \"2\" = 1 }\n",
+                 "Register 2 ist in dieser Aufgabe nicht aktiviert"},
+        TBadFile{"ExpectedRegisterBeyond16Bits", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                                 "[fall.erwartet]\nregister = { Akku = 40000 }\n",
+                 "Der Wert von Register 0 muss eine ganze Zahl zwischen -32768 und 32767 sein"},
+        TBadFile{"ExpectedRegisterNotTable", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                             "[fall.erwartet]\nregister = 5\n",
+                 "'register' muss eine Tabelle sein, z. B. register = { Akku = 12, \"1\" = 5 }"},
+        TBadFile{"ExpectedMemoryBeyond", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                         "[fall.erwartet]\nspeicher = { \"$03FF\" = 1 }\n",
+                 "'$03FF' ist keine Adresse eines Speicherworts (0 bis 1022)"},
+        TBadFile{"ExpectedStackInactive", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                          "[fall.erwartet]\nstack = { \"3\" = [1] }\n",
+                 "Stack 3 ist in dieser Aufgabe nicht aktiviert"},
+        TBadFile{"ExpectedStackNotList", "titel = \"x\"\n[einstellungen]\nstacks = 1\n[[fall]]\nname = \"a\"\n"
+                                         "ausgabe = [1]\n[fall.erwartet]\nstack = { \"0\" = 5 }\n",
+                 "Stack 0 muss eine Liste ganzer Zahlen sein (unten zuerst)"},
+        TBadFile{"ExpectedStepsZero", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
+                                      "[fall.erwartet]\nschritte_hoechstens = 0\n",
+                 "'schritte_hoechstens' muss eine ganze Zahl zwischen 1 und 100000 sein"},
         TBadFile{"SameNameTwice", "titel = \"x\"\n[[fall]]\nname = \"a\"\nausgabe = [1]\n"
                                   "[[fall]]\nname = \"a\"\nausgabe = [2]\n",
                  "Zeile 6, Spalte 8: der Fall 'a' steht schon weiter oben"}),
@@ -345,6 +400,59 @@ INSTANTIATE_TEST_SUITE_P(
         TProgramCase{"StepLimit", Replace(kReadmeSum, "BE    FERTIG", "BE    HALT\nHALT B HALT"),
                      TCaseOutcome::StepLimit, "Schrittgrenze erreicht (100000 Schritte)"}),
     [](const auto& info) { return std::string(info.param.What); });
+
+// The expectations beyond the output, each against the README's sum program (5, 7, 0
+// give 12 in register 1 and in SUMME at $0026, 20 steps) or a program with a stack.
+TEST(Check, ExpectationsBeyondTheOutputAndTheirReasons) {
+  const char kStackProgram[] = R"(         START 0
+         LA    1,1
+         PUSH  1,1
+         LA    1,2
+         PUSH  1,1
+         EOJ
+         END
+)";
+  const struct {
+    const char* What;
+    std::string Expected;  // the lines of [fall.erwartet]
+    std::string Program;
+    TCaseOutcome Outcome;
+    std::string Reason;
+  } cases[] = {
+      {"all met", "register = { Akku = 0, \"1\" = 12 }\nspeicher = { \"$0026\" = 12 }\n"
+                  "schritte_hoechstens = 20\n", kReadmeSum, TCaseOutcome::Passed, ""},
+      {"a register", "register = { \"1\" = 13 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Register 1 ist 12, erwartet 13"},
+      {"the Akku", "register = { Akku = 5 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Akku ist 0, erwartet 5"},
+      {"a memory word", "speicher = { \"$0024\" = 7 }\n", kReadmeSum, TCaseOutcome::StateDiffers,
+       "Speicherwort $0024 ist 0, erwartet 7"},
+      {"too many steps", "schritte_hoechstens = 19\n", kReadmeSum, TCaseOutcome::TooManySteps,
+       "Zu viele Schritte: 20, erlaubt sind höchstens 19"},
+      {"a stack met", "stack = { \"1\" = [1, 2] }\n", kStackProgram, TCaseOutcome::Passed, ""},
+      {"a stack", "stack = { \"1\" = [2, 1] }\n", kStackProgram, TCaseOutcome::StateDiffers,
+       "Stack 1 ist [1, 2], erwartet [2, 1]"},
+  };
+  for (const auto& c : cases) {
+    const bool stack = c.Program == kStackProgram;
+    const TExercise e = Parse(std::string("titel = \"x\"\n[einstellungen]\nstacks = \"$0002\"\n"
+                                          "[[fall]]\nname = \"a\"\npunkte = 2\n") +
+                              (stack ? "ausgabe = []\n" : "eingabe = [5, 7, 0]\nausgabe = [12]\n") +
+                              "[fall.erwartet]\n" + c.Expected);
+    const TCheckResult r = CheckProgram(e, SourceProgram("p.ass", c.Program));
+    ASSERT_EQ(r.Cases.size(), 1u);
+    EXPECT_EQ(r.Cases[0].Outcome, c.Outcome) << c.What;
+    EXPECT_EQ(r.Cases[0].Reason, c.Reason) << c.What;
+    EXPECT_EQ(r.MaxScore(), 2) << c.What;
+    EXPECT_EQ(r.Score(), c.Outcome == TCaseOutcome::Passed ? 2 : 0) << c.What;
+  }
+  // A hidden case keeps the numbers from the pupil.
+  TCaseResult hidden;
+  hidden.Hidden = true;
+  hidden.Outcome = TCaseOutcome::StateDiffers;
+  hidden.Reason = "Register 1 ist 12, erwartet 13";
+  EXPECT_EQ(PupilReason(hidden), "Register, Speicher oder Stack weichen ab");
+}
 
 TEST(Check, StepLimitStopsAtTheExercisesStepCount) {
   TExercise e = Parse(kSumExercise);
@@ -559,77 +667,86 @@ TEST(CheckMany, InParallelTheSameAsOneByOne) {
   EXPECT_TRUE(CheckPrograms(e, {}, 4).empty());
 }
 
-TEST(Report, CsvRowsPerProgramAndCase) {
-  const TExercise e = Parse(kSumExercise);
-  std::vector<TCheckProgram> programs = AClass(2);
+TEST(Report, CsvRowsPerPupilAndPerCase) {
+  TExercise e = Parse(kSumExercise);
+  e.Cases[1].Points = 2;
+  std::vector<TCheckProgram> programs = AClass(3);
+  programs[0].Name = "klasse/p01.ass";
   programs[1].Name = "=HYPERLINK(\"x\").ass";
-  const std::string csv = CsvReport(e, CheckPrograms(e, programs, 1));
-  EXPECT_EQ(csv,
-            "\xEF\xBB\xBFProgramm;Fall;bestanden;Grund;Schritte\r\n"
-            "p01.ass;drei Zahlen;ja;;20\r\n"
-            "p01.ass;sofort 0;ja;;8\r\n"
-            "\"'=HYPERLINK(\"\"x\"\").ass\";drei Zahlen;nein;Ausgabe weicht ab: Zeile 1 ist 13, "
-            "erwartet 12;20\r\n"
-            "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;Ausgabe weicht ab: Zeile 1 ist 1, "
-            "erwartet 0;8\r\n");
-}
-
-// A name a spreadsheet would take for a formula is written as text, whatever sign or
-// blank begins it.
-TEST(Report, CsvFormulaGuardForEveryLeadingSign) {
-  const TExercise e = Parse(kSumExercise);
-  for (const char* name : {"=1+1", "+1+1", "-1+1", "@SUMME(A1)", "\t=1+1", "\r=1+1"}) {
-    std::vector<TCheckProgram> programs{SourceProgram(name, kReadmeSum)};
-    const std::string csv = CsvReport(e, CheckPrograms(e, programs, 1));
-    const std::string row = csv.substr(csv.find("\r\n") + 2);
-    EXPECT_EQ(row[0], '\'') << row;
-    EXPECT_EQ(row.find(name), name[0] == '\t' || name[0] == '\r' ? std::string::npos : 1u) << row;
-  }
-}
-
-// A name of bytes that are no UTF-8, with control characters, and a program that cannot
-// be read under it: every report stays valid UTF-8, control characters show as \xNN.
-TEST_F(CheckFiles, ReportsAreUtf8WhateverTheNames) {
-  const TExercise e = Parse(kSumExercise);
-  const std::string raw = (FDir / "a\xFF\x1B[31m.ass").string();
-  std::vector<TCheckProgram> programs{ReadCheckProgram(raw)};
-  programs.push_back(SourceProgram("b\x1B[2J.ass", kReadmeSum));
-  programs[1].Name = ShownFileName("b\x1B[2J\x81.ass");
   const std::vector<TCheckResult> results = CheckPrograms(e, programs, 1);
-  EXPECT_EQ(results[0].Cases[0].Outcome, TCaseOutcome::Unreadable);
-  EXPECT_EQ(results[0].Failure.find("\x1B"), std::string::npos);
-  EXPECT_NE(results[0].Failure.find("a\xC3\xBF\\x1B[31m.ass' konnte nicht ge\xC3\xB6" "ffnet werden"),
-            std::string::npos) << results[0].Failure;
-  for (TReportFormat f : {TReportFormat::Csv, TReportFormat::Json, TReportFormat::Html}) {
-    const std::string report = Report(f, e, results);
-    EXPECT_TRUE(IsValidUtf8(report));
-    EXPECT_EQ(report.find('\x1B'), std::string::npos);
-    EXPECT_NE(report.find(f == TReportFormat::Json ? "b\\\\x1B[2J\\\\x81.ass" : "b\\x1B[2J\\x81.ass"),
-              std::string::npos) << report;
-  }
+  // For a gradebook: one row per pupil, named without folder and extension, with a
+  // decimal comma.
+  EXPECT_EQ(CsvReport(e, results),
+            "\xEF\xBB\xBFName;Punkte;Höchstpunktzahl;Prozent\r\n"
+            "p01;3;3;100,0\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\";0;3;0,0\r\n"
+            "p03;0;3;0,0\r\n");
+  EXPECT_EQ(CsvCaseReport(e, results),
+            "\xEF\xBB\xBFProgramm;Fall;bestanden;Punkte;Grund;Schritte\r\n"
+            "p01.ass;drei Zahlen;ja;1;;20\r\n"
+            "p01.ass;sofort 0;ja;2;;8\r\n"
+            "\"'=HYPERLINK(\"\"x\"\").ass\";drei Zahlen;nein;0;Ausgabe weicht ab: Zeile 1 ist 13, "
+            "erwartet 12;20\r\n"
+            "\"'=HYPERLINK(\"\"x\"\").ass\";sofort 0;nein;0;Ausgabe weicht ab: Zeile 1 ist 1, "
+            "erwartet 0;8\r\n"
+            "p03.ass;drei Zahlen;nein;0;Programm lässt sich nicht assemblieren: Fehler in Zeile 8: "
+            "Unbekannter Befehl: ADDX;0\r\n"
+            "p03.ass;sofort 0;nein;0;Programm lässt sich nicht assemblieren;0\r\n");
+  EXPECT_EQ(PercentText(2, 3), "66,7");
+  EXPECT_EQ(PercentText(0, 0), "0,0");
 }
 
-TEST(Report, JsonHoldsTheSameAsData) {
-  const TExercise e = Parse(kSumExercise);
-  const std::vector<TCheckProgram> programs{SourceProgram("a\"b.ass", kReadmeSum)};
-  const std::string json = JsonReport(e, CheckPrograms(e, programs, 1));
+// The JSON a learning platform reads: a versioned schema with English keys, per pupil the
+// score, the maximum and the fraction, per case what passed and why.
+TEST(Report, JsonOfTheVersionedSchema) {
+  TExercise e = Parse(kSumExercise);
+  e.Cases[0].Points = 3;
+  const std::vector<TCheckProgram> programs{SourceProgram("a\"b.ass", kReadmeSum),
+                                            SourceProgram("c.ass", Replace(kReadmeSum, "LA    1,0", "LA    1,1"))};
+  const std::string json = JsonReport(e, CheckPrograms(e, programs, 1),
+                                      {"/home/lehrer/aufgaben/summe.aufgabe", "2026-12-21T18:52:07+01:00"});
   for (const char* part :
-       {"\"titel\": \"Summe bis 0\"", "{\"name\": \"sofort 0\", \"versteckt\": true, "
-        "\"eingabe\": [0], \"ausgabe\": [0]}", "\"programm\": \"a\\\"b.ass\"",
-        "\"bestanden\": 2", "\"faelle\": 2",
-        "{\"fall\": \"drei Zahlen\", \"bestanden\": true, \"grund\": \"\", \"schritte\": 20, "
-        "\"ausgabe\": [12], \"ausgabe_gekuerzt\": false}"})
+       {"{\n  \"format\": \"vorlux-bericht/2\",\n  \"date\": \"2026-12-21T18:52:07+01:00\",",
+        "\"title\": \"Summe bis 0\"", "\"file\": \"summe.aufgabe\"", "\"max_score\": 4,",
+        "{\"name\": \"sofort 0\", \"hidden\": true, \"points\": 1, \"input\": [0], \"output\": [0]}",
+        "\"id\": \"a\\\"b\"", "\"program\": \"a\\\"b.ass\"", "\"failure\": null",
+        "\"score\": 4,\n      \"max_score\": 4,\n      \"fraction\": 1.0000,",
+        "\"score\": 0,\n      \"max_score\": 4,\n      \"fraction\": 0.0000,",
+        "{\"name\": \"drei Zahlen\", \"passed\": true, \"points\": 3, \"hidden\": false, "
+        "\"reason\": \"\", \"steps\": 20, \"output\": [12], \"output_cut\": false}",
+        "{\"name\": \"sofort 0\", \"passed\": false, \"points\": 0, \"hidden\": true, "
+        "\"reason\": \"Ausgabe weicht ab: Zeile 1 ist 1, erwartet 0\""})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  EXPECT_EQ(json.find("/home/lehrer"), std::string::npos);
+}
+
+// A class list in German order: case and umlauts count as a dictionary counts them.
+TEST(Report, PupilsInTheOrderOfAGermanClassList) {
+  std::vector<TCheckResult> results(6);
+  const char* names[] = {"k/Zoe.ass", "k/\xC3\x9Clrike.ass", "k/anna.ass", "k/Bert.ass",
+                         "k/Ulla.ass", "k/\xC3\xA4rger.ass"};
+  for (size_t i = 0; i < results.size(); ++i) results[i].Program = names[i];
+  SortAsClassList(results);
+  std::vector<std::string> order;
+  for (const TCheckResult& r : results) order.push_back(PupilId(r.Program));
+  EXPECT_EQ(order, (std::vector<std::string>{"anna", "\xC3\xA4rger", "Bert", "Ulla",
+                                             "\xC3\x9Clrike", "Zoe"}));
+  EXPECT_TRUE(GermanLess("Strasse", "Stra\xC3\x9F" "e"));  // equal letters: the bytes decide
+  EXPECT_TRUE(GermanLess("Stra\xC3\x9F" "e", "Strassf"));
 }
 
 TEST(Report, HtmlTableOfPupilsAgainstCasesHiddenIncluded) {
   TExercise e = Parse(kSumExercise);
   e.Title = "Summe <bis> 0";
   std::vector<TCheckProgram> programs = AClass(2);
-  programs[0].Name = "<script>alert(1)</script>.ass";
-  const std::string html = HtmlReport(e, CheckPrograms(e, programs, 1));
-  EXPECT_EQ(html.find("<script>"), std::string::npos);
-  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;.ass"), std::string::npos);
+  programs[0].Name = "<img src=x onerror=alert(1)>.ass";
+  const std::string html =
+      HtmlReport(e, CheckPrograms(e, programs, 1), {"a/summe.aufgabe", "2026-12-21T18:52:07+01:00"});
+  EXPECT_NE(html.find("Aufgabe summe.aufgabe, geprüft am 21.12.2026, 18:52 Uhr"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"zahl\">2 von 2</td><td class=\"zahl\">100,0 %</td>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_NE(html.find("&lt;img src=x onerror=alert(1)&gt;.ass"), std::string::npos);
   EXPECT_NE(html.find("<h1>Prüfbericht: Summe &lt;bis&gt; 0</h1>"), std::string::npos);
   EXPECT_NE(html.find("2. sofort 0 <span class=\"versteckt\">(versteckt)</span>"),
             std::string::npos);

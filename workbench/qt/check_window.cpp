@@ -204,26 +204,28 @@ void TCheckWindow::Show(const TCheckResult& result) {
 }
 
 void TCheckWindow::FitColumns() {
-  // Every column as wide as its texts; the window grows to show the reasons whole, as far
-  // as the screen allows (a reason cut off stays readable in its tooltip).
+  // Every column as wide as its texts; the window grows to show the reasons whole (a
+  // reason cut off stays readable in its tooltip).
   int needed = 0;
   for (int col = 0; col < ColCount; ++col) {
     FCases->resizeColumnToContents(col);
     FCases->setColumnWidth(col, FCases->columnWidth(col) + FCases->fontMetrics().averageCharWidth() * 2);
     needed += FCases->columnWidth(col);
   }
-  needed += width() - FCases->viewport()->width() + 4;
-  if (needed > width()) {
-    const QScreen* screen = this->screen();
-    const int room = screen ? screen->availableGeometry().width() * 95 / 100 : needed;
-    resize(std::min(needed, room), height());
-    if (screen) {  // grown to the right: kept on the screen
-      const QRect area = screen->availableGeometry();
-      QRect frame = frameGeometry();
-      if (frame.right() > area.right()) frame.moveRight(area.right());
-      if (frame.left() < area.left()) frame.moveLeft(area.left());
-      move(frame.topLeft());
-    }
+  GrowToShow(*this, needed + width() - FCases->viewport()->width() + 4);
+}
+
+void GrowToShow(QWidget& window, int needed) {
+  if (needed <= window.width()) return;
+  const QScreen* screen = window.screen();
+  const int room = screen ? screen->availableGeometry().width() * 95 / 100 : needed;
+  window.resize(std::min(needed, room), window.height());
+  if (screen) {  // grown to the right: kept on the screen
+    const QRect area = screen->availableGeometry();
+    QRect frame = window.frameGeometry();
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.left() < area.left()) frame.moveLeft(area.left());
+    window.move(frame.topLeft());
   }
 }
 

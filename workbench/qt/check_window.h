@@ -63,4 +63,8 @@ class TCheckWindow : public QDialog {
   int FZoom = 100;
 };
 
+// Widens a window to the width its contents need, as far as the screen allows (95 % of
+// it), and keeps it on the screen.
+void GrowToShow(QWidget& window, int neededWidth);
+
 }  // namespace vorlux::gui

@@ -1,11 +1,14 @@
 // The program menu's exercise commands: choosing the exercise of an editor window and
 // checking the editor's text against its cases in the result window.
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/qt/dialogs.h"
 #include "common/text_util.h"
 #include "workbench/exercise.h"
 #include "workbench/qt/check_window.h"
+#include "workbench/qt/class_check_window.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "workbench/qt/edit_form.h"
 #include "workbench/qt/main_form.h"
 #include "workbench/workflow.h"
@@ -59,6 +62,40 @@ void TMainForm::CheckItemClick() {
   window->Start(exercise, editor->ExercisePath(), std::move(program));
   window->show();
   window->raise();
+}
+
+void TMainForm::ClassCheckItemClick() {
+  if (!FClassCheckWindow) {
+    FClassCheckWindow = new TClassCheckWindow(this);
+    connect(FClassCheckWindow, &TClassCheckWindow::CaseChosen, this, &TMainForm::OpenCheckCase);
+  }
+  FClassCheckWindow->show();
+  FClassCheckWindow->raise();
+  FClassCheckWindow->activateWindow();
+}
+
+void TMainForm::OpenCheckCase(const QString& path, const std::vector<int32_t>& input) {
+  if (RunLoopBusy()) return;
+  // The table gives way to the program; "Klasse prüfen..." brings it back as it was.
+  if (FClassCheckWindow) FClassCheckWindow->hide();
+  if (path.endsWith(QStringLiteral(".cod"), Qt::CaseInsensitive)) {
+    if (!FCPUForm) MoniBtnClick(nullptr);
+    ForgetLoadedSource();
+    LoadMachineCodeFile(CPUForm()->Model(), QFile::encodeName(path).toStdString());
+  } else {
+    if (!OpenFile(path)) return;
+    TEditform* editor = ActiveEditor();
+    if (!editor) return;
+    editor->AssembleAndLoad();
+    // An assembler error stays in the editor with its line marked.
+    if (LoadedSource() != editor) return;
+  }
+  // The case's numbers one a line, the caret on the first: Enter at each INI takes the next.
+  std::string lines;
+  for (size_t i = 0; i < input.size(); ++i) lines += (i ? "\r\n" : "") + std::to_string(input[i]);
+  CPUForm()->Model().PutInputText(lines);
+  CPUForm()->ShowNormalAndActivate();
+  UpdateMenuItems();
 }
 
 }  // namespace vorlux::gui

@@ -3,6 +3,7 @@
 // menus are built in main_form_menus.cpp, the commands on the model computer are in
 // program_menu.cpp.
 #include "workbench/qt/main_form.h"
+#include "workbench/qt/file_dialog.h"
 
 #include <algorithm>
 
@@ -61,31 +62,6 @@ TMainForm* gMainForm = nullptr;
 
 QString FromPath(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-// The file dialogs name the kinds of files in German, the program's own kinds by name.
-class TFileKinds : public QFileIconProvider {
- public:
-  QString type(const QFileInfo& info) const override {
-    return QString::fromStdString(FileKindName(QFile::encodeName(info.fileName()).toStdString(), info.isDir()));
-  }
-};
-
-// Sizes and dates in the file dialogs in German: the dialog's own model takes them from
-// the system's locale, whatever the program's is.
-class TGermanFileColumns : public QIdentityProxyModel {
- public:
-  using QIdentityProxyModel::QIdentityProxyModel;
-  QVariant data(const QModelIndex& index, int role) const override {
-    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
-      return QIdentityProxyModel::data(index, role);
-    const QFileInfo info = files->fileInfo(mapToSource(index));
-    const QLocale german;
-    if (index.column() == 3) return german.toString(info.lastModified(), QLocale::ShortFormat);
-    if (info.isDir()) return QString();
-    return german.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
-  }
-};
 
 const QStringList& SourceFilters() {
   static const QStringList filters = {
@@ -243,19 +219,7 @@ bool TMainForm::ActivateOpenFile(const QString& path) {
 QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringList& filters,
                                  const QString& presetName) {
   QFileDialog dialog(this, title, QDir::currentPath());
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  static TFileKinds kinds;
-  dialog.setIconProvider(&kinds);
-  dialog.setProxyModel(new TGermanFileColumns(&dialog));
-  dialog.resize(720, 440);
-  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-    // Room for the German texts of the size, kind and date columns.
-    const QFontMetrics m = list->fontMetrics();
-    const int pad = 3 * m.averageCharWidth();
-    list->header()->resizeSection(1, m.horizontalAdvance(QStringLiteral("1.023,9 KB")) + pad);
-    list->header()->resizeSection(2, m.horizontalAdvance(QStringLiteral("Assembler-Listing")) + pad);
-    list->header()->resizeSection(3, m.horizontalAdvance(QStringLiteral("21.12.26 14:40")) + pad);
-  }
+  PrepareFileDialog(dialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
@@ -290,6 +254,10 @@ bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
   return true;
 }
 }  // namespace
+
+bool TMainForm::OpenFile(const QString& path) {
+  return ActivateOpenFile(path) || OpenIntoNewWindow(*this, path);
+}
 
 void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   if (historyEntry) {

@@ -28,6 +28,7 @@ class TEditform;
 class TCPUForm;
 class TStartlogo;
 class TSearchDialogs;
+class TClassCheckWindow;
 
 class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost {
   Q_OBJECT
@@ -121,6 +122,15 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Programm > "Prüfen" (F5): checks the active editor's text against its exercise (one
   // is chosen first when it has none) and shows the result window.
   void CheckItemClick();
+  // Programm > "Klasse prüfen...": the teacher's window that checks a folder of pupils'
+  // programs against an exercise.
+  void ClassCheckItemClick();
+  // Opens a pupil's program (a source into an editor, assembled and loaded; a machine-code
+  // file into the machine) with a case's input lines in the input window, ready to step.
+  void OpenCheckCase(const QString& path, const std::vector<int32_t>& input);
+  // Opens the file in an editor (the window that already shows it, else a new one). False
+  // when it cannot be read (the message has been shown).
+  bool OpenFile(const QString& path);
   // Programm > "Haltepunkt an/aus" (F9): on the caret line of the active editor, or on
   // the current line of the program view; "Alle Haltepunkte löschen"; "Schritt zurück".
   void BreakpointItemClick();
@@ -195,6 +205,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void Guarded(void (TMainForm::*command)());
 
   QMdiArea* FMdiArea = nullptr;
+  QPointer<TClassCheckWindow> FClassCheckWindow;
   QLabel* FTitel = nullptr;
   QLabel* FSystemStatus = nullptr;
   QMenu* FFileMenu = nullptr;

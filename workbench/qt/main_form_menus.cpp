@@ -115,6 +115,8 @@ void TMainForm::CreateMenus() {
           none, &TMainForm::ExerciseOpenItemClick);
   AddItem(m, "CheckItem", "Prü&fen", "Aktuelles Programm mit den Fällen seiner Aufgabe prüfen",
           QKeySequence(Qt::Key_F5), &TMainForm::CheckItemClick);
+  AddItem(m, "ClassCheckItem", "&Klasse prüfen...", "Die Programme einer Klasse mit den Fällen einer Aufgabe prüfen",
+          none, &TMainForm::ClassCheckItemClick);
   m->addSeparator();
   AddItem(m, "StartItem", "&Starten", "Geladenes Programm starten", ctrl(Qt::Key_R), &TMainForm::StartItemClick);
   AddItem(m, "ResetItem", "&Reset", "Geladenes Programm zurücksetzen", none, &TMainForm::ResetItemClick);

@@ -637,6 +637,30 @@ TEST_F(OptFormsTest, NewPasswordHoldsInBothDialogsAlsoAfterARestart) {
   EXPECT_TRUE(reg->Model().Unlocked());
 }
 
+// A damaged hash read from the file: the dialog, once on the screen, says which password
+// holds.
+TEST_F(OptFormsTest, ADamagedStoredPasswordIsSaidOverTheOpenDialog) {
+  StoredPasswordDamaged = true;
+  QPointer<QWidget> over;
+  QString text;
+  Answer([&](QDialog& box) {
+    auto* message = qobject_cast<QMessageBox*>(&box);
+    EXPECT_TRUE(message);
+    if (message) text = message->text();
+    over = box.parentWidget();
+    EXPECT_TRUE(over && over->isVisible());
+    return static_cast<int>(QMessageBox::Ok);
+  });
+  QPointer<TOptForm3> form = gui::ShowPasswordDialog(host);
+  Show(form.data());
+  Settle();
+  EXPECT_EQ(PendingAnswers(), 0u);
+  EXPECT_EQ(text.toStdString(), kMsgStoredPasswordDamaged);
+  EXPECT_EQ(over.data(), static_cast<QWidget*>(form.data()));
+  if (form) form->close();
+  StoredPasswordDamaged = false;
+}
+
 TEST_F(OptFormsTest, PasswordChangeThatCannotWriteTellsOverTheMainWindow) {
   BlockConfig();
   QPointer<TOptForm3> form = gui::ShowPasswordDialog(host);

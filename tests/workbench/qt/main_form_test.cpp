@@ -95,7 +95,7 @@ const TMenuRow kMenus[] = {
       "&Zeilennummern"}},
     {"&Suchen", "", {"&Suchen", "&Weitersuchen", "-", "&Ersetzen"}},
     {"&Programm", "Assemblerprogramm bearbeiten",
-     {"&Assemblieren", "-", "A&ufgabe öffnen...", "Prü&fen", "-", "&Starten", "&Reset", "-",
+     {"&Assemblieren", "-", "A&ufgabe öffnen...", "Prü&fen", "&Klasse prüfen...", "-", "&Starten", "&Reset", "-",
       "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "Schritt &zurück\tRücktaste", "-",
       "&Laden", "-", "&Speichern", "S&peichern als"}},
     {"&Optionen", "Optionale Programmeinstellungen",
