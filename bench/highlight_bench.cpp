@@ -15,6 +15,7 @@
 #ifdef VORLUX_BENCH_GUI
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
   vorlux::gui::SetUpApplication(app);
   QTemporaryDir dir;
   QDir::setCurrent(dir.path());
+  qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
   vorlux::gui::TMainForm main(false);
   main.resize(1280, 900);

@@ -6,6 +6,7 @@
 //   ./build/bench/workbench_gui_bench
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   vorlux::gui::SetUpApplication(app);
   QTemporaryDir dir;
   QDir::setCurrent(dir.path());
+  qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
   vorlux::MemSize = 4096;
   vorlux::RegActivation = 0xFFFF;
   vorlux::gui::TMainForm main(false);

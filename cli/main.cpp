@@ -23,7 +23,7 @@ const std::vector<TCommand> kCommands = {
     {{"check", 2, true}, RunCheck},
 };
 
-const char kNoMemoryMessage[] = "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.";
+const char kNoMemoryMessage[] = "Nicht genügend Arbeitsspeicher: der Vorgang wurde abgebrochen.";
 
 int Main(int argc, char** argv) {
   // A closed pipe is reported like any other output failure instead of ending the

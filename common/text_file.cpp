@@ -30,7 +30,7 @@ std::string FileErrorReason(int error, bool writing) {
     case EPERM:
       return "keine Berechtigung";
     case EISDIR:
-      return "ist ein Ordner";
+      return "Das ist ein Ordner";
     case ENOSPC:
       return "kein Speicherplatz mehr frei";
     case EDQUOT:
@@ -57,7 +57,7 @@ std::string FileErrorReason(int error, bool writing) {
     case ENFILE:
       return "zu viele offene Dateien";
     case ENOMEM:
-      return "nicht genug Arbeitsspeicher";
+      return "nicht genügend Arbeitsspeicher";
     case EBADF:
       return "nicht zum Schreiben geöffnet";
     case EAGAIN:
@@ -334,7 +334,7 @@ TTarget ResolveTarget(const std::string& path, TPathKind kind = TPathKind::Chose
       t.Name = name;
       return t;
     }
-    if (kind == TPathKind::OwnFile && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (kind != TPathKind::Chosen && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
       // Whatever was planted here goes; the new file is made as a new one would be.
       t.Path = full;
       t.Folder = folder;
@@ -465,7 +465,9 @@ int TFileBatch::Begin(const std::string& path, std::string& error, const std::st
   // Keep the permissions (and, where allowed, the owner) of a file being replaced; new
   // files get the usual ones.
   mode_t mode;
-  if (t.Exists) {
+  if (kind == TPathKind::PrivateFile) {
+    mode = 0600;
+  } else if (t.Exists) {
     mode = t.Stat.st_mode & 07777;
     if ((t.Stat.st_uid != ::geteuid() || t.Stat.st_gid != ::getegid()) &&
         ::fchown(fd, t.Stat.st_uid, t.Stat.st_gid) != 0) {

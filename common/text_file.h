@@ -28,7 +28,7 @@ constexpr int kReadOnlyFile = -2;
 constexpr int kForeignLink = -3;
 
 // The reason of a failed file operation (errno or one of the two above) in German, e.g. "kein Speicherplatz mehr
-// frei", "keine Berechtigung", "ist ein Ordner". A missing entry reads "Datei nicht
+// frei", "keine Berechtigung", "Das ist ein Ordner". A missing entry reads "Datei nicht
 // vorhanden" when a file was to be opened and "Ordner nicht vorhanden" when one was to be
 // created (writing).
 std::string FileErrorReason(int error, bool writing);
@@ -88,7 +88,13 @@ void SetLinkFollowerForTest(long uid);
 // "Vorlux.Cfg", a machine-code file named after its source) is a name, not a way to
 // another file: a link or FIFO standing there was planted by someone else and is itself
 // replaced by a regular file, never followed or written into.
-enum class TPathKind { Chosen, OwnFile };
+enum class TPathKind {
+  Chosen,
+  OwnFile,
+  // An own file in the user's state folder that only the user may read: written with
+  // mode 600 whatever stood there.
+  PrivateFile,
+};
 class TFileBatch {
  public:
   TFileBatch() = default;

@@ -9,7 +9,6 @@
 #include "common/text_file.h"
 
 namespace vorlux {
-namespace {
 
 // Creates path as a folder of mode 700 unless it exists; then checks that it is a real
 // folder (no link) owned by this user that no one else may write.
@@ -30,8 +29,6 @@ bool EnsurePrivateDir(const std::string& path, std::string& error) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string UserStateDir(std::string& error) {
   std::string base;

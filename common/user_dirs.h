@@ -12,4 +12,9 @@ namespace vorlux {
 // in error when there is no such folder.
 std::string UserStateDir(std::string& error);
 
+// Makes path a private folder of this user as UserStateDir does with its own (created
+// with mode 700 when missing; a link or a folder of another user refused). False with a
+// German reason in error.
+bool EnsurePrivateDir(const std::string& path, std::string& error);
+
 }  // namespace vorlux

@@ -187,7 +187,7 @@ void WriteConfig(const std::string& path) {
   // from now on; in memory too, once the file holds it.
   std::string stored = SystemPassword;
   if (!IsPasswordHash(stored) && !HashPassword(SystemPassword, stored))
-    throw ConfigError("Das Systempasswort ließ sich nicht sicher ablegen (zu wenig Arbeitsspeicher). Die Datei '" +
+    throw ConfigError("Das Systempasswort ließ sich nicht sicher ablegen (nicht genügend Arbeitsspeicher). Die Datei '" +
                       path + "' bleibt, wie sie war.");
   std::swap(SystemPassword, stored);
   std::string error;

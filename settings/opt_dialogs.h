@@ -32,13 +32,13 @@ inline constexpr char kMsgEmptyNewPassword[] = "Eingabe ungültig!!\r\nSystempas
 inline constexpr char kMsgDifferingNewPassword[] =
     "Kein gültiges Passwort eingegeben!!\r\nSystempasswort bleibt erhalten!";
 inline constexpr char kMsgPasswordNotHashed[] =
-    "Das neue Passwort ließ sich nicht sicher ablegen (zu wenig Arbeitsspeicher).\r\n"
+    "Das neue Passwort ließ sich nicht sicher ablegen (nicht genügend Arbeitsspeicher).\r\n"
     "Systempasswort bleibt erhalten!";
 
 inline constexpr char kMsgStoredPasswordDamaged[] =
     "Das gespeicherte Passwort ist beschädigt; es gilt das ursprüngliche Passwort.";
 inline constexpr char kMsgPasswordNoMemory[] =
-    "Das Passwort ließ sich nicht prüfen: zu wenig Arbeitsspeicher (die Prüfung braucht etwa "
+    "Das Passwort ließ sich nicht prüfen: nicht genügend Arbeitsspeicher (die Prüfung braucht etwa "
     "64 MB).\r\nBitte schließen Sie andere Programme und versuchen Sie es noch einmal.";
 
 // --- Passwords -------------------------------------------------------------------------

@@ -26,15 +26,17 @@ int RunBox(QWidget* parent, const QString& title, QMessageBox::Icon icon, const 
   QMessageBox box(icon, title, text, buttons, MessageParent(parent));
   box.setDefaultButton(defaultButton);
   // Wide enough that the title bar shows the whole title beside the window's buttons.
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    const int width = std::max(260, box.fontMetrics().horizontalAdvance(title) + 160);
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-  }
+  SetMinimumBoxWidth(box, std::max(260, box.fontMetrics().horizontalAdvance(title) + 160));
   if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
   return ExecModal(box);
 }
 }  // namespace
+
+void SetMinimumBoxWidth(QMessageBox& box, int width) {
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 int ExecModal(QDialog& dialog) {
   if (Answerer()) return Answerer()(dialog);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace vorlux::gui {
@@ -34,6 +35,9 @@ void ShowErrorBox(QWidget* parent, const QString& text);
 // A confirmation with Ja, Nein and Abbrechen, title "Bestätigen". Returns
 // QMessageBox::Yes, No or Cancel (Cancel also when the box is dismissed).
 int AskYesNoCancel(QWidget* parent, const QString& text);
+
+// A message box at least this wide (its texts wrap less).
+void SetMinimumBoxWidth(QMessageBox& box, int width);
 
 // The window over which a message box shown from anywhere is centred: the active
 // window, else the main window given at start.

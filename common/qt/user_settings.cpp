@@ -38,4 +38,8 @@ bool StoredLineNumbers() { return Settings().value(QStringLiteral("Editor/Zeilen
 
 void StoreLineNumbers(bool on) { Settings().setValue(QStringLiteral("Editor/Zeilennummern"), on); }
 
+bool StoredSessionRestore() { return Settings().value(QStringLiteral("Sitzung/Wiederherstellen"), true).toBool(); }
+
+void StoreSessionRestore(bool on) { Settings().setValue(QStringLiteral("Sitzung/Wiederherstellen"), on); }
+
 }  // namespace vorlux::gui

@@ -1,6 +1,7 @@
 // What a user chooses for the look of the windows (the zoom of each kind of window, the
-// line numbers of the editor), kept between runs in the user's configuration folder
-// (Vorlux/Vorlux.ini there). The teacher's "Vorlux.Cfg" has nothing to do with it.
+// line numbers of the editor) and whether the session comes back, kept between runs in
+// the user's configuration folder (Vorlux/Vorlux.ini there). The teacher's "Vorlux.Cfg"
+// has nothing to do with it.
 #pragma once
 #include <QString>
 
@@ -16,5 +17,10 @@ void StoreZoom(TZoomWindow window, int percent);
 // Whether editor windows show line numbers (on unless switched off).
 bool StoredLineNumbers();
 void StoreLineNumbers(bool on);
+
+// Whether the files open at exit are opened again at the next start (on unless switched
+// off).
+bool StoredSessionRestore();
+void StoreSessionRestore(bool on);
 
 }  // namespace vorlux::gui

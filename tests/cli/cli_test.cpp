@@ -177,7 +177,7 @@ TEST_F(CliTest, MachineCodeFiles) {
   EXPECT_EQ(r.Exit, 1);
   fs::create_directories(Dir / "folder.cod");
   r = Run("run folder.cod");
-  EXPECT_EQ(r.Err, "Die Datei 'folder.cod' konnte nicht geöffnet werden: ist ein Ordner.\n");
+  EXPECT_EQ(r.Err, "Die Datei 'folder.cod' konnte nicht geöffnet werden: Das ist ein Ordner.\n");
   EXPECT_EQ(r.Exit, 1);
   Write("eoj.Cod", "0\r\n16\r\n10\r\n4\r\n");
   r = Run("run eoj.Cod --dump d.json");
@@ -463,7 +463,7 @@ TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
   EXPECT_EQ(missing.Exit, 1);
   fs::create_directories(Dir / "cfg");
   const TResult folder = Run("run summe.ass --config cfg");
-  EXPECT_EQ(folder.Err, "Die Datei 'cfg' konnte nicht geöffnet werden: ist ein Ordner.\n");
+  EXPECT_EQ(folder.Err, "Die Datei 'cfg' konnte nicht geöffnet werden: Das ist ein Ordner.\n");
   EXPECT_EQ(folder.Exit, 1);
 }
 
@@ -605,7 +605,7 @@ TEST_F(CliTest, NoOutputIsReplacedUnlessAllWereWritten) {
       {"asm summe.ass -l fehlt/summe.lst",
        "Die Datei 'fehlt/summe.lst' konnte nicht geschrieben werden: Ordner nicht vorhanden.\n"},
       {"asm summe.ass -l summe.lst",
-       "Die Datei 'summe.lst' konnte nicht geschrieben werden: ist ein Ordner.\n"},
+       "Die Datei 'summe.lst' konnte nicht geschrieben werden: Das ist ein Ordner.\n"},
       {"asm summe.ass -l /dev/full",
        "Die Datei '/dev/full' konnte nicht geschrieben werden: kein Speicherplatz mehr frei.\n"},
       {"asm summe.ass -l -", "Die Ausgabe konnte nicht geschrieben werden: kein Speicherplatz mehr frei.\n"},
@@ -685,7 +685,7 @@ TEST_F(CliTest, MemoryStaysBoundedAndRunningOutIsReported) {
   // Where memory does run out, a German message instead of the bare exception.
   Write("nl.ass", std::string(8u << 20, '\n'));
   EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
-  EXPECT_EQ(Read(".stderr"), "Nicht genug Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
+  EXPECT_EQ(Read(".stderr"), "Nicht genügend Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
 #endif
 }
 

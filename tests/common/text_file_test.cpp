@@ -159,8 +159,8 @@ TEST_F(WriterTest, FailuresNameTheirReason) {
     std::string Path, Reason;
   };
   std::vector<TCase> cases = {
-      {P("folder"), ": ist ein Ordner."},
-      {P("folder") + "/", ": ist ein Ordner."},
+      {P("folder"), ": Das ist ein Ordner."},
+      {P("folder") + "/", ": Das ist ein Ordner."},
       {P("nope/x.cod"), ": Ordner nicht vorhanden."},
       {P("readonly.cod") + "/x", ": ein Teil des Pfades ist kein Ordner."},
       {"/dev/full", ": kein Speicherplatz mehr frei."},
@@ -179,7 +179,7 @@ TEST_F(WriterTest, FailuresNameTheirReason) {
   EXPECT_FALSE(ReadFileBytes(P("missing"), bytes, err));
   EXPECT_EQ(err, "Die Datei '" + P("missing") + "' konnte nicht geöffnet werden: Datei nicht vorhanden.");
   EXPECT_FALSE(ReadFileBytes(P("folder"), bytes, err));
-  EXPECT_EQ(err, "Die Datei '" + P("folder") + "' konnte nicht geöffnet werden: ist ein Ordner.");
+  EXPECT_EQ(err, "Die Datei '" + P("folder") + "' konnte nicht geöffnet werden: Das ist ein Ordner.");
 }
 
 TEST_F(WriterTest, OnlyRegularFilesAreRead) {

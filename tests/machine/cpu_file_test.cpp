@@ -178,7 +178,7 @@ TEST_F(FileTest, FailuresRaiseAndChangeNothing) {
   ASSERT_EQ(::write(pipeFds[1], "0\n16\n10\n4\n", 11), 11);
   const std::pair<std::string, std::string> unreadable[] = {
       {(Dir / "missing.cod").string(), "konnte nicht geöffnet werden: Datei nicht vorhanden."},
-      {Dir.string(), "konnte nicht geöffnet werden: ist ein Ordner."},
+      {Dir.string(), "konnte nicht geöffnet werden: Das ist ein Ordner."},
       {(Dir / "fifo.cod").string(), "ist keine normale Datei."},
       {"/proc/self/fd/" + std::to_string(pipeFds[0]), "ist keine normale Datei."},
   };

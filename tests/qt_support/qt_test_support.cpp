@@ -1,6 +1,7 @@
 #include "tests/qt_support/qt_test_support.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -22,6 +23,8 @@ void GuiTest::SetUp() {
   ASSERT_TRUE(QDir::setCurrent(dir_.path()));
   // The user's own settings (zoom, line numbers) go to a folder of the test.
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
+  // And the kept unsaved texts and the session to a state folder of the test.
+  qputenv("XDG_STATE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("state"))));
   gui::SetModalAnswerer([this](QDialog& dialog) {
     QString text = dialog.windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) text += QStringLiteral("|") + box->text();

@@ -58,6 +58,7 @@ int RunVorlux(int argc, char** argv) {
   SetUpApplication(app);
   TMainForm mainForm;
   mainForm.showMaximized();
+  mainForm.RestoreAtStart();
   return TApplication::exec();
 }
 

@@ -33,7 +33,7 @@
 
 namespace vorlux::gui {
 
-const char* const TEditform::kSaveQuestion = "Änderungen Speichern in '%s'?";
+const char* const TEditform::kSaveQuestion = "Änderungen speichern in '%s'?";
 
 namespace {
 QFont PixelFont(const char* family, int pixels) {
@@ -58,9 +58,8 @@ bool IsModifierKey(int key) {
          key == Qt::Key_AltGr;
 }
 
-// The editor's text with one '\n' per line break, as the file's lines are kept.
-QString PlainText(const QPlainTextEdit& edit) {
-  QString text = edit.document()->toRawText();
+// The text control's raw text with one '\n' per line break, as the file's lines are kept.
+QString PlainText(QString text) {
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text;
@@ -279,19 +278,54 @@ bool TEditform::LoadFile(std::string& error) {
     error = "Die Datei '" + path + "' ist keine Textdatei.";
     return false;
   }
-  const std::string text = DecodeText(bytes, FEncoding);
-  QStringList lines;
-  for (const std::string& line : SplitLines(text)) lines << QString::fromStdString(line);
-  FMemo1->setPlainText(lines.join(QLatin1Char('\n')));
-  FMemo1->moveCursor(QTextCursor::Start);
+  SetText(DecodeText(bytes, FEncoding));
   FMemo1->document()->setModified(false);
   return true;
 }
 
-std::string TEditform::EncodedText(TextEncoding& used) const {
-  const std::string text = JoinLinesCrLf(SplitLines(Text()));
-  used = FEncoding == TextEncoding::Windows1252 && !FitsCp1252(text) ? TextEncoding::Utf8 : FEncoding;
+void TEditform::SetText(const std::string& utf8) {
+  QStringList lines;
+  for (const std::string& line : SplitLines(utf8)) lines << QString::fromStdString(line);
+  FMemo1->setPlainText(lines.join(QLatin1Char('\n')));
+  FMemo1->moveCursor(QTextCursor::Start);
+}
+
+void TEditform::RestoreText(const std::string& bytes, TextEncoding encoding) {
+  // Kept as a save writes it: Windows-1252 stays Windows-1252, even where its bytes would
+  // also read as UTF-8.
+  TextEncoding read = encoding;
+  SetText(encoding == TextEncoding::Windows1252 ? Cp1252ToUtf8(bytes) : DecodeText(bytes, read));
+  FEncoding = encoding;
+  FMemo1->document()->setModified(true);
+}
+
+std::string TEditform::EncodeRawText(const QString& raw, TextEncoding wanted, TextEncoding& used) {
+  const std::string text = JoinLinesCrLf(SplitLines(PlainText(raw).toStdString()));
+  used = wanted == TextEncoding::Windows1252 && !FitsCp1252(text) ? TextEncoding::Utf8 : wanted;
   return EncodeText(text, used);
+}
+
+std::string TEditform::EncodedText(TextEncoding& used) const {
+  return EncodeRawText(FMemo1->document()->toRawText(), FEncoding, used);
+}
+
+void TEditform::Caret(int& line, int& column) const {
+  const QTextCursor cursor = FMemo1->textCursor();
+  line = cursor.blockNumber() + 1;
+  column = cursor.positionInBlock() + 1;
+}
+
+void TEditform::SetCaret(int line, int column) {
+  QTextDocument* document = FMemo1->document();
+  QTextBlock block = document->findBlockByNumber(std::max(line, 1) - 1);
+  if (!block.isValid()) block = document->lastBlock();
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + std::clamp(column - 1, 0, std::max(block.length() - 1, 0)));
+  FMemo1->setTextCursor(cursor);
+  FMemo1->ensureCursorVisible();
+  int shownLine = 0, shownColumn = 0;
+  Caret(shownLine, shownColumn);
+  ShowPosition(shownColumn, shownLine);
 }
 
 std::string TEditform::TextBytesForSave() {
@@ -305,7 +339,7 @@ std::string TEditform::TextBytesForSave() {
   return bytes;
 }
 
-std::string TEditform::Text() const { return PlainText(*FMemo1).toStdString(); }
+std::string TEditform::Text() const { return PlainText(FMemo1->document()->toRawText()).toStdString(); }
 
 QStringList TEditform::Lines() const {
   QStringList lines;
@@ -314,7 +348,7 @@ QStringList TEditform::Lines() const {
 }
 
 std::vector<std::string> TEditform::AssemblerSourceLines() const {
-  return AssemblerLines(PlainText(*FMemo1).toStdString());
+  return AssemblerLines(PlainText(FMemo1->document()->toRawText()).toStdString());
 }
 
 void TEditform::ShowMsg(const std::string& text) { ShowMsg(QString::fromStdString(text)); }

@@ -84,7 +84,7 @@ class TMemo : public QPlainTextEdit {
 class TEditform : public QMdiSubWindow {
   Q_OBJECT
  public:
-  static const char* const kSaveQuestion;  // "Änderungen Speichern in '%s'?"
+  static const char* const kSaveQuestion;  // "Änderungen speichern in '%s'?"
 
   TEditform(TMainForm& main, const QString& fileName);
 
@@ -94,6 +94,17 @@ class TEditform : public QMdiSubWindow {
   void SetFileName(const QString& fileName);
   // Loads the file into the text control. False, with a German message, when it cannot be read.
   bool LoadFile(std::string& error);
+  // A text kept from an earlier run: its bytes in the encoding it was kept in; the window
+  // counts as modified, since its file does not hold this text.
+  void RestoreText(const std::string& bytes, TextEncoding encoding);
+  TextEncoding Encoding() const { return FEncoding; }
+  // The editor's text as the text control holds it (QTextDocument::toRawText) to the bytes
+  // a save writes: CR LF, the wanted encoding, or UTF-8 when Windows-1252 does not hold
+  // the text (used tells which). Needs no window: runs on any thread.
+  static std::string EncodeRawText(const QString& raw, TextEncoding wanted, TextEncoding& used);
+  // The caret's line and column, from 1; SetCaret puts it there (within the text).
+  void Caret(int& line, int& column) const;
+  void SetCaret(int line, int column);
   // The text with CR LF in the window's encoding, or in UTF-8 when the window's encoding
   // is Windows-1252 and no longer holds it; used tells which.
   std::string EncodedText(TextEncoding& used) const;
@@ -186,6 +197,10 @@ class TEditform : public QMdiSubWindow {
   TextEncoding FEncoding = TextEncoding::Utf8;  // as read; a save writes it back that way
   bool FCloseAgreed = false;
   bool FListing = false;
+
+  // Puts the text (UTF-8, lines as a file holds them) into the text control, the caret at
+  // its start.
+  void SetText(const std::string& utf8);
 };
 
 }  // namespace vorlux::gui

@@ -47,6 +47,7 @@
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/printing.h"
+#include "workbench/qt/recovery_keeper.h"
 #include "workbench/qt/start_logo.h"
 #include "workbench/qt/help_window.h"
 #include "workbench/qt/search_dialogs.h"
@@ -98,6 +99,9 @@ TMainForm::TMainForm(bool showLogo)
   CreateMenus();
   CreateToolBar(speedPanel);
   CreateStatusBar();
+  // Unsaved texts are kept from the first editor on.
+  FRecovery = new TRecoveryKeeper(*this);
+  FRecovery->Start();
   FSearch = new TSearchDialogs(this, [this]() -> QPlainTextEdit* {
     TEditform* editor = ActiveEditor();
     return editor ? editor->Memo1() : nullptr;
@@ -129,7 +133,10 @@ TMainForm::TMainForm(bool showLogo)
 
 TMainForm::~TMainForm() {
   // FormDestroy: no more menu updates and hint reports. The child windows go first,
-  // while the main window they report to still exists.
+  // while the main window they report to still exists. Texts not yet removed by a normal
+  // end stay kept.
+  delete FRecovery;
+  FRecovery = nullptr;
   disconnect(FMdiArea, nullptr, this, nullptr);
   for (QMdiSubWindow* child : ChildWindows()) {
     disconnect(child, nullptr, this, nullptr);
@@ -194,6 +201,7 @@ TEditform* TMainForm::NewEditWindow(const QString& name) {
   auto* form = new TEditform(*this, name);
   FMdiArea->addSubWindow(form);
   ConnectChild(form);
+  if (FRecovery) FRecovery->Watch(form);
   form->show();
   FMdiArea->setActiveSubWindow(form);
   form->Memo1()->setFocus();
@@ -257,6 +265,10 @@ bool OpenIntoNewWindow(TMainForm& main, const QString& path) {
 
 bool TMainForm::OpenFile(const QString& path) {
   return ActivateOpenFile(path) || OpenIntoNewWindow(*this, path);
+}
+
+TEditform* TMainForm::OpenFileInNewWindow(const QString& path) {
+  return OpenIntoNewWindow(*this, path) ? ActiveEditor() : nullptr;
 }
 
 void TMainForm::FileOpenItemClick(QAction* historyEntry) {
@@ -389,6 +401,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // A normal end: the session is kept, the unsaved texts (each answered) go.
+  FRecovery->Finish();
   FormClose();
   event->accept();
   if (FStartlogo) FStartlogo->close();

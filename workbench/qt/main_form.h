@@ -29,6 +29,7 @@ class TCPUForm;
 class TStartlogo;
 class TSearchDialogs;
 class TClassCheckWindow;
+class TRecoveryKeeper;
 
 class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost {
   Q_OBJECT
@@ -69,6 +70,8 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // none, emptied.
   TEditform* OpenListingWindow(const QString& caption);
   TEditform* NewEditWindow(const QString& name);
+  // Opens the file into a new editor window; null (the error told) when it cannot be read.
+  TEditform* OpenFileInNewWindow(const QString& path);
   bool ActivateOpenFile(const QString& path);
 
   // --- Commands -----------------------------------------------------------------------
@@ -87,7 +90,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Bearbeiten > "Zeilennummern": shows or hides the line numbers of every editor window
   // (listings have their own), remembered for the user.
   void LineNumbersItemClick();
-  // Fenster > "Vergrößern", "Verkleinern", "Normalgröße" (Ctrl with +, - and 0): the text of
+  // Fenster > "Text vergrößern", "Text verkleinern", "Normale Textgröße" (Ctrl with +, - and 0): the text of
   // the active child window larger, smaller or at its normal size; each kind of window
   // remembers its zoom for the user.
   void ZoomInItemClick() { ZoomWindow(ActiveChild(), 1); }
@@ -156,6 +159,12 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void UpdateHistoryMenu();
   const std::vector<std::string>& HistoryList() const { return FHistoryList; }
 
+  // --- Unsaved texts and the session (workbench/qt/recovery_keeper.h) ------------------
+  TRecoveryKeeper& Recovery() const { return *FRecovery; }
+  // At the start of the program: the texts of a run that did not end normally offered,
+  // then the session's files opened again.
+  void RestoreAtStart();
+
   // --- State --------------------------------------------------------------------------
   bool LogoShowing() const { return FLogoShowing; }
   void SetLogoShowing(bool showing) { FLogoShowing = showing; }
@@ -188,6 +197,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void RegisterItemClick();
   void MemoryItemClick();
   void PasswordItemClick();
+  void SessionItemClick();
   void CreateMenus();
   void CreateToolBar(QWidget* panel);
   void CreateStatusBar();
@@ -225,6 +235,7 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   QPointer<TEditform> FLoadedSource;  // the editor the machine's program was assembled from
   std::unique_ptr<QPrinter> FPrinter;
   TSearchDialogs* FSearch = nullptr;
+  TRecoveryKeeper* FRecovery = nullptr;
 };
 
 }  // namespace vorlux::gui

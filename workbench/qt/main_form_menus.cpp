@@ -142,6 +142,12 @@ void TMainForm::CreateMenus() {
   m->addSeparator();
   AddItem(m, "PasswordItem", "Passwort ändern", "Ändern des Systempassworts", none,
           &TMainForm::PasswordItemClick);
+  m->addSeparator();
+  QAction* session = AddItem(m, "SessionItem", "Sitzung wiederherstellen",
+                             "Beim nächsten Start die beim Beenden offenen Dateien wieder öffnen", none,
+                             &TMainForm::SessionItemClick);
+  session->setCheckable(true);
+  session->setChecked(StoredSessionRestore());
 
   m = FWindowMenu = AddMenu(bar, "WindowMenu", "&Fenster", "Befehle zum Anordnen von Fenstern");
   AddItem(m, "WindowCascadeItem", "Ü&berlappend", "Fenster überlappend anordnen", none,
@@ -161,13 +167,13 @@ void TMainForm::CreateMenus() {
   const auto keypad = [](Qt::Key key) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
   };
-  AddItem(m, "ZoomInItem", "&Vergrößern", "Text des aktiven Fensters vergrößern", ctrl(Qt::Key_Plus),
+  AddItem(m, "ZoomInItem", "Text &vergrößern", "Text des aktiven Fensters vergrößern", ctrl(Qt::Key_Plus),
           &TMainForm::ZoomInItemClick);
   AddShortcuts("ZoomInItem", {keypad(Qt::Key_Plus), ctrl(Qt::Key_Equal)});
-  AddItem(m, "ZoomOutItem", "Ver&kleinern", "Text des aktiven Fensters verkleinern", ctrl(Qt::Key_Minus),
+  AddItem(m, "ZoomOutItem", "Text ver&kleinern", "Text des aktiven Fensters verkleinern", ctrl(Qt::Key_Minus),
           &TMainForm::ZoomOutItemClick);
   AddShortcuts("ZoomOutItem", {keypad(Qt::Key_Minus)});
-  AddItem(m, "ZoomNormalItem", "&Normalgröße", "Text des aktiven Fensters in normaler Größe zeigen",
+  AddItem(m, "ZoomNormalItem", "&Normale Textgröße", "Text des aktiven Fensters in normaler Größe zeigen",
           ctrl(Qt::Key_0), &TMainForm::ZoomNormalItemClick);
   AddShortcuts("ZoomNormalItem", {keypad(Qt::Key_0)});
   m->addSeparator();

@@ -65,7 +65,7 @@ TEST_F(EditFormTest, TabInsertsATabAndTheQuestionNamesTheCaption) {
   QPointer<gui::TEditform> alive(editor);
   editor->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(asked.toStdString(), "Änderungen Speichern in 'TEST.ASS'?");
+  EXPECT_EQ(asked.toStdString(), "Änderungen speichern in 'TEST.ASS'?");
   EXPECT_FALSE(alive);
   EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/kurs/TEST.ASS")));
   // An unchanged window closes without a question.

@@ -64,15 +64,16 @@ const TItemRow kItems[] = {
     {"RegisterItem", "Register aktivieren", "", "Aktivierung von Mehrzweckregistern"},
     {"MemoryItem", "Speicher anpassen", "", "Ändern der maximalen Speichergröße"},
     {"PasswordItem", "Passwort ändern", "", "Ändern des Systempassworts"},
+    {"SessionItem", "Sitzung wiederherstellen", "", "Beim nächsten Start die beim Beenden offenen Dateien wieder öffnen"},
     {"WindowCascadeItem", "Ü&berlappend", "", "Fenster überlappend anordnen"},
     {"WindowTileItem", "&Untereinander", "", "Fenster untereinander anordnen"},
     {"WindowIconItem", "Als &Icon", "", "Aktuelles Fenster minimieren"},
     {"WindowArrangeItem", "&Symbole anordnen", "", "Fenstersymbole am unteren Rand des Hauptfensters anordnen"},
     {"WindowMinimizeItem", "&Alle verkleinern", "", "Alle Fenster verkleinern"},
     {"WindowAllCloseItem", "Alle s&chließen", "", "Alle Fenster schließen"},
-    {"ZoomInItem", "&Vergrößern", "Ctrl++", "Text des aktiven Fensters vergrößern"},
-    {"ZoomOutItem", "Ver&kleinern", "Ctrl+-", "Text des aktiven Fensters verkleinern"},
-    {"ZoomNormalItem", "&Normalgröße", "Ctrl+0", "Text des aktiven Fensters in normaler Größe zeigen"},
+    {"ZoomInItem", "Text &vergrößern", "Ctrl++", "Text des aktiven Fensters vergrößern"},
+    {"ZoomOutItem", "Text ver&kleinern", "Ctrl+-", "Text des aktiven Fensters verkleinern"},
+    {"ZoomNormalItem", "&Normale Textgröße", "Ctrl+0", "Text des aktiven Fensters in normaler Größe zeigen"},
     {"MoniItem", "Modellrechner", "Ctrl+M", ""},
     {"MoniInputClearItem", "Eingabefenster löschen", "", ""},
     {"MoniOutputClearItem", "Ausgabefenster löschen ", "", ""},
@@ -99,10 +100,10 @@ const TMenuRow kMenus[] = {
       "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "Schritt &zurück\tRücktaste", "-",
       "&Laden", "-", "&Speichern", "S&peichern als"}},
     {"&Optionen", "Optionale Programmeinstellungen",
-     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern"}},
+     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "Sitzung wiederherstellen"}},
     {"&Fenster", "Befehle zum Anordnen von Fenstern",
      {"Ü&berlappend", "&Untereinander", "Als &Icon", "-", "&Symbole anordnen", "&Alle verkleinern",
-      "Alle s&chließen", "-", "&Vergrößern", "Ver&kleinern", "&Normalgröße", "-", "Modellrechner", "-",
+      "Alle s&chließen", "-", "Text &vergrößern", "Text ver&kleinern", "&Normale Textgröße", "-", "Modellrechner", "-",
       "Eingabefenster löschen", "Ausgabefenster löschen "}},
     {"&Hilfe", "Hilfethemen", {"Inhalt", "&Info"}},
 };
@@ -324,7 +325,7 @@ TEST_F(MainFormTest, CloseAllKeepsOnlyTheRefusingWindow) {
   AnswerButton(QMessageBox::Cancel, &asked);
   main->WindowAllCloseItemClick();
   QApplication::processEvents();
-  EXPECT_EQ(asked.toStdString(), "Änderungen Speichern in 'NONAME1.ASS'?");
+  EXPECT_EQ(asked.toStdString(), "Änderungen speichern in 'NONAME1.ASS'?");
   ASSERT_EQ(main->ChildWindows().size(), 1);
   EXPECT_EQ(main->ChildWindows()[0]->windowTitle().toStdString(), "NONAME1.ASS");
 }
