@@ -102,6 +102,10 @@ class TCPUFormShell {
 // What the window does with itself once closed.
 enum class TCloseAction : uint8_t { None, Hide, Free, Minimize };
 
+// The message batch of the window on screen in run mode: its shell looks at the clock every
+// this many instructions (and processes pending events when a slice of time has passed).
+constexpr int kRunMessageBatch = 4096;
+
 // Scale factor of the window, in percent, for a screen of the given width: the design
 // is made for 640 pixels (800: 125, 1024: 160, 1280: 200), rounded half to even.
 int ScaleFactorPercent(int screenWidth);

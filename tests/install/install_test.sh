@@ -81,14 +81,11 @@ while read -r code; do
 done < <(sed -n '/^Rückgabewerte:/,/^$/p' <<< "$help" | grep -oE '^ +[0-9]+' | tr -d ' ')
 grep -q "^\.TH VORLUX-CLI 1 .*\"Vorlux $version\"" <<< "$page_source" ||
   fail "the manual page's heading does not name Vorlux $version"
-if command -v man > /dev/null; then
-  for manpage in "$prefix"/share/man/man1/*.1.gz; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
-    [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
-  done
-else
-  echo "note: man is not installed, the manual page was not rendered"
-fi
+need_tool man man-db
+for manpage in "$prefix"/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
+  [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
+done
 
 # --- the desktop program ----------------------------------------------------------------
 if [ "$desktop" = with-desktop ]; then
