@@ -4,6 +4,7 @@
 #   ./vorlux-dev.sh start   build and start the desktop program
 #   ./vorlux-dev.sh test    build and run all tests (release build, sanitizer build, fuzzing)
 #   ./vorlux-dev.sh package [cmake options]   build the Debian package in build-deb/
+#   ./vorlux-dev.sh web     build the browser edition (build-web/site/) and serve it on localhost
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,10 @@ PACKAGES=(
   libclang-rt-14-dev
   libsodium-dev
   libtomlplusplus-dev
+  emscripten
+  node-acorn
+  nodejs
+  chromium
 )
 
 install_missing() {
@@ -40,6 +45,8 @@ install_missing() {
   for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # npm for the browser edition's packages; a node of its own may bring its own npm.
+  command -v npm > /dev/null 2>&1 || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installiere: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
@@ -56,6 +63,16 @@ build() {  # build PRESET [cmake options...]: configure and build with CMakePres
   cmake --build --preset "$preset" -j "$jobs"
 }
 
+# The browser edition (web/build.sh): false, after its warning, when its npm packages
+# cannot be had on this machine.
+build_web() {
+  local rc=0
+  web/build.sh || rc=$?
+  [ "$rc" = 0 ] && return 0
+  [ "$rc" = 75 ] && return 1
+  exit "$rc"
+}
+
 case "${1:-}" in
   start)
     install_missing
@@ -66,6 +83,7 @@ case "${1:-}" in
     install_missing
     build release
     ctest --preset release -j "$jobs"
+    if build_web; then (cd web && node --test tests/); fi  # the browser edition in headless Chromium
     build sanitize
     ctest --preset sanitize -j "$jobs"
     fuzz/run.sh 20  # each fuzz harness briefly; fuzz/run.sh 600 for a long run
@@ -73,10 +91,16 @@ case "${1:-}" in
   package)
     install_missing
     shift
+    build_web || true  # the browser edition, shipped in /usr/share/vorlux/web
     build deb "$@"  # the deb preset's build makes the target "package"
     ;;
+  web)
+    install_missing
+    build_web || exit 1
+    exec node web/serve.mjs build-web/site
+    ;;
   *)
-    echo "Aufruf: $0 start | test | package [CMake-Optionen]" >&2
+    echo "Aufruf: $0 start | test | package [CMake-Optionen] | web" >&2
     exit 64
     ;;
 esac

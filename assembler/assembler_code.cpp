@@ -3,6 +3,7 @@
 #include "assembler/assembler_internal.h"
 #include "common/word16.h"
 #include "machine/cpu.h"
+#include "machine/operations.h"
 
 namespace vorlux {
 
@@ -52,18 +53,8 @@ bool IsRegisterStorage(int code) {
 
 // BH, BL, BNE, BE, BNL, BNH, B: table position OpNOP + mask.
 bool IsBranch(int code) {
-  switch (code) {
-    case OpBH:
-    case OpBL:
-    case OpBNE:
-    case OpBE:
-    case OpBNL:
-    case OpBNH:
-    case OpB:
-      return true;
-    default:
-      return false;
-  }
+  const TOperation* op = OperationAt(code);
+  return op && op->Form == TOpForm::Branch;
 }
 
 uint8_t Byte(int value) {
@@ -252,7 +243,8 @@ TOperandRoles asm_detail::OperandRoles(int code) {
 }
 
 bool asm_detail::IsDirective(int code) {
-  return code == OpEND || code == OpDC || code == OpDS || code == OpSTART || code == OpUSING;
+  const TOperation* op = OperationAt(code);
+  return op && op->Form == TOpForm::Directive;
 }
 
 int TAssembler::StartAddressError(std::string_view operand, int memSize, int16_t& value) {

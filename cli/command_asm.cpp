@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/io.h"
 #include "cli/session.h"
+#include "workbench/program_assembly.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 
@@ -17,23 +18,27 @@ int RunAsm(const TOptions& o) {
   if (!o.ListingFile.empty()) outputs.push_back({"-l", o.ListingFile});
   CheckOutputs(Inputs(o, "der Quelltext selbst"), outputs);
 
-  TMachine m;
-  std::string base;
+  TProgramRun run(SettingsMachine());
   TOutputs out;
   // The listing goes out line by line as the workflow makes it, once the program is loaded.
   std::optional<int> listingOutput;
   std::string line;
-  const TListingOut listing = [&](const std::string& utf8Line) {
+  const TListingLines listing = [&](const std::string& utf8Line) {
     if (!listingOutput) listingOutput = out.Begin(o.ListingFile);
     line.assign(utf8Line);
     line += "\r\n";
     out.Append(*listingOutput, line);
   };
-  if (!AssembleAndLoadFile(m, o.File, base, o.ListingFile.empty() ? nullptr : &listing))
+  const TAssembleAndLoadResult r =
+      AssembleIntoRun(o.File, ReadSource(o.File), run, o.ListingFile.empty() ? nullptr : &listing);
+  if (!r.Loaded()) {
+    Message(r.Failure);
     return ExitFailed;
+  }
+  const std::string& base = r.Base;
   if (!o.ListingFile.empty() && !listingOutput) listingOutput = out.Begin(o.ListingFile);
   // The name made from the source's is the command's own file: a link there is replaced.
-  out.Add(cod, JoinLinesCrLf(m.Cpu.CodLines()),
+  out.Add(cod, JoinLinesCrLf(run.Cpu().CodLines()),
           o.CodFile.empty() ? TPathKind::OwnFile : TPathKind::Chosen);
   out.Commit();
   // With an output on standard output the closing message must not mix into it.

@@ -1,19 +1,15 @@
 #include "cli/json_dump.h"
 
-#include "common/integer_text.h"
 #include "common/text_util.h"
-#include "machine/cpu.h"
-#include "machine/status.h"
 
 namespace vorlux::cli {
 
-std::string DumpJson(const TCPUFormModel& form, uint64_t inputRead) {
-  TCPU& cpu = form.Cpu();
+std::string DumpJson(const TCPU& cpu, int status, const std::string& statusText,
+                     const std::vector<int16_t>& output, uint64_t inputRead) {
   std::string j = "{\n";
-  const int status = form.LastStatus();
   j += "  \"status\": " + std::to_string(status) + ",\n";
   j += "  \"status_text\": ";
-  AppendJsonString(j, StatusText(status));
+  AppendJsonString(j, statusText);
   j += ",\n  \"steps\": " + std::to_string(cpu.Steps()) + ",\n";
   j += "  \"registers\": [";
   for (int i = 0; i < kRegisterCount; ++i) {
@@ -44,12 +40,9 @@ std::string DumpJson(const TCPUFormModel& form, uint64_t inputRead) {
   j += "  \"breakpoint\": " +
        (cpu.BreakpointStop() < 0 ? std::string("null") : std::to_string(cpu.BreakpointStop())) + ",\n";
   j += "  \"output\": [";
-  const TLineList& output = form.Output();
-  for (int k = 0; k < output.Count(); ++k) {
+  for (size_t k = 0; k < output.size(); ++k) {
     if (k) j += ", ";
-    int32_t v = 0;
-    TryStrToInt(output.Text(k), v);
-    j += std::to_string(v);
+    j += std::to_string(output[k]);
   }
   j += "]\n}\n";
   return j;

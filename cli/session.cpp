@@ -1,4 +1,5 @@
 #include "cli/session.h"
+#include "cli/window_session.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,6 +41,8 @@ std::vector<TInput> Inputs(const TOptions& o, const char* programWhat) {
   return inputs;
 }
 
+TRunSettings SettingsMachine() { return {MemSize, RegActivation, StackActivation}; }
+
 void TCliShell::ProcessMessages() {
   if ((gInterrupted || gOut.Failed()) && !FAborted) DeliverAbort();
 }
@@ -69,6 +72,7 @@ class TCliSink : public TAssembleAndLoadSink {
  public:
   TCliSink(TCPUFormModel& form, const TListingOut* listing) : FForm(form), FListing(listing) {}
   TCPUFormModel* MachineWindow() override { return &FForm; }
+  bool WantsListing() override { return FListing != nullptr; }
   void ListingLine(const std::string& utf8Line) override {
     if (FListing) (*FListing)(utf8Line);
   }

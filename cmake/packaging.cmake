@@ -9,6 +9,16 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/aufgaben/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlux/aufgaben)
 
+# The browser edition, when web/build.sh has made it before (./vorlux-dev.sh package does):
+# static files for a school's web server, with a note on serving them.
+set(VORLUX_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site)
+if(EXISTS ${VORLUX_WEB_SITE}/index.html)
+  install(DIRECTORY ${VORLUX_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlux/web)
+  install(FILES ${PROJECT_SOURCE_DIR}/web/README.web DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlux)
+  set(_vorlux_web_note " Die Browser-Ausgabe
+(feste Dateien für den Webserver der Schule) liegt in /usr/share/vorlux/web.")
+endif()
+
 # Who built the package. A school overrides it with its own IT's name and address:
 #   -DVORLUX_PACKAGE_CONTACT='IT der Schule <it@schule.example>'
 set(VORLUX_PACKAGE_CONTACT "Vorlux-Paketbau <vorlux@schule.example>" CACHE STRING
@@ -40,7 +50,7 @@ Das Paket enthält das Programm vorlux (Anwendungsmenü: Bildung), das
 Kommandozeilenwerkzeug vorlux-cli, Beispielprogramme in
 /usr/share/vorlux/examples und Aufgaben, die sich selbst prüfen, in
 /usr/share/vorlux/aufgaben. Das anfängliche Systempasswort wurde beim Bau
-dieses Pakets festgelegt.")
+dieses Pakets festgelegt.${_vorlux_web_note}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

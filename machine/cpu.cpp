@@ -1,6 +1,7 @@
 #include "machine/cpu.h"
 
 #include "common/word16.h"
+#include "machine/operations.h"
 
 namespace vorlux {
 
@@ -12,25 +13,10 @@ const char* const kRegisterNames[kRegisterCount] = {
     "Register 5", "Register 6", "Register 7", "Register 8", "Register 9", "Register 10",
     "Register 11", "Register 12", "Register 13", "Register 14", "Register 15"};
 
-struct TMnemonicEntry {
-  const char* Name;
-  int Code;
-};
-
-// The order in which the table is filled.
-const TMnemonicEntry kMnemonicTable[] = {
-    {"NOP", OpNOP},   {"BALR", OpBALR}, {"PUSH", OpPUSH}, {"BNH", OpBNH},     {"BR", OpBR},
-    {"POP", OpPOP},   {"B", OpB},       {"EOJ", OpEOJ},   {"TOP", OpTOP},     {"STA", OpSTA},
-    {"LDCR", OpLDCR}, {"LA", OpLA},     {"LDA", OpLDA},   {"LDR", OpLDR},     {"BAL", OpBAL},
-    {"CMP", OpCMP},   {"CMPR", OpCMPR}, {"BH", OpBH},     {"ADD", OpADD},     {"ADDR", OpADDR},
-    {"BL", OpBL},     {"SUB", OpSUB},   {"SUBR", OpSUBR}, {"BNE", OpBNE},     {"MUL", OpMUL},
-    {"MULR", OpMULR}, {"BE", OpBE},     {"DIV", OpDIV},   {"DIVR", OpDIVR},   {"BNL", OpBNL},
-    {"INI", OpINI},   {"OUTI", OpOUTI}, {"END", OpEND},   {"DC", OpDC},       {"DS", OpDS},
-    {"START", OpSTART}, {"USING", OpUSING}};
-
 void FillMnemonics(TMnemonic (&table)[256]) {
   for (TMnemonic& m : table) m = TMnemonic::Of("NOPR");
-  for (const TMnemonicEntry& e : kMnemonicTable) table[e.Code] = TMnemonic::Of(e.Name);
+  for (int i = 0; i < kOperationCount; ++i)
+    table[kOperations[i].Code] = TMnemonic::Of(kOperations[i].Mnemonic);
 }
 
 int CodeNrIn(const TMnemonic (&table)[256], std::string_view text) {
@@ -49,17 +35,38 @@ TMnemonic TMnemonic::Of(std::string_view text) {
   return m;
 }
 
-TCPU::TCPU(bool& abbruch, const uint16_t& memSize) : FAbbruch(abbruch), FMemSize(memSize) {
+TCPU::TCPU(bool& abbruch, const uint16_t& memSize) : FAbbruch(&abbruch), FMemSize(memSize) {
   SetOpKinds();
 }
 
 void TCPU::SetOpKinds() {
   for (int op = 0; op < 256; ++op) {
     const bool rx = op == OpNOP || FOpIsRX[op] == 1;  // as GetCommand decodes it
-    FOpKind[op] = op == OpEOJ || op == OpINI || op == OpOUTI ? uint8_t{kOpNeedsWindow}
-                  : rx                                       ? uint8_t{kOpRX}
-                                                             : uint8_t{kOpRR};
+    const TOperation* row = OperationAt(op);
+    FOpKind[op] = row && row->NeedsWindow ? uint8_t{kOpNeedsWindow}
+                  : rx                    ? uint8_t{kOpRX}
+                                          : uint8_t{kOpRR};
   }
+  struct TOwn {
+    int Op;
+    uint8_t Kind, Handler;
+  };
+  static const TOwn kOwn[] = {
+      {OpLA, kOpRX, kHLA},     {OpLDA, kOpRX, kHLDA},   {OpSTA, kOpRX, kHSTA},
+      {OpADD, kOpRX, kHADD},   {OpSUB, kOpRX, kHSUB},   {OpCMP, kOpRX, kHCMP},
+      {OpMUL, kOpRX, kHMUL},   {OpDIV, kOpRX, kHDIV},   {OpNOP, kOpRX, kHNOP},
+      {OpBAL, kOpRX, kHBAL},   {OpADDR, kOpRR, kHADDR}, {OpSUBR, kOpRR, kHSUBR},
+      {OpCMPR, kOpRR, kHCMPR}, {OpLDR, kOpRR, kHLDR},   {OpLDCR, kOpRR, kHLDCR},
+      {OpMULR, kOpRR, kHMULR}, {OpDIVR, kOpRR, kHDIVR}, {OpBR, kOpRR, kHBR},
+      {OpBALR, kOpRR, kHBALR}, {OpPUSH, kOpRR, kHPUSH}, {OpPOP, kOpRR, kHPOP},
+      {OpTOP, kOpRR, kHTOP},   {OpNOPR, kOpRR, kHNOPR},
+  };
+  for (int op = 0; op < 256; ++op)
+    FOpHandler[op] = FOpKind[op] == kOpNeedsWindow ? uint8_t{kHWindow}
+                     : FOpKind[op] == kOpRX        ? uint8_t{kHRX}
+                                                   : uint8_t{kHRR};
+  for (const TOwn& own : kOwn)
+    if (FOpKind[own.Op] == own.Kind) FOpHandler[own.Op] = own.Handler;
 }
 
 void TCPU::InitRegister(int index, std::string_view name, bool inactive) {
@@ -94,10 +101,12 @@ void TCPU::ClearRegister(int index) {
 void TCPU::StackCreate(int j, bool inactive) {
   Stacks[j].Inactive = inactive;
   Stacks[j].Items = std::vector<int16_t>();
+  Stacks[j].ForgetRecord();
 }
 
 void TCPU::StackClear(int j) {
   Stacks[j].Items.clear();
+  Stacks[j].ForgetRecord();
   FWindow->ShowStack(j);
 }
 
@@ -115,7 +124,7 @@ int16_t TCPU::StackPop(int j) {
 
 void TCPU::MemoryFault() {
   FWindow->ShowStatus(StatusInvalidAddress);
-  FAbbruch = true;
+  *FAbbruch = true;
 }
 
 void TCPU::SetMnemonics() {

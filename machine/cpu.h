@@ -29,6 +29,7 @@ enum : int {
 constexpr int kRegisterCount = 22;
 constexpr int kStackCount = 16;
 constexpr int kMemoryCapacity = 4096;
+#define VORLUX_STACK_RARELY(condition) __builtin_expect(!!(condition), 0)
 // A stack refuses a push beyond this many items (status 11).
 constexpr size_t kMaxStackItems = 1u << 20;
 
@@ -72,7 +73,21 @@ struct TCPUStack {
   int16_t Pop() {
     const int16_t v = Items.back();
     Items.pop_back();
+    if (VORLUX_STACK_RARELY(Items.size() < Low)) {
+      // Below what the stack held at the last checkpoint: the history needs the item.
+      Low = Items.size();
+      Popped.push_back(v);
+    }
     return v;
+  }
+
+  // For the step-back history (history.h): since the last checkpoint the stack held at
+  // least Low items, and Popped holds the items popped below that, the top first.
+  size_t Low = 0;
+  std::vector<int16_t> Popped;
+  void ForgetRecord() {
+    Low = 0;
+    Popped.clear();
   }
 };
 
@@ -106,7 +121,7 @@ class TCPU {
   // The window is created after InitSystem; every other operation needs it.
   void SetWindow(TCPUWindow* window) { FWindow = window; }
   TCPUWindow* Window() const { return FWindow; }
-  bool& Abbruch() const { return FAbbruch; }
+  bool& Abbruch() const { return *FAbbruch; }
   int MemSize() const { return FMemSize; }
 
   // --- Machine state -------------------------------------------------------------------
@@ -174,7 +189,7 @@ class TCPU {
     // The common case first: nothing to post, only the abort flag decides.
     const bool quiet = (RegValues[BefZaehler] < static_cast<int16_t>(FMemSize)) &
                        (RegValues[BefReg] != OpEOJ);
-    if (quiet) return FAbbruch;
+    if (quiet) return *FAbbruch;
     return ProgEndeSlow();
   }
   void IncBefCounter();
@@ -225,9 +240,18 @@ class TCPU {
   int32_t BreakpointStop() const { return FBreakpointStop; }
 
   // The history of the run (history.h), kept by the run loop unless switched off.
-  void SetHistoryEnabled(bool on) { FHistoryOn = on; }
+  void SetHistoryEnabled(bool on) {
+    FHistoryOn = on;
+    if (!on)  // nor do the stacks record anything for it
+      for (TCPUStack& s : Stacks) s.ForgetRecord();
+  }
   bool HistoryEnabled() const { return FHistoryOn; }
-  size_t HistoryBytes() const { return FHistory.Bytes(); }
+  // What the history really holds, the stacks' records since the last checkpoint included.
+  size_t HistoryBytes() const;
+  // How many instructions a step back can take back at most now, and whether the history
+  // lost the start of the run (so that it reaches less far than the run went).
+  uint64_t StepBackReach() const;
+  bool HistoryShortened() const { return FHistory.Shortened(); }
   void ClearHistory();
   // Undoes the last count executed instructions: registers, instruction counter, compare
   // register, memory, stacks; every INI among them gives its number back to the input
@@ -316,9 +340,18 @@ class TCPU {
     return static_cast<int16_t>(static_cast<uint16_t>(disp));
   }
 
-  // The machine as it stands now, between two instructions, into the history.
+  // The machine as it stands now, between two instructions: registers, memory, counts
+  // and the stacks' sizes. Serves the checkpoints and the change marks.
+  void Snapshot(TCheckpoint& point) const;
+  // The snapshot into the history; the stacks' records since the last one go into that.
   void TakeCheckpoint();
-  void Restore(const TCheckpoint& point);
+  // The machine as it stood at the history's checkpoint `index`.
+  void Restore(size_t index);
+  // What a replay saves and gives back (the window, the trace, the step limit, the next
+  // checkpoint, the breakpoint stop), with an abort flag of its own: the application's
+  // flag is left alone. TMachineKeep also keeps the whole machine.
+  struct TReplayScope;
+  struct TMachineKeep;
   // Runs the instructions from the last checkpoint at or before target up to target again,
   // quietly, each INI taking its number from the history. The window, the trace and the
   // step limit are the machine's own again afterwards. False when no checkpoint reaches.
@@ -333,7 +366,16 @@ class TCPU {
   // the window or end the run (EOJ, INI, OUTI).
   enum : uint8_t { kOpRR = 0, kOpRX = 1, kOpNeedsWindow = 2 };
   uint8_t FOpKind[256] = {};
-  bool& FAbbruch;
+  // For the quiet loop's threaded dispatch: the handler of each operation code (the
+  // common codes have one of their own, the others the general RR or RX one, the codes
+  // that need the window leave the loop).
+  enum : uint8_t {
+    kHWindow, kHRR, kHRX, kHLA, kHLDA, kHSTA, kHADD, kHSUB, kHCMP, kHMUL, kHDIV, kHNOP, kHBAL,
+    kHADDR, kHSUBR, kHCMPR, kHLDR, kHLDCR, kHMULR, kHDIVR, kHBR, kHBALR, kHPUSH, kHPOP, kHTOP,
+    kHNOPR, kOpHandlers
+  };
+  uint8_t FOpHandler[256] = {};
+  bool* FAbbruch;  // the application's abort flag; a replay's own while it runs
   const uint16_t& FMemSize;
   TCPUWindow* FWindow = nullptr;
   bool FInLoop = false;
@@ -356,6 +398,15 @@ class TCPU {
   THistory FHistory;
   uint64_t FInputsTaken = 0;
   uint64_t FOutputs = 0;  // lines the OUTI instructions wrote
+  // The change marks: the registers before the last instruction of the general
+  // iteration, the stacks it pushed or popped, the lowest memory word it (or the input
+  // after it) changed; known unless the last instruction ran in the quiet loop or the
+  // machine was put back.
+  int16_t FBeforeRegisters[kRegisterCount] = {};
+  uint16_t FChangedStacks = 0;
+  int32_t FChangedWord = -1;
+  bool FChangesKnown = false;
+  void NoteStore(int32_t a, int16_t value);  // before the word at a takes the value
 };
 
 // CodeNr in the table as SetMnemonics fills it, without a machine (the table is the same

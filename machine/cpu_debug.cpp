@@ -32,67 +32,191 @@ std::vector<int16_t> TCPU::Breakpoints() const {
 void TCPU::ClearHistory() {
   FHistory.Clear();
   FHistory.SetNextDue(FSteps);  // the next run starts with a checkpoint
+  for (TCPUStack& s : Stacks) s.ForgetRecord();
   FInputsTaken = 0;
   FHoldAtIC = false;
   FBreakpointStop = -1;
+  FChangesKnown = false;
+}
+
+size_t TCPU::HistoryBytes() const {
+  size_t n = FHistory.Bytes();
+  for (const TCPUStack& s : Stacks) n += s.Popped.capacity() * sizeof(int16_t);
+  return n;
+}
+
+uint64_t TCPU::StepBackReach() const {
+  if (!FHistoryOn || FHistory.Empty() || FSteps < FHistory.OldestSteps()) return 0;
+  return FSteps - FHistory.OldestSteps();
 }
 
 void TCPU::StoreInput(int32_t n) {
   SetReg(EinReg, n);
   const int16_t v = GetReg(EinReg);
   const int16_t a = Command.Op2;
+  NoteStore(a, v);
   SetMem(a, HighByte(v));
   SetMem(int32_t(a) + 1, LowByte(v));
 }
 
-void TCPU::TakeCheckpoint() {
-  TCheckpoint& p = FHistory.Begin(FSteps);
+void TCPU::NoteStore(int32_t a, int16_t value) {
+  const uint8_t bytes[2] = {HighByte(value), LowByte(value)};
+  for (int k = 0; k < 2; ++k) {
+    const int32_t b = a + k;
+    if (b < 0 || b >= kMemoryCapacity || Memory[b] == bytes[k]) continue;
+    const int32_t word = b & ~1;
+    if (FChangedWord < 0 || word < FChangedWord) FChangedWord = word;
+  }
+}
+
+void TCPU::Snapshot(TCheckpoint& p) const {
+  p.Steps = FSteps;
   p.Inputs = FInputsTaken;
   p.Outputs = FOutputs;
   std::copy(std::begin(RegValues), std::end(RegValues), std::begin(p.Registers));
-  for (int j = 0; j < kStackCount; ++j) p.Stacks[j] = Stacks[j].Items;
   std::copy(std::begin(Memory), std::end(Memory), p.Memory.begin());
+  for (int j = 0; j < kStackCount; ++j) p.Sizes[j] = static_cast<uint32_t>(Stacks[j].Items.size());
+}
+
+void TCPU::TakeCheckpoint() {
+  // What the stacks lost since the newest checkpoint becomes its record (unless the new
+  // one takes its place).
+  if (!FHistory.Empty()) {
+    TCheckpoint& last = FHistory.At(FHistory.Count() - 1);
+    if (last.Steps != FSteps) {
+      for (int j = 0; j < kStackCount; ++j) {
+        last.Low[j] = static_cast<uint32_t>(Stacks[j].Low);
+        last.Popped[j].assign(Stacks[j].Popped.begin(), Stacks[j].Popped.end());
+      }
+      FHistory.NewestRecorded();
+    }
+  }
+  Snapshot(FHistory.Begin(FSteps));
+  for (TCPUStack& s : Stacks) {
+    s.Low = s.Items.size();
+    s.Popped.clear();
+  }
   FHistory.End();
   FHistory.SetNextDue(FSteps + THistory::kCheckpointSteps);
 }
 
-void TCPU::Restore(const TCheckpoint& p) {
+void TCPU::Restore(size_t index) {
+  const TCheckpoint& p = FHistory.At(index);
   FSteps = p.Steps;
   FInputsTaken = p.Inputs;
   FOutputs = p.Outputs;
   std::copy(std::begin(p.Registers), std::end(p.Registers), std::begin(RegValues));
-  for (int j = 0; j < kStackCount; ++j) Stacks[j].Items = p.Stacks[j];
   std::copy(p.Memory.begin(), p.Memory.end(), Memory);
+  // Each stack from now back to the checkpoint: cut to the fewest items it held after a
+  // checkpoint and refilled with what was popped below that, the newest record first.
+  const size_t newest = FHistory.Count() - 1;
+  for (int j = 0; j < kStackCount; ++j) {
+    TCPUStack& s = Stacks[j];
+    auto refill = [&s](size_t low, const std::vector<int16_t>& popped) {
+      s.Items.resize(low);
+      s.Items.insert(s.Items.end(), popped.rbegin(), popped.rend());
+    };
+    refill(s.Low, s.Popped);
+    for (size_t i = newest; i-- > index;) refill(FHistory.At(i).Low[j], FHistory.At(i).Popped[j]);
+    s.Low = s.Items.size();
+    s.Popped.clear();
+  }
+  FChangesKnown = false;
 }
 
-namespace {
-// The window of a replay: shows nothing, answers every output, runs in run mode.
-class TReplayWindow : public TNullCPUWindow {
- public:
-  TReplayWindow() { SelectMode(TRunMode::Run); }
+struct TCPU::TReplayScope {
+  // The window of a replay: shows nothing, answers every output, runs in run mode.
+  struct TReplayWindow : TNullCPUWindow {
+    TReplayWindow() { SelectMode(TRunMode::Run); }
+  };
+  TCPU& Cpu;
+  TReplayWindow Quiet;
+  bool Abort = false;
+  TCPUWindow* const Window;
+  bool* const AbortFlag;
+  const uint64_t Limit;
+  const bool LimitReached;
+  const TTraceHook Trace;
+  const uint64_t Due;
+  const int32_t BreakpointStop;
+
+  explicit TReplayScope(TCPU& cpu)
+      : Cpu(cpu), Window(cpu.FWindow), AbortFlag(cpu.FAbbruch), Limit(cpu.FStepLimit),
+        LimitReached(cpu.FStepLimitReached), Trace(cpu.FTrace), Due(cpu.FHistory.NextDue()),
+        BreakpointStop(cpu.FBreakpointStop) {
+    Cpu.FWindow = &Quiet;
+    Cpu.FAbbruch = &Abort;
+    Cpu.FTrace = nullptr;
+    Cpu.FReplaying = true;
+    Cpu.FHistory.SetNextDue(UINT64_MAX);  // the checkpoints on the way are there already
+  }
+  ~TReplayScope() {
+    Cpu.FReplaying = false;
+    Cpu.FWindow = Window;
+    Cpu.FAbbruch = AbortFlag;
+    Cpu.FTrace = Trace;
+    Cpu.FStepLimit = Limit;
+    Cpu.FStepLimitReached = LimitReached;
+    Cpu.FHistory.SetNextDue(Due);
+    Cpu.FBreakpointStop = BreakpointStop;
+  }
+  TReplayScope(const TReplayScope&) = delete;
+  TReplayScope& operator=(const TReplayScope&) = delete;
 };
-}  // namespace
+
+struct TCPU::TMachineKeep {
+  TCPU& Cpu;
+  TCheckpoint Now;
+  std::vector<int16_t> Items[kStackCount];
+  std::vector<int16_t> Popped[kStackCount];
+  size_t Low[kStackCount];
+  const TCommand Command;
+  const bool Executed, Hold, Awaiting, Running, LimitReached, Known;
+
+  explicit TMachineKeep(TCPU& cpu)
+      : Cpu(cpu), Command(cpu.Command), Executed(cpu.FExecutedAtIC), Hold(cpu.FHoldAtIC),
+        Awaiting(cpu.FAwaitingInput), Running(cpu.Running), LimitReached(cpu.FStepLimitReached),
+        Known(cpu.FChangesKnown) {
+    Cpu.Snapshot(Now);
+    for (int j = 0; j < kStackCount; ++j) {
+      Items[j] = Cpu.Stacks[j].Items;
+      Popped[j] = Cpu.Stacks[j].Popped;
+      Low[j] = Cpu.Stacks[j].Low;
+    }
+  }
+  ~TMachineKeep() {
+    Cpu.FSteps = Now.Steps;
+    Cpu.FInputsTaken = Now.Inputs;
+    Cpu.FOutputs = Now.Outputs;
+    std::copy(std::begin(Now.Registers), std::end(Now.Registers), std::begin(Cpu.RegValues));
+    std::copy(Now.Memory.begin(), Now.Memory.end(), Cpu.Memory);
+    for (int j = 0; j < kStackCount; ++j) {
+      Cpu.Stacks[j].Items = std::move(Items[j]);
+      Cpu.Stacks[j].Popped = std::move(Popped[j]);
+      Cpu.Stacks[j].Low = Low[j];
+    }
+    Cpu.Command = Command;
+    Cpu.FExecutedAtIC = Executed;
+    Cpu.FHoldAtIC = Hold;
+    Cpu.FAwaitingInput = Awaiting;
+    Cpu.Running = Running;
+    Cpu.FStepLimitReached = LimitReached;
+    Cpu.FChangesKnown = Known;
+  }
+  TMachineKeep(const TMachineKeep&) = delete;
+  TMachineKeep& operator=(const TMachineKeep&) = delete;
+};
 
 bool TCPU::ReplayTo(uint64_t target) {
-  const TCheckpoint* point = FHistory.Before(target);
-  if (!point || FInLoop) return false;
-  TReplayWindow quiet;
-  TCPUWindow* const window = FWindow;
-  const uint64_t limit = FStepLimit;
-  const TTraceHook trace = FTrace;
-  const uint64_t due = FHistory.NextDue();
-  const int32_t breakpointStop = FBreakpointStop;
-  FWindow = &quiet;
-  FTrace = nullptr;
+  const long index = FHistory.Before(target);
+  if (index < 0 || FInLoop) return false;
+  TReplayScope scope(*this);
   FStepLimit = target;
-  FReplaying = true;
-  Restore(*point);
-  FHistory.SetNextDue(UINT64_MAX);  // the checkpoints on the way are there already
+  Restore(static_cast<size_t>(index));
   // From a checkpoint the run goes on with the instruction at IC, as it did then.
   FExecutedAtIC = false;
   FHoldAtIC = true;
   FAwaitingInput = false;
-  FAbbruch = false;
   Running = true;
   while (FSteps < target) {
     const uint64_t before = FSteps;
@@ -107,7 +231,7 @@ bool TCPU::ReplayTo(uint64_t target) {
       continue;
     }
     // A run that ended was started again, as Starten starts it.
-    FAbbruch = false;
+    scope.Abort = false;
     Running = true;
     ProgRun();
     if (FSteps == before) break;
@@ -121,15 +245,7 @@ bool TCPU::ReplayTo(uint64_t target) {
       IncBefCounter();
     }
   }
-  const bool reached = FSteps == target;
-  FReplaying = false;
-  FWindow = window;
-  FTrace = trace;
-  FStepLimit = limit;
-  FStepLimitReached = false;
-  FHistory.SetNextDue(due);
-  FBreakpointStop = breakpointStop;
-  return reached;
+  return FSteps == target;
 }
 
 void TCPU::StopAtBreakpoint(int16_t ic) {
@@ -159,6 +275,7 @@ bool TCPU::StepBack(uint64_t count, std::vector<int16_t>* changedWords) {
   FHistory.CutAfter(target);
   FHistory.CutInputs(FInputsTaken);
   FHistory.SetNextDue(target);
+  FStepLimitReached = false;
   for (uint64_t n = FInputsTaken; n < inputs; ++n) FWindow->TakeBackInput();
   for (uint64_t n = FOutputs; n < outputs; ++n) FWindow->TakeBackOutputLine();
   if (changedWords) {
@@ -166,12 +283,13 @@ bool TCPU::StepBack(uint64_t count, std::vector<int16_t>* changedWords) {
     for (int a = 0; a < kMemoryCapacity; a += 2)
       if (memory[a] != Memory[a] || memory[a + 1] != Memory[a + 1]) changedWords->push_back(int16_t(a));
   }
-  // The machine stands before the next instruction, in the middle of a run.
+  // The machine stands before the next instruction, in the middle of a run: an abort that
+  // ended the run no longer holds.
   PeekCommand(GetReg(BefZaehler), Command);
   FHoldAtIC = true;
   FExecutedAtIC = false;
   FAwaitingInput = false;
-  FAbbruch = false;
+  *FAbbruch = false;
   Running = true;
   return true;
 }
@@ -179,40 +297,32 @@ bool TCPU::StepBack(uint64_t count, std::vector<int16_t>* changedWords) {
 TChanges TCPU::LastChanges() {
   TChanges c;
   if (FInLoop || FSteps == 0 || FHistory.Empty() || FSteps - 1 < FHistory.OldestSteps()) return c;
-  // The machine before the last instruction, by a replay; then it is put back as it is.
-  TCheckpoint now;
-  now.Steps = FSteps;
-  now.Inputs = FInputsTaken;
-  now.Outputs = FOutputs;
-  std::copy(std::begin(RegValues), std::end(RegValues), std::begin(now.Registers));
-  for (int j = 0; j < kStackCount; ++j) now.Stacks[j] = Stacks[j].Items;
-  std::copy(std::begin(Memory), std::end(Memory), now.Memory.begin());
-  const TCommand command = Command;
-  const bool executed = FExecutedAtIC, hold = FHoldAtIC, awaiting = FAwaitingInput;
-  const bool running = Running, abbruch = FAbbruch, limitReached = FStepLimitReached;
-  if (ReplayTo(FSteps - 1)) {
-    const int16_t ic = now.Registers[BefZaehler];
-    const int16_t before = RegValues[BefZaehler];
-    TCommand last;
-    PeekCommand(before, last);
-    // The counter moving on to the next instruction is no change of the instruction's own.
-    const int16_t next = static_cast<int16_t>(before + (last.IsRX == 1 ? 4 : 2));
-    if (ic != before && ic != next) c.Registers |= 1u << BefZaehler;
-    for (int i = 1; i < kRegisterCount; ++i)
-      if (now.Registers[i] != RegValues[i]) c.Registers |= 1u << i;
+  int16_t before[kRegisterCount];
+  if (FChangesKnown) {
+    // What the run loop noted while the instruction ran.
+    std::copy(std::begin(FBeforeRegisters), std::end(FBeforeRegisters), before);
+    c.Stacks = FChangedStacks;
+    c.MemoryWord = FChangedWord;
+  } else {
+    // After an instruction of the quiet loop or a step back: the machine before the last
+    // instruction by a replay; then it is put back as it is (keep).
+    TMachineKeep keep(*this);
+    if (!ReplayTo(FSteps - 1)) return c;
+    std::copy(std::begin(RegValues), std::end(RegValues), before);
     for (int j = 0; j < kStackCount; ++j)
-      if (now.Stacks[j] != Stacks[j].Items) c.Stacks |= static_cast<uint16_t>(1u << j);
+      if (Stacks[j].Items != keep.Items[j]) c.Stacks |= static_cast<uint16_t>(1u << j);
     for (int a = 0; a < kMemoryCapacity && c.MemoryWord < 0; a += 2)
-      if (now.Memory[a] != Memory[a] || now.Memory[a + 1] != Memory[a + 1]) c.MemoryWord = a;
+      if (keep.Now.Memory[a] != Memory[a] || keep.Now.Memory[a + 1] != Memory[a + 1]) c.MemoryWord = a;
   }
-  Restore(now);
-  Command = command;
-  FExecutedAtIC = executed;
-  FHoldAtIC = hold;
-  FAwaitingInput = awaiting;
-  Running = running;
-  FAbbruch = abbruch;
-  FStepLimitReached = limitReached;
+  const int16_t from = before[BefZaehler];
+  TCommand last;
+  PeekCommand(from, last);
+  // The counter moving on to the next instruction is no change of the instruction's own.
+  const int16_t next = static_cast<int16_t>(from + (last.IsRX == 1 ? 4 : 2));
+  const int16_t ic = RegValues[BefZaehler];
+  if (ic != from && ic != next) c.Registers |= 1u << BefZaehler;
+  for (int i = 1; i < kRegisterCount; ++i)
+    if (RegValues[i] != before[i]) c.Registers |= 1u << i;
   return c;
 }
 

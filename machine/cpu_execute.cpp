@@ -1,6 +1,7 @@
 // Decoding and executing one instruction.
 #include "common/word16.h"
 #include "machine/cpu_execute.h"
+#include "machine/operations.h"
 
 namespace vorlux {
 
@@ -15,13 +16,9 @@ struct TBranchMnemonics {
   TMnemonic ByMask[16];
   TBranchMnemonics() {
     for (TMnemonic& m : ByMask) m = TMnemonic::Of("B?");
-    ByMask[2] = TMnemonic::Of("BH");
-    ByMask[4] = TMnemonic::Of("BL");
-    ByMask[7] = TMnemonic::Of("BNE");
-    ByMask[8] = TMnemonic::Of("BE");
-    ByMask[11] = TMnemonic::Of("BNL");
-    ByMask[13] = TMnemonic::Of("BNH");
-    ByMask[kAlwaysMask] = TMnemonic::Of("B");
+    for (int i = 0; i < kOperationCount; ++i)
+      if (kOperations[i].Form == TOpForm::Branch)
+        ByMask[BranchMask(kOperations[i].Code)] = TMnemonic::Of(kOperations[i].Mnemonic);
   }
 };
 const TBranchMnemonics kBranch;
@@ -39,7 +36,7 @@ inline void TCPU::DecodeOperands(TDecoded& out, int op, int b, int c, int d) con
   out.Op2 = 0;
   switch (op) {
     case OpBR:
-      if (b >> 4 == kAlwaysMask) {
+      if (IsBR(op, b)) {
         out.Mnemonic = &kBR;
       } else {
         out.Mnemonic = &kNOPR;

@@ -26,10 +26,20 @@ struct TCPU::TGeneralState {
   static constexpr bool HasWord(int32_t) { return true; }
   static constexpr bool MayStore(int32_t, int16_t) { return true; }
   int16_t Word(int32_t a) { return Cpu.Word(a); }
-  void SetWord(int32_t a, int16_t v) { Cpu.SetWord(a, v); }
+  void SetWord(int32_t a, int16_t v) {
+    Cpu.NoteStore(a, v);
+    Cpu.SetWord(a, v);
+  }
   bool Empty(int j) const { return Cpu.StackEmpty(j); }
-  bool Push(int j, int16_t v) { return Cpu.StackPush(j, v); }
-  int16_t Pop(int j) { return Cpu.StackPop(j); }
+  bool Push(int j, int16_t v) {
+    if (!Cpu.StackPush(j, v)) return false;
+    Cpu.FChangedStacks |= static_cast<uint16_t>(1u << j);
+    return true;
+  }
+  int16_t Pop(int j) {
+    Cpu.FChangedStacks |= static_cast<uint16_t>(1u << j);
+    return Cpu.StackPop(j);
+  }
   int16_t Top(int j) const { return Cpu.StackTop(j); }
 };
 
@@ -72,6 +82,12 @@ inline int CompareResult(int16_t a, int16_t b) { return a == b ? 8 : (a < b ? 4 
 
 // Executes one instruction. In the quiet state every place that reaches the window answers
 // Declined instead, before the instruction has changed anything.
+//
+// The jump target bias: every jump (BALR, BR, BAL and the branch family) sets the
+// instruction counter to its target minus the length of the jumping instruction (2 for
+// the RR forms, 4 for the RX forms), because the counter is advanced past the instruction
+// that has just run before the next one is fetched; that one is then the one at the
+// target. Between the two the counter holds the biased value (a jump to 0 leaves -4).
 template <class TState>
 inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
   constexpr bool quiet = TState::Quiet;
@@ -169,7 +185,7 @@ inline TCPU::TExec TCPU::Execute(TState& s, const TOperands& o, int16_t ic) {
       if (VORLUX_RARELY(!s.MayStore(a, ic))) return TExec::Declined;
       s.SetWord(a, s.Get(r1));
       if constexpr (!quiet) {
-        if (!FWindow->RunModeSelected() && !FAbbruch)
+        if (!FWindow->RunModeSelected() && !*FAbbruch)
           FWindow->RefreshDataLine(a, FWindow->FindAddressLine(a, DatenSpeicher), true);
       }
       return TExec::Done;

@@ -1,6 +1,7 @@
 // What the model computer asks of its window. The desktop window, the window model, the
 // command-line tool and the tests each plug in their own implementation.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "machine/codes.h"
@@ -12,6 +13,9 @@ enum TView { ProgSpeicher = 0, DatenSpeicher = 1 };
 
 // The three run-mode radio buttons; exactly one is selected.
 enum class TRunMode : uint8_t { Run, Slow, Step };
+
+// The output window keeps at most this many lines; an OUTI beyond them fails (status 12).
+constexpr size_t kOutputLineLimit = size_t{1} << 20;
 
 // The status a run shows while it goes on in a mode.
 constexpr TStatus RunStatus(TRunMode mode) {

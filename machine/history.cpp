@@ -1,25 +1,34 @@
 #include "machine/history.h"
 
+#include <algorithm>
+
 namespace vorlux {
 
-size_t TCheckpoint::Bytes() const {
-  size_t n = sizeof(TCheckpoint);
-  for (const std::vector<int16_t>& s : Stacks) n += s.size() * sizeof(int16_t);
+size_t TCheckpoint::PoppedBytes() const {
+  size_t n = 0;
+  for (const std::vector<int16_t>& p : Popped) n += p.capacity() * sizeof(int16_t);
   return n;
 }
 
 void THistory::Clear() {
+  for (size_t slot = 0; slot < FRing.size(); ++slot) Release(slot);
   FFirst = 0;
   FCount = 0;
   FInputs.clear();
   FInputBase = 0;
-  FBytes = 0;
   FNextDue = 0;
+  FShortened = false;
+}
+
+void THistory::Release(size_t slot) {
+  for (std::vector<int16_t>& p : FRing[slot].Popped) std::vector<int16_t>().swap(p);
+  FRecordBytes -= FSlotBytes[slot];
+  FSlotBytes[slot] = 0;
 }
 
 void THistory::DropOldest() {
-  FBytes -= FSlotBytes[FFirst];
-  FSlotBytes[FFirst] = 0;
+  FShortened = true;
+  Release(FFirst);
   FFirst = (FFirst + 1) % FRing.size();
   --FCount;
 }
@@ -27,9 +36,7 @@ void THistory::DropOldest() {
 TCheckpoint& THistory::Begin(uint64_t steps) {
   if (FCount > 0 && At(FCount - 1).Steps == steps) {
     // The newest is replaced.
-    const size_t slot = (FFirst + FCount - 1) % FRing.size();
-    FBytes -= FSlotBytes[slot];
-    FSlotBytes[slot] = 0;
+    Release((FFirst + FCount - 1) % FRing.size());
     --FCount;
   }
   if (FCount == kMaxPoints) DropOldest();
@@ -48,23 +55,32 @@ TCheckpoint& THistory::Begin(uint64_t steps) {
       FSlotBytes = std::move(bytes);
       FFirst = 0;
     }
+    // Doubling up to the most checkpoints there may be, never beyond.
+    if (FRing.size() == FRing.capacity())
+      FRing.reserve(std::min(kMaxPoints, std::max<size_t>(16, 2 * FRing.size())));
     FRing.emplace_back();
     FSlotBytes.push_back(0);
   }
-  TCheckpoint& point = At(FCount);
+  const size_t slot = (FFirst + FCount) % FRing.size();
+  Release(slot);
+  TCheckpoint& point = FRing[slot];
   ++FCount;
   point.Steps = steps;
   return point;
 }
 
-void THistory::End() {
+void THistory::NewestRecorded() {
   const size_t slot = (FFirst + FCount - 1) % FRing.size();
-  FSlotBytes[slot] = At(FCount - 1).Bytes();
-  FBytes += FSlotBytes[slot];
+  FRecordBytes -= FSlotBytes[slot];
+  FSlotBytes[slot] = FRing[slot].PoppedBytes();
+  FRecordBytes += FSlotBytes[slot];
+}
+
+void THistory::End() {
   const uint64_t now = At(FCount - 1).Steps;
   // The oldest goes while the next one still reaches kMaxBack back, or while they are
   // too large together; the newest always stays.
-  while (FCount > 1 && (now - At(1).Steps >= kMaxBack || FBytes > kMaxBytes)) DropOldest();
+  while (FCount > 1 && (now - At(1).Steps >= kMaxBack || Bytes() > kMaxBytes)) DropOldest();
   // Numbers taken before the oldest checkpoint are never read again.
   while (FInputBase < At(0).Inputs && !FInputs.empty()) {
     FInputs.pop_front();
@@ -72,20 +88,20 @@ void THistory::End() {
   }
 }
 
-const TCheckpoint* THistory::Before(uint64_t steps) const {
+long THistory::Before(uint64_t steps) const {
   for (size_t i = FCount; i-- > 0;)
-    if (At(i).Steps <= steps) return &At(i);
-  return nullptr;
+    if (At(i).Steps <= steps) return static_cast<long>(i);
+  return -1;
 }
 
 void THistory::CutAfter(uint64_t steps) {
   while (FCount > 0 && At(FCount - 1).Steps > steps) {
-    const size_t slot = (FFirst + FCount - 1) % FRing.size();
-    FBytes -= FSlotBytes[slot];
-    FSlotBytes[slot] = 0;
+    Release((FFirst + FCount - 1) % FRing.size());
     --FCount;
   }
 }
+
+void THistory::AddInput(int16_t value) { FInputs.push_back(value); }
 
 bool THistory::Input(uint64_t number, int16_t& value) const {
   if (number < FInputBase || number - FInputBase >= FInputs.size()) return false;

@@ -32,4 +32,15 @@ std::string StatusLine(int code) {
   return s;
 }
 
+std::string SteppedBackText(uint64_t count) {
+  if (count == 1) return std::string(StatusText(StatusSteppedBack));
+  return "Schritt zurück: " + std::to_string(count) + " Befehle zurückgenommen";
+}
+
+std::string NoStepBackText(uint64_t reach) {
+  return "Schritt zurück nicht möglich: nur " +
+         (reach == 1 ? std::string("ein Befehl") : std::to_string(reach) + " Befehle") +
+         " aufgezeichnet";
+}
+
 }  // namespace vorlux

@@ -293,7 +293,8 @@ void TCPUFormModel::FormClose(TCloseAction& action) {
 // --- Status line and caption -------------------------------------------------------------
 
 void TCPUFormModel::ShowStatus(TStatus code) {
-  if (code != FLastStatus || FStatusLine.empty()) {
+  if (code != FLastStatus || FStatusLine.empty() || code == StatusSteppedBack ||
+      code == StatusNoStepBack) {
     FLastStatus = code;
     FStatusLine = StatusLine(code);
   }
@@ -746,6 +747,10 @@ void TCPUFormModel::Timer1Timer() {
   }
   if (FCpu.ProgEnde()) {
     SetTimerEnabled(false);
+    // The tick finds the end (the counter beyond the memory after a jump, or the abort
+    // flag an input stored outside the memory set): the run ends here as a continue in
+    // step mode ends it, with the counter past the last instruction and Running false.
+    if (FCpu.Running) ContinueRun();
     return;
   }
   if (RunModeSelected()) SetTimerEnabled(false);
@@ -960,8 +965,9 @@ bool TCPUFormModel::StepBack(uint64_t count) {
   if (FCpu.InRunLoop()) return false;
   std::vector<int16_t> words;
   if (!FCpu.StepBack(count, &words)) {
-    // The status line keeps what the machine is doing (waiting, ended, ...).
-    if (FShell) FShell->ShowNote(std::string(StatusText(StatusNoStepBack)));
+    // The status line keeps what the machine is doing (waiting, ended, ...); a history cut
+    // short says how far it reaches.
+    if (FShell) FShell->ShowNote(StepBackStatusText(FCpu, false, count));
     return false;
   }
   SetTimerEnabled(false);
@@ -975,6 +981,9 @@ bool TCPUFormModel::StepBack(uint64_t count) {
   const int16_t ic = FCpu.GetReg(BefZaehler);
   if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
   ShowStatus(StatusSteppedBack);
+  // The status names how many instructions went.
+  FStatusLine = " Status: " + StepBackStatusText(FCpu, true, count);
+  if (FShell) FShell->RepaintStatus();
   RunStopped();
   // The word the step back gave its old value comes into view.
   if (!words.empty()) BringDataLineIntoView(FindAddressLine(words.front(), DatenSpeicher));

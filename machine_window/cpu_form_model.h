@@ -12,6 +12,7 @@
 
 #include "machine/cpu.h"
 #include "machine/cpu_window.h"
+#include "machine/program_run.h"
 
 namespace vorlux {
 
@@ -105,6 +106,10 @@ class TCPUFormShell {
 // What the window does with itself once closed.
 enum class TCloseAction : uint8_t { None, Hide, Free, Minimize };
 
+// The message batch of the window on screen in run mode: its shell looks at the clock every
+// this many instructions (and processes pending events when a slice of time has passed).
+constexpr int kRunMessageBatch = 4096;
+
 // Scale factor of the window, in percent, for a screen of the given width: the design
 // is made for 640 pixels (800: 125, 1024: 160, 1280: 200), rounded half to even.
 int ScaleFactorPercent(int screenWidth);
@@ -181,7 +186,7 @@ class TCPUFormModel : public TCPUWindow {
   static constexpr int kModebarStartPosition = 50;
   static constexpr int kViewVisibleLines = 9;    // 135 pixels at 14 per line
   static constexpr int kOutputVisibleLines = 4;  // 63 pixels at 14 per line
-  static constexpr size_t kMaxOutputLines = 1u << 20;
+  static constexpr size_t kMaxOutputLines = kOutputLineLimit;
   static constexpr size_t kMaxLineLength = 60;
 
   // Registers itself as the machine's window and runs FormCreate. cpuWindowOpen is the
@@ -277,6 +282,9 @@ class TCPUFormModel : public TCPUWindow {
   // shell shows the note of status 16 (ShowNote), and the result is false. Nothing
   // happens while a run loop is active.
   bool StepBack(uint64_t count = 1);
+  // Why the machine stands still, by the run object's rule (cancelled: the tool's own
+  // abort request stopped it).
+  TRunStop Stop(bool cancelled = false) const { return RunStopOf(FCpu, FLastStatus, cancelled); }
   void TakeBackInput() override;
   void TakeBackOutputLine() override;
   void RunStopped() override;

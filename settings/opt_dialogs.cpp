@@ -31,12 +31,6 @@ uint16_t WordOf(const TBoxes& boxes) {
   return static_cast<uint16_t>(word);
 }
 
-int EvenMemSize(int position) {
-  if (position < kMinMemSize) position = kMinMemSize;
-  if (position > kMaxMemSize) position = kMaxMemSize;
-  return position % 2 != 0 ? position - 1 : position;
-}
-
 namespace {
 
 // Writes the configuration file; a failure is shown and reported as false.

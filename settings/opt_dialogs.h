@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "settings/password.h"
+#include "settings/settings.h"
 
 namespace vorlux {
 
@@ -65,11 +66,7 @@ using TBoxes = std::array<bool, 16>;
 TBoxes BoxesOf(uint16_t word);
 uint16_t WordOf(const TBoxes& boxes);
 
-// --- Memory size -----------------------------------------------------------------------
-
-// The position the size bar settles on: inside kMinMemSize..kMaxMemSize and even (an odd
-// position goes to the even one just below).
-int EvenMemSize(int position);
+// --- Memory size: EvenMemSize (settings.h) --------------------------------------------
 
 // --- What the models ask of their window -----------------------------------------------
 

@@ -16,6 +16,12 @@ uint16_t MemSize = kDefaultMemSize;
 std::string SystemPassword = InitialSystemPassword();
 bool StoredPasswordDamaged = false;
 
+int EvenMemSize(int position) {
+  if (position < kMinMemSize) position = kMinMemSize;
+  if (position > kMaxMemSize) position = kMaxMemSize;
+  return position % 2 != 0 ? position - 1 : position;
+}
+
 void ResetSettings() {
   RegActivation = kDefaultRegActivation;
   StackActivation = kDefaultStackActivation;

@@ -35,6 +35,10 @@ extern bool StoredPasswordDamaged;
 // holds the password itself.
 const std::string& InitialSystemPassword();
 
+// A memory size as the settings take it: inside kMinMemSize..kMaxMemSize and even (an odd
+// size goes to the even one just below).
+int EvenMemSize(int position);
+
 // Puts all four settings back to their built-in defaults (and forgets a damaged hash).
 void ResetSettings();
 

@@ -16,42 +16,37 @@ void Assemble(const std::string& fileName, const TSourceLines& lines,
   TCPUFormModel* form = sink.MachineWindow();
   if (!form) return;
   // Assembling writes into the machine: what it did before can no longer be taken back.
-  form->Cpu().ClearHistory();
-  r.Base = ProgramBaseName(fileName);
+  BeginAssembly(form->Cpu(), fileName, r);
 
   sink.ShowGauge();
   sink.SetProgress(0);
   // The listing stays in the assembler until the program is loaded, and goes to the
   // listing window line by line.
   TOpenAssembly assembly(form->Cpu(), lines, &sink);
-  r.Assembly = std::move(assembly.Result);
-  if (!r.Assembly.ok) {
-    // The error stays in the panel, its line selected.
-    r.Outcome = TAssembleOutcome::AssemblyError;
-    r.Failure = r.Assembly.message.substr(r.Assembly.message.empty() ? 0 : 1);
-    return;
-  }
+  // An error stays in the panel, its line selected.
+  if (!TakeAssembly(assembly, r)) return;
 
   sink.ShowMode(kLoadingMode);
   sink.ShowMsg(kLoadingMessage);
   if (!LoadAssembledProgram(*form, r.Base, r.Assembly)) {
     sink.ShowMsg(kOverflowMessage);
-    r.Outcome = TAssembleOutcome::Overflow;
-    r.Failure = std::string(kOverflowMessage).substr(1);
+    SetOverflow(r);
     return;
   }
 
-  sink.ShowMsg(kListingMessage);
-  sink.BeginListing(r.Base + ".LST");
-  const size_t n = assembly.ListingSize();
-  size_t i = 0;
-  assembly.WriteListing([&](std::string_view line) {
-    sink.ListingLine(Cp1252ToUtf8(line));
-    sink.SetProgress(static_cast<int>(
-        RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
-    ++i;
-  });
-  sink.EndListing();
+  if (sink.WantsListing()) {
+    sink.ShowMsg(kListingMessage);
+    sink.BeginListing(r.Base + ".LST");
+    const size_t n = assembly.ListingSize();
+    size_t i = 0;
+    assembly.WriteListing([&](std::string_view line) {
+      sink.ListingLine(Cp1252ToUtf8(line));
+      sink.SetProgress(static_cast<int>(
+          RoundHalfEven(80.0 + static_cast<double>(i) / static_cast<double>(n) * 20.0)));
+      ++i;
+    });
+    sink.EndListing();
+  }
 
   sink.SetProgress(100);
   sink.ShowMsg(AssembledMessage(r.Base));

@@ -9,6 +9,7 @@
 
 #include "assembler/assemble.h"
 #include "machine_window/cpu_form_model.h"
+#include "workbench/program_assembly.h"
 
 namespace vorlux {
 
@@ -36,6 +37,8 @@ class TAssembleAndLoadSink : public TAssemblerEditor {
   virtual void ShowMode(const std::string& /*mode*/) {}
   // The listing window of that caption (a new one, or the last of that caption emptied),
   // then its lines one by one (UTF-8), then the end, where its caret goes to the start.
+  // Whether anybody shows the listing; if not, it is never made.
+  virtual bool WantsListing() { return true; }
   virtual void BeginListing(const std::string& /*caption*/) {}
   virtual void ListingLine(const std::string& /*utf8Line*/) {}
   virtual void EndListing() {}
@@ -48,23 +51,6 @@ class TAssembleAndLoadSink : public TAssemblerEditor {
   virtual std::string SourceCopyPath() { return kCrashFileName; }
   // The copy could not be written.
   virtual void ShowError(const std::string& /*text*/) {}
-};
-
-enum class TAssembleOutcome : uint8_t {
-  NoMachine,      // MachineWindow gave none
-  AssemblyError,  // the assembler stopped at a faulty line
-  Overflow,       // the image does not fit into the memory
-  Loaded          // loaded, the machine window brought up to date, the listing shown
-};
-
-struct TAssembleAndLoadResult {
-  TAssembleOutcome Outcome = TAssembleOutcome::NoMachine;
-  std::string Base;         // the program name (ProgramBaseName of the file name)
-  TAssemblyResult Assembly;
-  // What went wrong, as one line: the assembler's error message, or the overflow message
-  // without its leading blank; empty otherwise.
-  std::string Failure;
-  bool Loaded() const { return Outcome == TAssembleOutcome::Loaded; }
 };
 
 // Assembles the lines (Windows-1252) of the source named fileName and loads the program

@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "common/text_file.h"
 #include "common/text_util.h"
-#include "machine/cpu.h"
+#include "machine/program_run.h"
 #include "machine/status.h"
-#include "machine_window/cpu_form_model.h"
-#include "workbench/assemble_and_load.h"
 #include "workbench/exercise.h"
-#include "workbench/workflow.h"
+#include "workbench/program_assembly.h"
 
 namespace vorlux {
 
@@ -27,42 +26,15 @@ const char kEmpty[] = "Programm ist leer (kein Befehl)";
 const char kAwaitsInput[] = "Programm wartet auf weitere Eingabe";
 const char kOutputDiffers[] = "Ausgabe weicht ab";
 const char kCancelled[] = "Prüfung abgebrochen";
+const char kOutOfMemory[] = "Nicht genügend Arbeitsspeicher für diesen Fall";
 
-// The window of a case's machine: nothing is shown; a cancel request stops the run as
-// the abort key does.
-class TCheckShell : public TCPUFormShell {
- public:
-  TCheckShell(TCPUFormModel& form, const std::atomic<bool>* cancel) : FForm(form), FCancel(cancel) {}
-  void ProcessMessages() override {
-    if (FCancel && !FAborted && FCancel->load(std::memory_order_relaxed)) {
-      FAborted = true;
-      char key = 27;
-      FForm.FormKeyPress(key);
-    }
+// A fresh machine of the exercise's settings, the cancel request looked at every 4096
+// instructions.
+struct TCaseMachine : TProgramRun {
+  TCaseMachine(const TExerciseMachine& m, const std::atomic<bool>* cancel)
+      : TProgramRun({m.MemSize, m.Registers, m.Stacks}, 4096) {
+    SetCancelFlag(cancel);
   }
-  bool Aborted() const { return FAborted; }
-
- private:
-  TCPUFormModel& FForm;
-  const std::atomic<bool>* FCancel;
-  bool FAborted = false;
-};
-
-// A fresh model computer of the exercise's settings and its window model.
-struct TCaseMachine {
-  explicit TCaseMachine(const TExerciseMachine& m, const std::atomic<bool>* cancel)
-      : MemSize(m.MemSize), Shell(Form, cancel) {
-    Cpu.InitSystem(m.Registers, m.Stacks);
-    Form.FormInit();
-    Form.SetShell(&Shell);
-    Form.SetMessageBatch(4096);
-  }
-  bool Abbruch = false;
-  bool CPUWindowOpen = false;
-  uint16_t MemSize;
-  TCPU Cpu{Abbruch, MemSize};
-  TCPUFormModel Form{Cpu, CPUWindowOpen};
-  TCheckShell Shell;
 };
 
 // Loads the program as the assemble command or the load command does; false with the
@@ -75,21 +47,16 @@ bool LoadOnly(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
   }
   if (program.MachineCode) {
     try {
-      if (LoadMachineCodeFile(m.Form, program.Path)) return true;
-      r.Reason = std::string(StatusText(m.Form.LastStatus()));
+      if (m.LoadCodFile(program.Path)) return true;
+      r.Reason = std::string(StatusText(m.Status()));
     } catch (const EFileError& e) {
       r.Reason = e.what();
     }
     r.Outcome = TCaseOutcome::LoadError;
     return false;
   }
-  // The assemble command's workflow, without a window: no listing, no copy of the source.
-  struct TSink : TAssembleAndLoadSink {
-    explicit TSink(TCPUFormModel& form) : Form(form) {}
-    TCPUFormModel* MachineWindow() override { return &Form; }
-    TCPUFormModel& Form;
-  } sink(m.Form);
-  const TAssembleAndLoadResult loaded = AssembleAndLoad(program.Name, program.SourceLines, sink);
+  // The assemble command's steps, without a window: no listing, no copy of the source.
+  const TAssembleAndLoadResult loaded = AssembleIntoRun(program.Name, TSourceLines(program.SourceLines), m);
   if (loaded.Loaded()) return true;
   r.Outcome = loaded.Outcome == TAssembleOutcome::AssemblyError ? TCaseOutcome::AssemblyError
                                                                 : TCaseOutcome::LoadError;
@@ -101,7 +68,7 @@ bool LoadOnly(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
 // the end of memory).
 bool Load(TCaseMachine& m, const TCheckProgram& program, TCaseResult& r) {
   if (!LoadOnly(m, program, r)) return false;
-  if (m.Cpu.GetProgEndAdr() > m.Cpu.GetProgStartAdr()) return true;
+  if (m.Cpu().GetProgEndAdr() > m.Cpu().GetProgStartAdr()) return true;
   r.Outcome = TCaseOutcome::EmptyProgram;
   r.Reason.clear();
   return false;
@@ -208,50 +175,44 @@ TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
     return r;
   }
 
-  const uint64_t start = m.Cpu.Steps();
-  m.Cpu.SetStepLimit(start + exercise.Machine.MaxSteps);
-  m.Form.RunModeClick();
-  StartProgram(m.Form);
+  const uint64_t start = m.Cpu().Steps();
+  m.SetStepLimit(exercise.Machine.MaxSteps);
   size_t next = 0;
-  for (;;) {
-    if (m.Shell.Aborted()) {
-      r.Outcome = TCaseOutcome::Cancelled;
-      r.Reason = kCancelled;
-      break;
-    }
-    if (m.Cpu.StepLimitReached()) {
-      r.Outcome = TCaseOutcome::StepLimit;
-      r.Reason = std::string(kStepLimit) + " (" + std::to_string(exercise.Machine.MaxSteps) +
-                 (exercise.Machine.MaxSteps == 1 ? " Schritt)" : " Schritte)");
-      break;
-    }
-    if (m.Cpu.Running && m.Cpu.AwaitingInput()) {
-      if (next == c.Input.size()) {
+  for (TRunStop stop = m.Start();; stop = m.Input(c.Input[next++])) {
+    if (stop == TRunStop::AwaitsInput && next < c.Input.size()) continue;
+    switch (stop) {
+      case TRunStop::Cancelled:
+        r.Outcome = TCaseOutcome::Cancelled;
+        r.Reason = kCancelled;
+        break;
+      case TRunStop::StepLimit:
+        r.Outcome = TCaseOutcome::StepLimit;
+        r.Reason = std::string(kStepLimit) + " (" + std::to_string(exercise.Machine.MaxSteps) +
+                   (exercise.Machine.MaxSteps == 1 ? " Schritt)" : " Schritte)");
+        break;
+      case TRunStop::AwaitsInput:
         r.Outcome = TCaseOutcome::AwaitsInput;
         r.Reason = kAwaitsInput;
         break;
-      }
-      m.Form.SetFocus(TFocus::Eingabefenster);
-      m.Form.ConfirmInputLine(std::to_string(c.Input[next++]));
-      continue;
-    }
-    if (m.Form.LastStatus() != StatusEnded) {
-      r.Outcome = TCaseOutcome::RunError;
-      r.Reason = std::string(StatusText(m.Form.LastStatus()));
+      case TRunStop::Ended:
+        break;
+      default:
+        r.Outcome = TCaseOutcome::RunError;
+        r.Reason = std::string(StatusText(m.Status()));
+        break;
     }
     break;
   }
-  r.Steps = m.Cpu.Steps() - start;
-  const TLineList& output = m.Form.Output();
-  for (int i = 0; i < output.Count(); ++i) {
+  r.Steps = m.Cpu().Steps() - start;
+  for (const int16_t value : m.Output()) {
     if (r.Actual.size() == kMaxShownOutput) {
       r.ActualCut = true;
       break;
     }
-    r.Actual.push_back(output.Text(i));
+    r.Actual.push_back(std::to_string(value));
   }
   if (r.Outcome == TCaseOutcome::Passed) CompareOutput(c, r);
-  if (r.Outcome == TCaseOutcome::Passed) CompareState(c.Expected, m.Cpu, r);
+  if (r.Outcome == TCaseOutcome::Passed) CompareState(c.Expected, m.Cpu(), r);
   return r;
 }
 
@@ -347,8 +308,22 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
     }
     return result;
   }
-  for (const TExerciseCase& c : exercise.Cases)
-    result.Cases.push_back(RunCase(exercise, program, c, cancel));
+  for (const TExerciseCase& c : exercise.Cases) {
+    try {
+      result.Cases.push_back(RunCase(exercise, program, c, cancel));
+    } catch (const std::bad_alloc&) {
+      // This program's case fails for it; the check goes on with the others.
+      TCaseResult r;
+      r.Name = c.Name;
+      r.Hidden = c.Hidden;
+      r.Points = c.Points;
+      r.Input = c.Input;
+      r.Expected = c.Output;
+      r.Outcome = TCaseOutcome::RunError;
+      r.Reason = kOutOfMemory;
+      result.Cases.push_back(std::move(r));
+    }
+  }
   return result;
 }
 

@@ -7,25 +7,7 @@
 namespace vorlux {
 
 const char* const kLoadingMessage = "Der Programm-Code wird in den Modellrechner geladen...";
-const char* const kOverflowMessage = " Speicherüberlauf - Ladevorgang wird abgebrochen!";
 const char* const kListingMessage = "Das Assembler-Listing wird generiert...";
-
-std::string ProgramBaseName(std::string_view fileName) {
-  std::string base = BareName(fileName);
-  const size_t dot = base.find('.');
-  if (dot != std::string::npos) base.erase(dot);
-  return base;
-}
-
-std::string AssembledMessage(std::string_view base) {
-  std::string s(base);
-  s += ".Ass ohne Fehler assembliert.";
-  return s;
-}
-
-std::vector<std::string> AssemblerLines(std::string_view utf8Text) {
-  return TSourceLines::FromUtf8(std::string(utf8Text)).ToVector();
-}
 
 bool LoadAssembledProgram(TCPUFormModel& form, const std::string& base,
                           const TAssemblyResult& result) {

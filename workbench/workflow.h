@@ -9,23 +9,14 @@
 
 #include "assembler/assemble.h"
 #include "machine_window/cpu_form_model.h"
+#include "workbench/program_assembly.h"
 
 namespace vorlux {
 
 // Message texts of the assemble-and-load workflow.
 extern const char* const kLoadingMessage;   // "Der Programm-Code wird in den Modellrechner geladen..."
-extern const char* const kOverflowMessage;  // " Speicherüberlauf - Ladevorgang wird abgebrochen!"
 extern const char* const kListingMessage;   // "Das Assembler-Listing wird generiert..."
 
-// The program name: the bare name of the source file, cut before its first full stop
-// (C:\KURS\TEST.ASS gives TEST, my.prog.ass gives my).
-std::string ProgramBaseName(std::string_view fileName);
-// base + ".Ass ohne Fehler assembliert."
-std::string AssembledMessage(std::string_view base);
-
-// The lines an editor holds for a text (UTF-8), as the assembler takes them
-// (Windows-1252): lines end at CR LF, CR or LF; a break at the end opens no further line.
-std::vector<std::string> AssemblerLines(std::string_view utf8Text);
 
 // Loads an assembled image into the machine (name base + ".Cod") and, when it fits,
 // brings the window up to date: reset, memory views rebuilt, the start address shown in

@@ -37,10 +37,9 @@ namespace vorlux::gui {
 
 namespace {
 
-// A run-mode loop looks at the clock every this many instructions and processes pending
-// events when kSliceMs have passed: Escape, mode clicks and timer ticks still act between
-// two instructions, and the loop runs nearly as fast as the machine alone.
-constexpr int kRunMessageBatch = 4096;
+// A run-mode loop looks at the clock every kRunMessageBatch instructions and processes
+// pending events when kSliceMs have passed: Escape, mode clicks and timer ticks still act
+// between two instructions, and the loop runs nearly as fast as the machine alone.
 constexpr qint64 kSliceMs = 4;
 // How late Timer1's ticks may fall behind their schedule and still be caught up.
 constexpr qint64 kTimerCatchUpNs = 20 * 1000000;

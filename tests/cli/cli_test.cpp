@@ -1,7 +1,9 @@
 // End-to-end runs of vorlux-cli: exact standard output, standard error and exit code.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -228,12 +230,17 @@ TEST_F(CliTest, BreakpointsStopTheRun) {
        " Status: Programm beendet\n"
        " Status: Schritt zurück nicht möglich: kein früherer Befehl aufgezeichnet\n", 0},
   };
+  Write("loop.ass", "L        LA    1,1(1)\r\n         B     L\r\n");
   for (const auto& c : cases) {
     const TResult r = Run(c.Args, c.Input);
     EXPECT_EQ(r.Out, c.Out) << c.Name;
     EXPECT_EQ(r.Err, c.Err) << c.Name;
     EXPECT_EQ(r.Exit, c.Exit) << c.Name;
   }
+  // A history that lost the start of the run says how far it reaches.
+  const TResult r = Run("run loop.ass --max-steps 3000000 --back 2500000");
+  EXPECT_EQ(r.Err, "Schrittgrenze erreicht\n"
+                   " Status: Schritt zurück nicht möglich: nur 1005248 Befehle aufgezeichnet\n");
 }
 
 TEST_F(CliTest, DumpNamesTheBreakpointAndTheInputRead) {
@@ -249,6 +256,10 @@ TEST_F(CliTest, DumpNamesTheBreakpointAndTheInputRead) {
   EXPECT_NE(b.find("\"steps\": 1,"), std::string::npos) << b;
   EXPECT_NE(b.find("\"input_read\": 0,"), std::string::npos) << b;
   EXPECT_NE(b.find("\"registers\": [4, 0, 0, 65, 0, 0,"), std::string::npos) << b;
+  EXPECT_NE(b.find("\"status_text\": \"Schritt zurück: 4 Befehle zurückgenommen\""), std::string::npos) << b;
+  Run("run summe.ass --break 20 --back 1 --dump b1.json", "5\n7\n0\n");
+  EXPECT_NE(Read("b1.json").find("\"status_text\": \"Schritt zurück: ein Befehl zurückgenommen\""),
+            std::string::npos);
   // Lines that do not convert count as read.
   Run("run summe.ass --dump c.json", "x\n3\n0\n");
   const std::string c = Read("c.json");
@@ -336,7 +347,24 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
                    "         STA   0,X\r\n         OUTI  X\r\n         EOJ\r\n"
                    "X        DS    F\r\n         END\r\n");
   Write("pop.ass", "         LA    1,5\r\n         POP   1,0\r\n         EOJ\r\n         END\r\n");
+  // BAL 1,3049 with 300 bytes of memory; LA 1,4000 and LDA 0,200(1); nine NOPR and then
+  // that BAL as the tenth instruction.
+  Write("bal.cod", "0\r\n0\r\n69\r\n16\r\n11\r\n233\r\n10\r\n4\r\n");
+  Write("lda.cod", "0\r\n0\r\n65\r\n16\r\n15\r\n160\r\n88\r\n1\r\n0\r\n200\r\n10\r\n4\r\n");
+  std::string nine = "0\r\n0\r\n";
+  for (int k = 0; k < 18; ++k) nine += "0\r\n";
+  Write("tenth.cod", nine + "69\r\n16\r\n11\r\n233\r\n10\r\n4\r\n");
+  const char* const kOverflow = " Status: Laufzeitfehler (Speicherüberlauf), Programm angehalten\n";
   const TCase cases[] = {
+      {"a branch beyond memory", "run bal.cod --mem-size 300", "", "", kOverflow, 2},
+      {"a word beyond memory", "run lda.cod", "", "",
+       " Status: Laufzeitfehler (ungültige Speicheradresse), Programm  angehalten\n", 2},
+      {"the step limit's last instruction leaves memory", "run tenth.cod --mem-size 300 --max-steps 10",
+       "", "", kOverflow, 2},
+      {"the step limit before", "run tenth.cod --mem-size 300 --max-steps 9", "", "",
+       "Schrittgrenze erreicht\n", 3},
+      {"a breakpoint", "run summe.ass --break FERTIG", "5\n7\n0\n", "",
+       " Status: Programm am Haltepunkt angehalten\n", 5},
       {"LA of an odd number", "run la7.ass", "", "7\n", " Status: Programm beendet\n", 0},
       {"a word at an odd address", "run odd.ass", "", "7\n", " Status: Programm beendet\n", 0},
       {"POP on an empty stack", "run pop.ass", "", "",
@@ -358,7 +386,7 @@ TEST_F(CliTest, EveryModeGivesTheSameOutputStatusAndDump) {
       // A run that has ended leaves the same machine; one that waits shows its mode.
       const std::string dump = Read("d.json");
       if (runDump.empty()) runDump = dump;
-      if (c.Exit == 0 || c.Exit == 2) {
+      if (c.Exit == 0 || c.Exit == 2 || c.Exit == 5) {
         EXPECT_EQ(dump, runDump) << c.Name << mode;
       }
     }
@@ -643,7 +671,7 @@ TEST_F(CliTest, AFailingStandardOutputIsReported) {
                              "der Empfänger hat die Verbindung geschlossen.\n");
 }
 
-TEST_F(CliTest, InputIsReadInLinearTimeWithABound) {
+TEST_F(CliTest, AnOverlongInputLineIsCutAndTheLinesAfterItAreRead) {
   // A line of 3 MB, then valid lines: one conversion error, cut to a readable length.
   TResult r = Run("run summe.ass", std::string(3u << 20, '1') + "\n7\n0\n");
   EXPECT_EQ(r.Exit, 0);
@@ -688,6 +716,25 @@ TEST_F(CliTest, MemoryStaysBoundedAndRunningOutIsReported) {
   Write("nl.ass", std::string(8u << 20, '\n'));
   EXPECT_EQ(RunScript("ulimit -v 150000 && $CLI asm nl.ass 2>.stderr"), 1);
   EXPECT_EQ(Read(".stderr"), "Nicht genügend Arbeitsspeicher: der Vorgang wurde abgebrochen.\n");
+  // A check goes on when one program's case runs out of memory (all sixteen stacks full
+  // take 32 MB): the others are reported.
+  std::string fill = "         LA    4,1\r\n";
+  for (int j = 0; j < kStackCount; ++j) {
+    const std::string n = std::to_string(j);
+    fill += "         LA    2,16\r\nO" + n + (j < 10 ? "       " : "      ") + "LA    1,0\r\nI" + n +
+            (j < 10 ? "       " : "      ") + "PUSH  3," + n +
+            "\r\n         SUBR  1,4\r\n         CMPR  1,0\r\n         BNE   I" + n +
+            "\r\n         SUBR  2,4\r\n         CMPR  2,0\r\n         BNE   O" + n + "\r\n";
+  }
+  Write("fill.ass", fill + "         EOJ\r\n");
+  Write("leer.ass", "         EOJ\r\n");
+  Write("fill.aufgabe", "titel = \"Stapel\"\ntext = \"x\"\n[einstellungen]\nregister = \"$FFFF\"\n"
+                        "stacks = \"$FFFF\"\nmax_schritte = 100000000\n[[fall]]\nname = \"a\"\n"
+                        "eingabe = []\nausgabe = []\n");
+  EXPECT_EQ(RunScript("$CLI check fill.aufgabe fill.ass leer.ass >.stdout"), 0);
+  EXPECT_EQ(Read(".stdout"), "fill.ass: 1 von 1 Fall bestanden\nleer.ass: 1 von 1 Fall bestanden\n");
+  EXPECT_EQ(RunScript("ulimit -v 50000 && $CLI check fill.aufgabe fill.ass leer.ass >.stdout"), 6);
+  EXPECT_EQ(Read(".stdout"), "fill.ass: 0 von 1 Fall bestanden\nleer.ass: 1 von 1 Fall bestanden\n");
 #endif
 }
 
@@ -738,30 +785,63 @@ TEST_F(CliTest, ATerminalIsPromptedForEachInput) {
   EXPECT_EQ(Read(".err"), "Eingabe (Zahl): Eingabe (Zahl): Eingabe (Zahl):  Status: Programm beendet\n");
 }
 
+// Reads from fd until a line has come (firstLine) or until the writer closes; what was read.
+std::string ReadFrom(int fd, bool firstLine) {
+  std::string text;
+  char buf[4096];
+  while (!firstLine || text.find('\n') == std::string::npos) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
 TEST_F(CliTest, InterruptActsAsTheAbortKey) {
-  Write("loop.ass", "LOOP     B     LOOP\r\n");
-  Write("wait.ass", "         INI   X\r\n         EOJ\r\nX        DS    F\r\n");
-  for (const char* file : {"loop.ass", "wait.ass"}) {
-    int in[2];
+  // Both programs show that they run with their first output line. The first writes a line
+  // after every 771 instructions for ever: its lines come out whenever the output buffer is
+  // full, and most instructions run in the quiet loop in between. The second writes a line
+  // and waits for input.
+  Write("loop.ass",
+        "NEXT     OUTI  X\r\n         LA    1,0\r\nWAIT     LA    1,1(1)\r\n"
+        "         CMP   1,N\r\n         BNE   WAIT\r\n         B     NEXT\r\n"
+        "X        DC    '-32768'\r\nN        DC    '256'\r\n");
+  Write("wait.ass", "         OUTI  X\r\n         INI   X\r\n         EOJ\r\nX        DC    '7'\r\n");
+  const std::pair<const char*, const char*> cases[] = {{"loop.ass", "-32768\n"}, {"wait.ass", "7\n"}};
+  for (const auto& [file, output] : cases) {
+    int in[2], out[2];
     ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
       ::close(in[1]);
+      ::close(out[0]);
       const std::string err = (Dir / ".err").string();
       if (!::freopen(err.c_str(), "w", stderr) || ::chdir(Dir.c_str()) != 0) ::_exit(98);
       ::execl(VORLUX_CLI, VORLUX_CLI, "run", file, static_cast<char*>(nullptr));
       ::_exit(99);
     }
     ::close(in[0]);
-    ::usleep(300000);
-    ::kill(pid, SIGINT);
+    ::close(out[1]);
+    std::string text = ReadFrom(out[0], true);
+    const bool running = text.find('\n') != std::string::npos;
+    ::kill(pid, running ? SIGINT : SIGKILL);
+    text += ReadFrom(out[0], false);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(in[1]);
+    ::close(out[0]);
+    ASSERT_TRUE(running) << file << ": no line before the end";
     ASSERT_TRUE(WIFEXITED(status)) << file;
     EXPECT_EQ(WEXITSTATUS(status), 130) << file;
     EXPECT_EQ(Read(".err"), " Status: Programm abgebrochen\n") << file;
+    // Every line written before the interrupt, whole.
+    ASSERT_FALSE(text.empty()) << file;
+    for (size_t at = 0; at < text.size(); at += std::strlen(output))
+      ASSERT_EQ(text.substr(at, std::strlen(output)), output) << file << " at byte " << at;
   }
 }
 

@@ -91,14 +91,11 @@ for manpage in "$prefix"/share/man/man1/*.1.gz; do
   [ ! -f "$german" ] || gzip -dc "$german" | grep -qx '\.SH BEZEICHNUNG' ||
     fail "${manpage##*/} in de/man1 is not the German page"
 done
-if command -v man > /dev/null; then
-  for manpage in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/de/man1/*.1.gz; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
-    [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
-  done
-else
-  echo "note: man is not installed, the manual page was not rendered"
-fi
+need_tool man man-db
+for manpage in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/de/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
+  [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
+done
 
 # --- the desktop program ----------------------------------------------------------------
 if [ "$desktop" = with-desktop ]; then

@@ -342,6 +342,60 @@ TEST(StepBack, HistoryIsBounded) {
   EXPECT_EQ(m->Cpu.GetReg(BefZaehler), 0);  // before the next LA
 }
 
+// A program that pushes count items onto each of the stacks given (count = outer × 65536
+// when inner wraps, else outer × inner), then, with pop, takes them all off again.
+std::vector<int> StackProgram(const std::vector<int>& stacks, int outer, int inner, bool pop) {
+  std::vector<int> p = {0x41, 0x40, 0x00, 0x01};  // LA 4,1
+  auto rx = [&p](int op, int r1x, int address) {
+    for (int b : {op, r1x, (address >> 8) & 0x0F, address & 0xFF}) p.push_back(b);
+  };
+  for (const bool popping : {false, true}) {
+    if (popping && !pop) break;
+    for (const int j : stacks) {
+      rx(0x41, 0x20, outer);  // LA 2,outer
+      const int outerLoop = static_cast<int>(p.size());
+      rx(0x41, 0x10, inner);  // LA 1,inner (0: 65536 rounds)
+      const int innerLoop = static_cast<int>(p.size());
+      p.insert(p.end(), {popping ? 0x3D : 0x3C, 0x30 | j});  // PUSH 3,j or POP 3,j
+      p.insert(p.end(), {0x1B, 0x14, 0x19, 0x10});           // SUBR 1,4 / CMPR 1,0
+      rx(0x47, 0x70, innerLoop);                              // BNE
+      p.insert(p.end(), {0x1B, 0x24, 0x19, 0x20});           // SUBR 2,4 / CMPR 2,0
+      rx(0x47, 0x70, outerLoop);                              // BNE
+    }
+  }
+  p.insert(p.end(), {0x0A, 0x04});  // EOJ
+  return p;
+}
+
+// However full the stacks are, the history holds no more than its budget; a program that
+// pops as much as it pushed still steps back exactly, as far as the budget reaches.
+TEST(StepBack, TheStacksCostTheHistoryOnlyWhatIsPopped) {
+  std::vector<int> all;
+  for (int j = 0; j < kStackCount; ++j) all.push_back(j);
+  auto m = std::make_unique<TDebugMachine>();
+  m->Load(0, StackProgram(all, 16, 0, false));
+  m->Run(TRunMode::Run);
+  EXPECT_EQ(m->Window.LastStatus(), StatusEnded);
+  for (int j = 0; j < kStackCount; ++j) EXPECT_EQ(m->Cpu.Stacks[j].Items.size(), kMaxStackItems);
+  EXPECT_LE(m->Cpu.HistoryBytes(), THistory::kMaxBytes / 4);
+  EXPECT_GE(m->Cpu.StepBackReach(), THistory::kMaxBack);
+  ASSERT_TRUE(m->Cpu.StepBack(1000));
+
+  // 100,000 items onto each of two stacks and off again.
+  const std::vector<int> program = StackProgram({2, 9}, 50, 2000, true);
+  auto p = std::make_unique<TDebugMachine>();
+  p->Load(0, program);
+  p->Run(TRunMode::Run);
+  ASSERT_EQ(p->Window.LastStatus(), StatusEnded);
+  const uint64_t steps = p->Cpu.Steps();
+  EXPECT_LE(p->Cpu.HistoryBytes(), THistory::kMaxBytes);
+  for (const uint64_t back : {uint64_t{1}, uint64_t{4097}, uint64_t{300001}, uint64_t{150000}}) {
+    ASSERT_TRUE(p->Cpu.StepBack(back)) << back;
+    EXPECT_EQ(p->Snapshot(), StateAfter(program, p->Cpu.Steps(), {})) << back;
+  }
+  EXPECT_LT(p->Cpu.Steps(), steps);
+}
+
 TEST(LastChanges, NamesWhatTheInstructionChanged) {
   struct TCase {
     const char* Name;
@@ -357,17 +411,29 @@ TEST(LastChanges, NamesWhatTheInstructionChanged) {
       {"PUSH 1,3", {0x3C, 0x13}, bef, 1u << 3, -1},
       {"B 100", {0x47, 0xF0, 0x00, 0x64}, (1u << BefZaehler) | bef | adr, 0, -1},
       {"CMPR 1,1", {0x19, 0x11}, (1u << VglReg) | bef, 0, -1},
+      {"POP 1,3", {0x3D, 0x13}, r1 | bef, 1u << 3, -1},
+      {"STA 1,201: the byte that changes", {0x50, 0x10, 0x00, 0xC9}, bef | adr, 0, 202},
+      {"STA 1,202 of what is there", {0x50, 0x10, 0x00, 0xCA}, bef | adr, 0, -1},
   };
   for (const TCase& c : cases) {
-    TDebugMachine m;
-    m.SetGeneral(1, 9);
-    m.Load(0, c.Program);
-    m.Window.Select(TRunMode::Step);
-    m.Cpu.StartRun();
-    const TChanges ch = m.Cpu.LastChanges();
-    EXPECT_EQ(ch.Registers, c.Registers) << c.Name;
-    EXPECT_EQ(ch.Stacks, c.Stacks) << c.Name;
-    EXPECT_EQ(ch.MemoryWord, c.MemoryWord) << c.Name;
+    // Noted as the instruction runs in step mode; found by a replay after run mode's
+    // quiet loop ran it (stopped by the step limit).
+    for (const TRunMode mode : {TRunMode::Step, TRunMode::Run}) {
+      TDebugMachine m;
+      m.SetGeneral(1, 9);
+      m.Cpu.StackPush(3, 4);
+      m.Cpu.Memory[203] = 9;
+      m.Load(0, c.Program);
+      m.Window.Select(mode);
+      m.Cpu.SetStepLimit(1);
+      m.Cpu.StartRun();
+      const TChanges ch = m.Cpu.LastChanges();
+      const std::string name = std::string(c.Name) + (mode == TRunMode::Step ? " step" : " run");
+      EXPECT_EQ(ch.Registers, c.Registers) << name;
+      EXPECT_EQ(ch.Stacks, c.Stacks) << name;
+      EXPECT_EQ(ch.MemoryWord, c.MemoryWord) << name;
+      EXPECT_EQ(m.Cpu.Steps(), 1u) << name;
+    }
   }
   TDebugMachine m;
   EXPECT_FALSE(m.Cpu.LastChanges().Any());

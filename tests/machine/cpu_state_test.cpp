@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "common/word16.h"
 #include "fake_window.h"
+#include "machine/operations.h"
 
 namespace vorlux::test {
 namespace {
@@ -142,4 +144,33 @@ TEST(Decoding, EffectiveAddressWraps) {
 }
 
 }  // namespace
+// The mnemonic table, the decoding of the branch family and the form of every code come
+// from the one table of operations.
+TEST(CpuState, OperationTableDrivesMnemonicsAndDecoding) {
+  TMachineFixture m;
+  for (int i = 0; i < kOperationCount; ++i) {
+    const TOperation& op = kOperations[i];
+    const std::string padded = std::string(op.Mnemonic) + std::string(5 - std::strlen(op.Mnemonic), ' ');
+    EXPECT_EQ(m.Cpu.CodeNr(padded), op.Code) << op.Mnemonic;
+    EXPECT_EQ(OperationAt(op.Code), &op);
+    TCommand c;
+    if (op.Form == TOpForm::Branch) {
+      m.Load(100, {OpNOP, BranchMask(op.Code) << 4, 0x01, 0x00});
+      m.Cpu.GetCommand(100, c);
+      EXPECT_EQ(c.Mnemonic, TMnemonic::Of(op.Mnemonic));
+      EXPECT_EQ(c.R1, BranchMask(op.Code));
+      EXPECT_EQ(c.IsRX, 1);
+    } else if (op.Code != OpBR && op.Code != OpEOJ && op.Code != OpNOP) {
+      m.Load(100, {op.Code, 0x12, 0x00, 0x10});
+      m.Cpu.GetCommand(100, c);
+      EXPECT_EQ(c.Mnemonic, TMnemonic::Of(op.Mnemonic));
+      EXPECT_EQ(c.IsRX, op.Form == TOpForm::RR ? 0 : 1) << op.Mnemonic;
+    }
+  }
+  EXPECT_EQ(OperationAt(200), nullptr);
+  EXPECT_TRUE(IsBR(OpBR, 0xF3));
+  EXPECT_FALSE(IsBR(OpBR, 0x73));
+  EXPECT_FALSE(IsBR(OpNOP, 0xF3));
+}
+
 }  // namespace vorlux::test

@@ -3,8 +3,6 @@
 // at the time of the call), every status, register, stack and memory byte must agree.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -31,12 +29,17 @@ class TRecordingWindow : public TCPUWindow {
     Add("ShowStack " + std::to_string(j) + " n=" + std::to_string(items.size()) +
         (items.empty() ? "" : " top=" + std::to_string(items.back())));
   }
-  void ShowAllRegisters() override { Add("ShowAllRegisters " + Snapshot()); }
+  void ShowAllRegisters() override {
+    if (Recording) Add("ShowAllRegisters " + Snapshot());
+  }
   void ShowAllStacks() override { Add("ShowAllStacks"); }
-  void ShowStatus(TStatus code) override { Add("ShowStatus " + std::to_string(code) + " " + Snapshot()); }
+  void ShowStatus(TStatus code) override {
+    Status = code;
+    if (Recording) Add("ShowStatus " + std::to_string(code) + " " + Snapshot());
+  }
   void ShowAddress(int16_t address, TView view) override {
     Add("ShowAddress " + std::to_string(address) + " " + std::to_string(view));
-    if (FindAddressLine(address, view) < 0) {
+    if (ViewsStop && FindAddressLine(address, view) < 0) {
       FAbbruch = true;
       ShowStatus(StatusInvalidAddress);
     }
@@ -59,13 +62,15 @@ class TRecordingWindow : public TCPUWindow {
   }
   bool AppendOutputLine(int16_t value) override {
     Add("AppendOutputLine " + std::to_string(value));
-    return ++FOutputs != FailOutputAt;
+    if (++FOutputs == FailOutputAt) return false;
+    Output.push_back(value);
+    return true;
   }
   void ClearInputWindow() override { Add("ClearInputWindow"); }
   void ClearOutputWindow() override { Add("ClearOutputWindow"); }
   void TimerEnabledChanged() override { Add(std::string("Timer ") + (TimerEnabled() ? "on" : "off")); }
   void ProcessPendingMessages() override {
-    Add("Messages " + Snapshot());
+    if (Recording) Add("Messages " + Snapshot());
     ++Passes;
     if (OnMessages) OnMessages();
   }
@@ -93,12 +98,20 @@ class TRecordingWindow : public TCPUWindow {
   }
 
   std::vector<std::string> Log;
+  std::vector<int16_t> Output;
+  int Status = -1;
+  // An address without a view line stops the run (as the bare window rules have it); the
+  // machine window's model shows nothing instead.
+  bool ViewsStop = true;
+  bool Recording = true;  // the log is kept
   std::function<void()> OnMessages;
   long Passes = 0;
   int FailOutputAt = -1;
 
  private:
-  void Add(std::string line) { Log.push_back(std::move(line)); }
+  void Add(std::string line) {
+    if (Recording) Log.push_back(std::move(line));
+  }
 
   TCPU& FCpu;
   bool& FAbbruch;
@@ -138,8 +151,13 @@ struct TRig {
       if (Window.RunModeSelected()) Window.SetTimerEnabled(false);
       return;
     }
-    if (Cpu.AwaitingInput() || Cpu.ProgEnde()) {
+    if (Cpu.AwaitingInput()) {
       Window.SetTimerEnabled(false);
+      return;
+    }
+    if (Cpu.ProgEnde()) {
+      Window.SetTimerEnabled(false);
+      if (Cpu.Running) Cpu.ContinueRun();
       return;
     }
     if (Window.RunModeSelected()) Window.SetTimerEnabled(false);
@@ -325,14 +343,6 @@ TEST(QuietLoop, RandomProgramsBehaveAsThroughTheGeneralIteration) {
     size_t i = 0;
     while (i < n && general[i] == quiet[i]) ++i;
     if (i < n || general.size() != quiet.size()) {
-      if (std::getenv("QUIET_DUMP")) {
-        FILE* f = std::fopen("/tmp/speed/g.log", "w");
-        for (auto& l : general) std::fprintf(f, "%s\n", l.substr(0, 250).c_str());
-        std::fclose(f);
-        f = std::fopen("/tmp/speed/q.log", "w");
-        for (auto& l : quiet) std::fprintf(f, "%s\n", l.substr(0, 250).c_str());
-        std::fclose(f);
-      }
       ADD_FAILURE() << "seed " << seed << ": first difference at call " << i << " of "
                     << general.size() << "/" << quiet.size() << "\n general: "
                     << (i < general.size() ? general[i] : "(end)")
@@ -342,6 +352,75 @@ TEST(QuietLoop, RandomProgramsBehaveAsThroughTheGeneralIteration) {
                     << "\n          " << (i > 2 ? general[i - 3] : "");
       return;
     }
+  }
+}
+
+// The same random programs, without events between the instructions, run in run mode, in
+// slow mode tick by tick and in step mode key by key, as vorlux-cli drives them: every stop
+// leaves the same machine (counter, Befehlsregister, Adressregister, every register,
+// stack and memory byte, Running), the same status and output.
+std::string PlayInMode(const TScenario& s, TRunMode mode) {
+  TRig rig;
+  rig.Window.ViewsStop = false;
+  rig.Window.Recording = false;
+  rig.MemSize = s.MemSize;
+  std::copy(s.Memory.begin(), s.Memory.end(), rig.Cpu.Memory);
+  rig.Cpu.SetProgStartAdr(s.Start);
+  rig.Cpu.SetProgEndAdr(static_cast<int16_t>(s.Start + 160));
+  rig.Cpu.Loaded = true;
+  rig.Window.Batch(s.Batch);
+  rig.Window.FailOutputAt = s.FailOutputAt;
+  rig.Window.Select(mode);
+  rig.Cpu.SetStepLimit(std::min<uint64_t>(s.StepLimit, 3000));
+  for (int16_t a : s.Breakpoints) rig.Cpu.SetBreakpoint(a, true);
+  rig.Cpu.ResetRun();
+  for (int r = 0; r < 16; ++r) rig.Cpu.RegValues[r + 6] = s.Registers[r];
+  for (int j = 0; j < kStackCount; ++j) rig.Cpu.Stacks[j].Items = s.Stacks[j];
+  rig.Cpu.StartRun();
+  int inputs = 0;
+  for (int round = 0; round < 10000; ++round) {
+    if (rig.Cpu.StepLimitReached() || rig.Cpu.BreakpointStop() >= 0) break;
+    if (rig.Cpu.Running && rig.Cpu.AwaitingInput()) {
+      rig.Input(inputs % 5 == 4 ? 70000 : (inputs * 37) % 200 - 100);
+      ++inputs;
+    } else if (rig.Cpu.Running && mode == TRunMode::Slow) {
+      if (!rig.Window.TimerEnabled()) break;
+      rig.Tick();
+    } else if (rig.Cpu.Running && mode == TRunMode::Step) {
+      rig.Cpu.ContinueRun();
+    } else {
+      break;
+    }
+  }
+  const int status = rig.Window.Status;
+  // While a run goes on, its status is its mode's.
+  const bool going = status == StatusRunMode || status == StatusSlowMode || status == StatusStepMode;
+  std::string end = "status=" + (going ? std::string("going") : std::to_string(status));
+  for (int i = 0; i < kRegisterCount; ++i) end += " " + std::to_string(rig.Cpu.GetReg(i));
+  end += " steps=" + std::to_string(rig.Cpu.Steps()) + " running=" + std::to_string(rig.Cpu.Running) +
+         " abbruch=" + std::to_string(rig.Abbruch) + " limit=" +
+         std::to_string(rig.Cpu.StepLimitReached()) + " breakpoint=" +
+         std::to_string(rig.Cpu.BreakpointStop()) + " input=" +
+         std::to_string(rig.Cpu.AwaitingInput()) + " inputs=" + std::to_string(inputs) +
+         " mem=" + std::to_string(rig.Window.MemoryHash()) + " stacks=";
+  for (const auto& st : rig.Cpu.Stacks) {
+    for (int16_t v : st.Items) end += std::to_string(v) + ",";
+    end += "|";
+  }
+  end += " output=";
+  for (int16_t v : rig.Window.Output) end += std::to_string(v) + ",";
+  return end;
+}
+
+TEST(QuietLoop, RandomProgramsStopAlikeInEveryMode) {
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
+    const TScenario s = MakeScenario(seed);
+    const std::string run = PlayInMode(s, TRunMode::Run);
+    const std::string slow = PlayInMode(s, TRunMode::Slow);
+    const std::string step = PlayInMode(s, TRunMode::Step);
+    EXPECT_EQ(run, slow) << "seed " << seed;
+    EXPECT_EQ(run, step) << "seed " << seed;
+    if (run != slow || run != step) return;
   }
 }
 
