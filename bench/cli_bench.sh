@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Times vorlux-cli on a counting loop of about 50 million instructions, against the minimal
-# interpreter (minimal_run) on the same machine code, and on assembling a
-# generated source of 20,000 lines, and the peak memory of assembling one of 200,000 lines
-# with its listing as a multiple of the source size. Usage: bench/cli_bench.sh [BUILD-DIR]
+# Times vorlux-cli run on two yardstick programs, a counting loop of about 50 million
+# instructions (examples/zaehler.ass) and memory words with a stack (bench/woerter_stack.ass),
+# each as a whole process against the minimal interpreter (minimal_run) as a whole process on
+# the same machine code (reading the file included); then assembling a generated source of
+# 20,000 lines, and the peak memory of assembling one of 200,000 lines with its listing as a
+# multiple of the source size. The minimal interpreter does less work than the machine (no
+# faults, no status, no stack limit): its speed is a lower bound, not the same work.
+# Usage: bench/cli_bench.sh [BUILD-DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
@@ -26,24 +30,38 @@ awk 'BEGIN {
   printf "         EOJ\r\n         END\r\n";
 }' > "$work/gross.ass"
 
-echo "== vorlux-cli run: Zählschleife (examples/zaehler.ass), gegen den Minimalinterpreter"
-# Both run the same machine code, alternately, five times each; the best time of each counts.
-"$cli" asm "$here/../examples/zaehler.ass" --registers '$FFFF' -o "$work/z.cod" > /dev/null
-best_cli=999 best_min=999 steps=0
-for i in 1 2 3 4 5; do
-  start=$(date +%s.%N)
-  "$cli" run "$work/z.cod" --registers '$FFFF' --dump "$work/z.json" > /dev/null 2>&1
-  end=$(date +%s.%N)
-  steps=$(sed -n 's/.*"steps": \([0-9]*\).*/\1/p' "$work/z.json")
-  best_cli=$(awk -v s="$start" -v e="$end" -v b="$best_cli" 'BEGIN { t = e - s; print (t < b ? t : b) }')
-  read -r n t < <("$build/bench/minimal_run" "$work/z.cod")
-  [ "$n" = "$steps" ] || { echo "Minimalinterpreter: $n Befehle statt $steps" >&2; exit 1; }
-  best_min=$(awk -v t="$t" -v b="$best_min" 'BEGIN { print (t < b ? t : b) }')
-done
-awk -v c="$best_cli" -v m="$best_min" -v n="$steps" 'BEGIN {
-  printf "vorlux-cli run: %d Befehle in %.3f s: %.1f Mio. Befehle/s\n", n, c, n / c / 1e6;
-  printf "Minimalinterpreter: %.3f s: %.1f Mio. Befehle/s\n", m, n / m / 1e6;
-  printf "Verhältnis vorlux-cli run / Minimalinterpreter: %.2f\n", m / c }'
+# Seconds since the epoch, with nanoseconds.
+now() { date +%s.%N; }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+
+yardstick() {  # yardstick TITLE SOURCE OPTIONS...
+  local title=$1 source=$2; shift 2
+  echo "== vorlux-cli run: $title, gegen den Minimalinterpreter (beide als ganzer Prozess)"
+  "$cli" asm "$source" "$@" -o "$work/y.cod" > /dev/null
+  # Both run the same machine code, alternately, five times each; the best time of each counts.
+  local best_cli=999 best_min=999 best_loop=999 steps=0 start end n t i
+  for i in 1 2 3 4 5; do
+    start=$(now)
+    "$cli" run "$work/y.cod" "$@" --dump "$work/y.json" > /dev/null 2>&1
+    end=$(now)
+    steps=$(sed -n 's/.*"steps": \([0-9]*\).*/\1/p' "$work/y.json")
+    best_cli=$(smaller "$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')" "$best_cli")
+    start=$(now)
+    read -r n t < <("$build/bench/minimal_run" "$work/y.cod")
+    end=$(now)
+    [ "$n" = "$steps" ] || { echo "Minimalinterpreter: $n Befehle statt $steps" >&2; exit 1; }
+    best_min=$(smaller "$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')" "$best_min")
+    best_loop=$(smaller "$t" "$best_loop")
+  done
+  awk -v c="$best_cli" -v m="$best_min" -v l="$best_loop" -v n="$steps" 'BEGIN {
+    printf "vorlux-cli run: %d Befehle in %.3f s: %.1f Mio. Befehle/s\n", n, c, n / c / 1e6;
+    printf "Minimalinterpreter: %.3f s: %.1f Mio. Befehle/s (davon die Schleife allein %.3f s)\n",
+      m, n / m / 1e6, l;
+    printf "Verhältnis vorlux-cli run / Minimalinterpreter: %.2f\n", m / c }'
+}
+yardstick "Zählschleife (examples/zaehler.ass)" "$here/../examples/zaehler.ass" --registers '$FFFF'
+yardstick "Speicherwörter und Stack (bench/woerter_stack.ass)" "$here/woerter_stack.ass" \
+  --registers '$FFFF' --mem-size 4096
 
 echo "== vorlux-cli asm: $(wc -l < "$work/gross.ass") Zeilen"
 start=$(date +%s.%N)

@@ -1,7 +1,10 @@
-// The run-mode loop on a counting program, through a window that shows nothing, measured
-// against a minimal switch-loop interpreter of the same encoding (minimal_interpreter.h)
-// running the same program in the same process, iteration by iteration. Reports
-// instructions per second of both, their ratio and the heap allocations per run.
+// The run-mode loop through a window that shows nothing, on two yardstick programs (a
+// counting loop in registers, and memory words with a stack), measured against a minimal
+// switch-loop interpreter of the same encoding (minimal_interpreter.h) running the same
+// program in the same process, iteration by iteration. Reports instructions per second of
+// both, their ratio and the heap allocations per run. The minimal interpreter does less
+// work than the machine (no faults, no status, no stack limit), so the ratio measures the
+// machine against a lower bound.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,21 +20,28 @@ namespace {
 
 using namespace vorlux;
 using bench::LoadCountingLoop;
+using bench::LoadWordsAndStack;
 using Clock = std::chrono::steady_clock;
 
 void BM_RunMode(benchmark::State& state) {
   bool abbruch = false;
   uint16_t memSize = 1024;
+  const bool wordsAndStack = state.range(0) == 1;
   // On the heap, as in the programs.
   auto cpu = std::make_unique<TCPU>(abbruch, memSize);
   auto window = std::make_unique<TNullCPUWindow>();
   cpu->InitSystem(0xFFFF, 0xFFFF);
   cpu->SetWindow(window.get());
   window->SelectMode(TRunMode::Run);
-  // The second argument: 1 records every instruction for the step back (as the programs
-  // do), 0 runs without that record.
+  // The second argument: 1 keeps the step-back history as the programs do (a checkpoint
+  // of the machine every few thousand instructions), 0 runs without it.
   cpu->SetHistoryEnabled(state.range(1) != 0);
-  LoadCountingLoop(*cpu, static_cast<int>(state.range(0)));
+  // The first: 0 the counting loop (51 rounds, 10 million instructions), 1 memory words
+  // and a stack (4,000 rounds, 4.8 million instructions).
+  if (wordsAndStack)
+    LoadWordsAndStack(*cpu, 4000);
+  else
+    LoadCountingLoop(*cpu, 51);
   auto minimalMemory = std::make_unique<uint8_t[]>(4096);
   uint64_t instructions = 0, minimalInstructions = 0;
   double machineSeconds = 0, minimalSeconds = 0;
@@ -72,9 +82,11 @@ void BM_RunMode(benchmark::State& state) {
   state.counters["allocs_per_run"] = static_cast<double>(allocations) / state.iterations();
 }
 BENCHMARK(BM_RunMode)
-    ->ArgNames({"loops", "history"})
-    ->Args({51, 1})
-    ->Args({51, 0})
+    ->ArgNames({"words_and_stack", "history"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

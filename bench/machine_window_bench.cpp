@@ -1,6 +1,7 @@
-// The machine window model under a run: the run-mode loop with the window's per-instruction
-// calls, one slow-mode tick with its display updates, and the rebuild of the memory views
-// after loading a program that fills the memory.
+// The machine window model under a run: the run-mode loop with the window's message batch,
+// one slow-mode tick with its display updates handed to a shell that fetches what a
+// renderer shows, and the rebuild of the memory views after loading a program that fills
+// the memory. The window on screen, painting included: machine_window_gui_bench.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -17,6 +18,36 @@ class TCountingShell : public TCPUFormShell {
   long Passes = 0;
 };
 
+// A renderer without pixels: takes every text and mark the window on screen takes for a
+// repaint (the display's panel and label, the view lines, the status line), so that a
+// tick pays for what the model hands to its shell.
+class TFetchingShell : public TCPUFormShell {
+ public:
+  explicit TFetchingShell(const TCPUFormModel& form) : FForm(form) {}
+  void RepaintRegister(int index) override { Take(FForm.RegisterDisplay(index)); }
+  void RepaintStack(int j) override { Take(FForm.StackDisplay(j)); }
+  void RepaintViewLine(TView view, int line) override {
+    if (line >= 0 && line < FForm.View(view).Count()) Take(FForm.View(view).Text(line));
+  }
+  void RepaintView(TView view) override { TakeVisible(view); }
+  void RepaintViewSelection(TView view) override { TakeVisible(view); }
+  void RepaintStatus() override { Take(FForm.StatusLineText()); }
+  size_t Bytes = 0;
+
+ private:
+  void Take(const TDisplay& d) { Bytes += d.PanelText.size() + d.LabelText.size() + d.Changed; }
+  void Take(const std::string& text) { Bytes += text.size(); }
+  // The lines the view shows from its first visible one (20 when it has no height yet),
+  // and their marks.
+  void TakeVisible(TView view) {
+    const TLineList& lines = FForm.View(view);
+    const int shown = lines.VisibleLines > 0 ? lines.VisibleLines : 20;
+    for (int i = lines.TopLine; i < lines.Count() && i < lines.TopLine + shown; ++i)
+      Bytes += lines.Text(i).size() + lines.IsSelected(i);
+  }
+  const TCPUFormModel& FForm;
+};
+
 void BM_RunModeThroughTheWindow(benchmark::State& state) {
   bool abbruch = false, open = false;
   uint16_t memSize = 1024;
@@ -29,6 +60,7 @@ void BM_RunModeThroughTheWindow(benchmark::State& state) {
   LoadCountingLoop(cpu, static_cast<int>(state.range(0)));
   form.RefreshMemoryViews();
   form.RunModeClick();
+  form.SetMessageBatch(kRunMessageBatch);  // as the window on screen in run mode
   uint64_t instructions = 0;
   long allocations = 0;
   for (auto _ : state) {
@@ -46,6 +78,7 @@ void BM_RunModeThroughTheWindow(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
   // The end of the run rebuilds the views; nothing is allocated per instruction.
   state.counters["allocs_per_run"] = static_cast<double>(allocations) / state.iterations();
+  state.counters["shell_passes"] = static_cast<double>(shell.Passes) / state.iterations();
 }
 BENCHMARK(BM_RunModeThroughTheWindow)->Arg(1)->Arg(51)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -55,6 +88,8 @@ void BM_SlowModeTick(benchmark::State& state) {
   TCPU cpu(abbruch, memSize);
   cpu.InitSystem(0xFFFF, 0xFFFF);
   TCPUFormModel form(cpu, open);
+  TFetchingShell shell(form);
+  form.SetShell(&shell);
   form.FormInit();
   // 0: LA 2,2   4: ADDR 1,2   6: B 4 (endless)
   const uint8_t program[] = {0x41, 0x20, 0x00, 0x02, 0x1A, 0x12, 0x47, 0xF0, 0x00, 0x04};
@@ -69,6 +104,7 @@ void BM_SlowModeTick(benchmark::State& state) {
     form.Timer1Timer();
     if (!form.TimerEnabled()) state.SkipWithError("the slow run stopped");
   }
+  state.counters["bytes_fetched_per_tick"] = static_cast<double>(shell.Bytes) / state.iterations();
 }
 BENCHMARK(BM_SlowModeTick)->Unit(benchmark::kMicrosecond);
 

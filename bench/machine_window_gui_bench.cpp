@@ -2,8 +2,9 @@
 // run: run mode on a counting loop of about 50 million instructions through the window
 // against the same loop on the machine alone; the time from an Escape key event posted
 // during an endless run until the run has stopped with status 5; instructions per
-// second in slow mode with the speed bar at 100 (1 ms) and every change painted. The
-// last line sums it up.
+// second in slow mode with the speed bar at 100 (1 ms) and every change painted; the time
+// of one slow-mode tick with its painting, ticks called back to back. The last line sums
+// it up.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -182,8 +183,26 @@ int main(int argc, char** argv) {
   std::printf("slow at 100: %llu instructions in %.2f s, instruction counter painted %ld times\n",
               static_cast<unsigned long long>(slowSteps), slowSeconds, counter.Paints);
 
-  std::printf("gui run: %.0f instr/s, ratio to machine alone: %.2f, escape: %.1f ms, slow at 100: %.0f instr/s\n",
-              gui, gui / alone, worstEscape, slow);
+  // One slow-mode tick and its painting, without the timer's wait: the ticks back to back.
+  LoadBytes(cpu, {0x41, 0x20, 0x00, 0x02, 0x1A, 0x12, 0x47, 0xF0, 0x00, 0x04});
+  model.RefreshMemoryViews();
+  model.ResetRun();
+  model.SlowModeClick();
+  host.Abbruch() = false;
+  model.StartRun();
+  constexpr int kTicks = 2000;
+  const long paintsBefore = counter.Paints;
+  t.start();
+  for (int i = 0; i < kTicks && model.TimerEnabled(); ++i) model.Timer1Timer();
+  const double tickUs = static_cast<double>(t.nsecsElapsed()) / 1e3 / kTicks;
+  if (!model.TimerEnabled()) std::fprintf(stderr, "slow ticks: the run stopped\n");
+  model.FormKeyPress(esc);
+  std::printf("slow-mode tick with its painting: %.1f us, instruction counter painted %ld times in %d ticks\n",
+              tickUs, counter.Paints - paintsBefore, kTicks);
+
+  std::printf("gui run: %.0f instr/s, ratio to machine alone: %.2f, escape: %.1f ms, slow at 100: %.0f instr/s, "
+              "slow tick: %.1f us\n",
+              gui, gui / alone, worstEscape, slow, tickUs);
   delete form;
   return 0;
 }

@@ -1,6 +1,9 @@
 // The yardstick of the machine benchmarks: the model computer's instruction encoding run by
-// a plain switch loop with nothing else (no window, no status, no stacks, no input or
-// output; EOJ, INI and OUTI end it). Returns the number of instructions executed.
+// a plain switch loop with nothing else: no window, no status, no input or output (EOJ,
+// INI and OUTI end it), addresses that wrap instead of faulting, stacks of 256 items whose
+// counters wrap instead of refusing, a division by zero that does nothing. It does less
+// than the machine does for the same program, so its speed is a lower bound to compare
+// with, not the same work. Returns the number of instructions executed.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +11,8 @@ namespace vorlux::bench {
 
 inline uint64_t MinimalRun(uint8_t (&m)[4096], uint16_t ic) {
   int16_t r[16] = {};
+  int16_t stack[16][256] = {};
+  uint8_t top[16] = {};
   uint16_t cc = 0;
   uint64_t n = 0;
   for (;; ++n) {
@@ -25,6 +30,9 @@ inline uint64_t MinimalRun(uint8_t (&m)[4096], uint16_t ic) {
         case 0x1B: r[x] = int16_t(r[x] - r[y]); break;
         case 0x1C: r[x] = int16_t(r[x] * r[y]); break;
         case 0x1D: if (r[y]) r[x] = int16_t(r[x] / r[y]); break;
+        case 0x3C: stack[y][top[y]++] = r[x]; break;
+        case 0x3D: r[x] = stack[y][--top[y]]; break;
+        case 0x3E: r[x] = stack[y][uint8_t(top[y] - 1)]; break;
       }
       ic += 2;
       continue;

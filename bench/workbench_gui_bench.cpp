@@ -1,6 +1,8 @@
 // Assemble and load in the desktop program, offscreen: from the assemble command to the
-// final message, for sources of 2,000 and 20,000 lines, with vorlux-cli asm doing the same
-// work (assembling, listing, writing code and listing) on the same source alongside.
+// final message (assembling, loading into the machine window, the listing into its window,
+// the copy of the source in Crash.ass), for sources of 2,000 and 20,000 lines, with
+// vorlux-cli asm -l alongside on the same source as a whole process (assembling, loading,
+// writing the machine code and the listing).
 //   ./build/bench/workbench_gui_bench
 #include <QApplication>
 #include <QDir>
@@ -58,10 +60,13 @@ double CliMs(const QString& file, int rounds) {
     QElapsedTimer t;
     t.start();
     cli.start(QStringLiteral(VORLUX_CLI),
-              {QStringLiteral("asm"), file, QStringLiteral("--mem-size"), QStringLiteral("4096"),
-               QStringLiteral("--registers"), QStringLiteral("65535")});
+              {QStringLiteral("asm"), file, QStringLiteral("-l"), file + QStringLiteral(".lst"),
+               QStringLiteral("--mem-size"), QStringLiteral("4096"), QStringLiteral("--registers"),
+               QStringLiteral("65535")});
     cli.waitForFinished(120000);
     best = std::min(best, t.nsecsElapsed() / 1e6);
+    if (cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+      std::fprintf(stderr, "vorlux-cli asm: exit code %d\n", cli.exitCode());
   }
   return best;
 }
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
     QString message;
     const double gui = GuiMs(main, text, lines > 5000 ? 3 : 10, message);
     const double cli = CliMs(file, lines > 5000 ? 3 : 10);
-    std::printf("%6d Zeilen: Desktop (Assemblieren bis Meldung) %8.1f ms, vorlux-cli asm %8.1f ms  [%s]\n",
+    std::printf("%6d Zeilen: Desktop (Assemblieren bis Meldung) %8.1f ms, vorlux-cli asm -l %8.1f ms  [%s]\n",
                 lines, gui, cli, message.trimmed().toUtf8().constData());
   }
   return 0;

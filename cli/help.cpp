@@ -5,7 +5,7 @@ namespace vorlux::cli {
 std::string UsageText(const std::vector<const TCliCommand*>& commands) {
   std::string text = "Aufruf:\n";
   for (const TCliCommand* c : commands) text += c->Usage;
-  text += "  vorlux-cli --help\n";
+  text += "  vorlux-cli --help | --version\n";
   return text;
 }
 
@@ -20,6 +20,7 @@ std::string HelpText(const std::vector<const TCliCommand*>& commands) {
   for (const TOptionUse& use : OptionUses(SyntaxOf(commands))) text += use.Row->Help;
   text +=
       "  --help              diese Hilfe\n"
+      "  --version           die Version zeigen\n"
       "  --                  Ende der Optionen: alles danach ist ein Dateiname, auch einer,\n"
       "                      der mit \"-\" beginnt (z. B. check AUFGABE -- *)\n"
       "\n"

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "cli/commands.h"
@@ -12,6 +13,7 @@
 #include "cli/io.h"
 #include "cli/options.h"
 #include "cli/session.h"
+#include "common/version.h"
 
 namespace vorlux::cli {
 namespace {
@@ -48,6 +50,9 @@ int Main(int argc, char** argv) {
   }
   if (parsed && o.Help) {
     gOut.Write(HelpText(commands));
+    code = ExitOk;
+  } else if (parsed && o.Version) {
+    gOut.Write(std::string("vorlux-cli ") + kVersionNumber + "\n");
     code = ExitOk;
   } else if (parsed) {
     try {

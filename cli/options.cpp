@@ -81,8 +81,9 @@ TOptions ParseArguments(int argc, char** argv, const std::vector<TCommandSyntax>
     const std::string_view a = argv[i];
     if (a == "--") break;  // what follows are file names, "-h" among them
     if (a == "--help" || a == "-h") o.Help = true;
+    if (a == "--version") o.Version = true;
   }
-  if (o.Help) return o;
+  if (o.Help || o.Version) return o;
 
   // getopt_long's tables. "-": arguments that are no option come back in order, as 1;
   // ":": a missing value comes back as ':'. Its own messages stay off.

@@ -25,6 +25,7 @@ struct TUsageError {
 
 struct TOptions {
   bool Help = false;  // --help or -h anywhere: nothing else counts
+  bool Version = false;  // --version anywhere (after --help): nothing else counts
   std::string Command;
   std::vector<std::string> Files;  // the file names after the command
   std::string File;                // the first of them

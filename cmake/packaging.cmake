@@ -24,6 +24,8 @@ endif()
 set(VORLUX_PACKAGE_CONTACT "Vorlux-Paketbau <vorlux@schule.example>" CACHE STRING
     "Maintainer named in the Debian package (who built it, e.g. the school's IT)")
 
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLUX_HOMEPAGE}")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorlux)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -62,6 +64,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(VORLUX_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core")
+  # The desktop's database of file types and of the programs that open them, so that a
+  # double click on a source, machine code or an exercise opens Vorlux.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 endif()
 
 # What Debian wants beside the programs: the copyright file (machine-readable, pointing to

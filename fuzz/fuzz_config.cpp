@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "fuzz_support.h"
 #include "settings/config_file.h"
@@ -31,16 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // From a file, as ReadConfig reads it, and from the bytes: the same settings.
   ResetSettings();
-  const int fd = ::memfd_create("cfg", 0);
-  VORLUX_FUZZ_CHECK(fd >= 0);
-  VORLUX_FUZZ_CHECK(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
   TConfigReadResult fromFile = TConfigReadResult::NoFile;
   try {
-    fromFile = ReadConfig("/proc/self/fd/" + std::to_string(fd));
+    fromFile = ReadConfig(fuzz::TMemoryFile(bytes).Path());
   } catch (const ConfigError&) {
     VORLUX_FUZZ_CHECK(false);  // a file in memory can always be read
   }
-  ::close(fd);
   const TSettings read = Current();
   ResetSettings();
   VORLUX_FUZZ_CHECK(ReadConfigContent(bytes) == fromFile);

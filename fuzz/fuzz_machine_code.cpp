@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "common/text_file.h"
 #include "fuzz_support.h"
@@ -15,25 +13,6 @@
 using namespace vorlux;
 
 namespace {
-
-// The bytes as a file with a name, without touching the disk.
-class TMemoryFile {
- public:
-  explicit TMemoryFile(std::string_view bytes) : FFd(::memfd_create("cod", 0)) {
-    VORLUX_FUZZ_CHECK(FFd >= 0);
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(FFd, bytes.data() + done, bytes.size() - done);
-      VORLUX_FUZZ_CHECK(n > 0);
-      done += static_cast<size_t>(n);
-    }
-  }
-  ~TMemoryFile() { ::close(FFd); }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(FFd); }
-
- private:
-  int FFd;
-};
 
 struct TLoaded {
   bool Ok;
@@ -64,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fromText.Cpu.LoadProgText("x.cod", bytes, textOk);
 
   fuzz::TBareMachine fromFile;
-  const TMemoryFile file(bytes);
+  const fuzz::TMemoryFile file(bytes);
   bool ok = false;
   try {
     fromFile.Cpu.LoadProgFile(file.Path(), ok);

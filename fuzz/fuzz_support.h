@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "machine/cpu.h"
 #include "machine_window/cpu_form_model.h"
@@ -22,6 +24,26 @@ namespace vorlux::fuzz {
       std::abort();                                                                     \
     }                                                                                   \
   } while (0)
+
+// The bytes as a file with a name, without touching the disk.
+class TMemoryFile {
+ public:
+  explicit TMemoryFile(std::string_view bytes) : FFd(::memfd_create("datei", 0)) {
+    VORLUX_FUZZ_CHECK(FFd >= 0);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(FFd, bytes.data() + done, bytes.size() - done);
+      VORLUX_FUZZ_CHECK(n > 0);
+      done += static_cast<size_t>(n);
+    }
+  }
+  ~TMemoryFile() { ::close(FFd); }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(FFd); }
+  int Fd() const { return FFd; }
+
+ private:
+  int FFd;
+};
 
 // Settings chosen by a number derived from the input (its length), so that every input
 // keeps all of its bytes: memory size 256, 1024 or 4096 bytes (the small one most often:

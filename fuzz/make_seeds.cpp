@@ -1,6 +1,7 @@
 // Makes the seed corpora the harnesses start from: the machine code of every example
-// program (as "vorlux-cli asm" writes it), configuration files for a few settings and
-// history files, each into the folder named after its harness.
+// program (as "vorlux-cli asm" writes it), configuration files for a few settings, history
+// files, a deeply nested exercise and a few inputs for the input lines, each into the
+// folder named after its harness.
 //   make_seeds SEED-FOLDER EXAMPLE.ass...
 #include <cstdio>
 #include <string>
@@ -16,6 +17,9 @@
 #include "workbench/workflow.h"
 
 using namespace vorlux;
+
+// Parts of the nested exercise's table name.
+constexpr int kNestedParts = 40000;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -70,6 +74,33 @@ int main(int argc, char** argv) {
   for (const auto& paths : histories) {
     const std::string path = seeds + "/fuzz_history/" + std::to_string(++n) + ".lst";
     if (!WriteFileAtomic(path, HistoryFileBytes(paths), error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+  // An exercise whose table name has 40,000 dotted parts: tables nested that deep, unless
+  // the reader refuses such a name first.
+  std::string nested = "titel = \"x\"\n[a";
+  for (int k = 1; k < kNestedParts; ++k) nested += ".a";
+  nested += "]\n[[fall]]\nname = \"a\"\nausgabe = []\n";
+  if (!WriteFileAtomic(seeds + "/fuzz_exercise/tief.aufgabe", nested, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  // Standard input: numbers in every form the input window takes and some it refuses,
+  // line ends of both kinds, a byte-order mark, control bytes, Windows-1252, and (first
+  // byte 0xFF) a line at the reader's bound.
+  const std::string inputs[] = {
+      "5\n7\n0\n",
+      "$10\r\n  4\r\n0\r\n",
+      "\xEF\xBB\xBF" "5\n\x1B[2J\n\xE4\n0\n",
+      "1\r2\n+3\n-4\n 5 \n\n$7fff\n$8000\n70000\n2147483647\n-2147483648\n2147483648\n",
+      "\xFF" "1\n7\n0\n",
+  };
+  n = 0;
+  for (const std::string& input : inputs) {
+    const std::string path = seeds + "/fuzz_input_lines/" + std::to_string(++n) + ".txt";
+    if (!WriteFileAtomic(path, input, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

@@ -5,7 +5,8 @@
 # Environment: VORLUX_FUZZ_BUILD  build folder (default build-fuzz beside this folder)
 #
 # The corpora grow in BUILD/corpus/HARNESS; they start from the example programs
-# (examples/*.ass), their machine code, a few configuration and history files. A finding (crash,
+# (examples/*.ass), their machine code, a few configuration and history files, the
+# exercises (aufgaben/*.aufgabe) with a deeply nested one, and a few input texts. A finding (crash,
 # sanitizer report, leak, timeout, a property that does not hold) is kept as
 # BUILD/findings/HARNESS-...; run the harness on that file to see it again:
 #   BUILD/fuzz/HARNESS BUILD/findings/HARNESS-crash-...
@@ -27,6 +28,7 @@ harnesses=$(cat "$build/fuzz/harnesses.txt")
 mkdir -p "$build/findings" "$build/logs"
 for h in $harnesses; do mkdir -p "$build/corpus/$h" "$build/seeds/$h"; done
 cp "$root"/examples/*.ass "$build/seeds/fuzz_assembler/"
+cp "$root"/aufgaben/*.aufgabe "$build/seeds/fuzz_exercise/"
 "$build/fuzz/make_seeds" "$build/seeds" "$root"/examples/*.ass
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -34,8 +36,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "== Fuzzing: $(echo $harnesses | wc -w) Harnesses je $seconds s"
 pids=()
 for h in $harnesses; do
+  # The words of its input: a dictionary of its own (exercise.dict for fuzz_exercise), else
+  # the mnemonics.
+  dict=$here/${h#fuzz_}.dict
+  [ -f "$dict" ] || dict=$here/mnemonics.dict
   "$build/fuzz/$h" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-    -dict="$here/mnemonics.dict" -artifact_prefix="$build/findings/$h-" -print_final_stats=1 \
+    -dict="$dict" -artifact_prefix="$build/findings/$h-" -print_final_stats=1 \
     "$build/corpus/$h" "$build/seeds/$h" > "$build/logs/$h.log" 2>&1 &
   pids+=($!)
 done

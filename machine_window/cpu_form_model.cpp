@@ -64,6 +64,62 @@ void SetDecimal(std::string& out, int value) {
   out.assign(buf, static_cast<size_t>(n));
 }
 
+}  // namespace
+
+void SetWordText(std::string& out, int16_t value, TNumberBase base) {
+  const uint16_t bits = static_cast<uint16_t>(value);
+  char buf[17];
+  static const char kHex[] = "0123456789ABCDEF";
+  switch (base) {
+    case TNumberBase::Signed: SetDecimal(out, value); return;
+    case TNumberBase::Unsigned: SetDecimal(out, bits); return;
+    case TNumberBase::Hex:
+      buf[0] = '$';
+      for (int i = 0; i < 4; ++i) buf[1 + i] = kHex[(bits >> (12 - 4 * i)) & 0xF];
+      out.assign(buf, 5);
+      return;
+    case TNumberBase::Binary:
+      for (int i = 0; i < 16; ++i) buf[i] = (bits >> (15 - i)) & 1 ? '1' : '0';
+      out.assign(buf, 16);
+      return;
+  }
+}
+
+std::string WordText(int16_t value, TNumberBase base) {
+  std::string s;
+  SetWordText(s, value, base);
+  return s;
+}
+
+namespace {
+struct TBaseNames {
+  const char* Name;
+  const char* Key;
+};
+constexpr TBaseNames kBaseNames[kNumberBaseCount] = {
+    {"Dezimal mit Vorzeichen", "dezimal"}, {"Dezimal ohne Vorzeichen", "vorzeichenlos"},
+    {"Hexadezimal", "hex"},                {"Binär", "binaer"}};
+}  // namespace
+
+const char* NumberBaseName(TNumberBase base) { return kBaseNames[static_cast<int>(base)].Name; }
+const char* NumberBaseKey(TNumberBase base) { return kBaseNames[static_cast<int>(base)].Key; }
+
+bool NumberBaseFromKey(const std::string& key, TNumberBase& base) {
+  for (int b = 0; b < kNumberBaseCount; ++b)
+    if (key == kBaseNames[b].Key) {
+      base = static_cast<TNumberBase>(b);
+      return true;
+    }
+  return false;
+}
+
+const char* NumberDisplayName(TNumberDisplay display) {
+  static const char* const kNames[kNumberDisplayCount] = {"Register", "Stacks", "Datenspeicher"};
+  return kNames[static_cast<int>(display)];
+}
+
+namespace {
+
 std::string Decimal(int value) {
   std::string s;
   SetDecimal(s, value);
@@ -76,6 +132,11 @@ int ClampTop(const TLineList& list, int top) {
 }
 
 }  // namespace
+
+std::string DisplaySpokenText(const TDisplay& d) {
+  if (d.PanelColour == TColour::ButtonFace) return d.LabelText + ", inaktiv";
+  return d.LabelText + ", " + (d.PanelText.empty() ? std::string("leer") : d.PanelText);
+}
 
 int32_t ColourRGB(TColour colour) {
   switch (colour) {
@@ -255,7 +316,7 @@ void TCPUFormModel::InitRegisterDisplay(TDisplay& display, int index) {
     display.LabelColour = TColour::Grey;
   } else {
     display.PanelColour = TColour::White;
-    SetDecimal(display.PanelText, FCpu.GetReg(index));
+    SetWordText(display.PanelText, FCpu.GetReg(index), NumberBase(TNumberDisplay::Registers));
     display.LabelColour = TColour::Black;
   }
   display.LabelText = r.Name;
@@ -286,7 +347,7 @@ void TCPUFormModel::InitStackDisplays() {
 void TCPUFormModel::ShowRegister(int index) {
   if (index < 0 || index >= kRegisterCount) return;
   if (!FCpu.Register[index].Inactive)
-    SetDecimal(FRegisterDisplays[index].PanelText, FCpu.GetReg(index));
+    SetWordText(FRegisterDisplays[index].PanelText, FCpu.GetReg(index), NumberBase(TNumberDisplay::Registers));
   if (FShell) FShell->RepaintRegister(index);
 }
 
@@ -301,7 +362,7 @@ void TCPUFormModel::ShowStack(int j) {
     if (s.Items.empty())
       FStackDisplays[j].PanelText.clear();
     else
-      SetDecimal(FStackDisplays[j].PanelText, s.Items.back());
+      SetWordText(FStackDisplays[j].PanelText, s.Items.back(), NumberBase(TNumberDisplay::Stacks));
   }
   if (FShell) FShell->RepaintStack(j);
 }
@@ -335,9 +396,42 @@ void TCPUFormModel::DeleteLine(TLineList& list, int line) {
 }
 
 std::string TCPUFormModel::FormatDataLine(int address, int high, int low) const {
-  return Format("$%0:.4x:%4:2s$%1:.2x%2:.2x%4:4s%3:5d",
-                {address, high, low, int(MakeWord(static_cast<uint8_t>(high), static_cast<uint8_t>(low))),
-                 " "});
+  const int16_t word = MakeWord(static_cast<uint8_t>(high), static_cast<uint8_t>(low));
+  switch (NumberBase(TNumberDisplay::DataView)) {
+    case TNumberBase::Signed: break;
+    case TNumberBase::Unsigned:
+      return Format("$%0:.4x:%4:2s$%1:.2x%2:.2x%4:4s%3:5d", {address, high, low, int(uint16_t(word)), " "});
+    case TNumberBase::Hex: return Format("$%0:.4x:%3:2s$%1:.2x%2:.2x", {address, high, low, " "});
+    case TNumberBase::Binary:
+      return Format("$%0:.4x:%2:2s%1:s", {address, WordText(word, TNumberBase::Binary), " "});
+  }
+  return Format("$%0:.4x:%4:2s$%1:.2x%2:.2x%4:4s%3:5d", {address, high, low, int(word), " "});
+}
+
+const char* TCPUFormModel::DataViewHeading() const {
+  switch (NumberBase(TNumberDisplay::DataView)) {
+    case TNumberBase::Signed: break;
+    case TNumberBase::Unsigned: return " Adr.  HexWert  Ohne Vorz.";
+    case TNumberBase::Hex: return " Adr.  HexWert";
+    case TNumberBase::Binary: return " Adr.  Binärwert";
+  }
+  return kDataViewHeading;
+}
+
+void TCPUFormModel::SetNumberBase(TNumberDisplay display, TNumberBase base) {
+  if (NumberBase(display) == base) return;
+  FBases[static_cast<int>(display)] = base;
+  switch (display) {
+    case TNumberDisplay::Registers: ShowAllRegisters(); break;
+    case TNumberDisplay::Stacks: ShowAllStacks(); break;
+    case TNumberDisplay::DataView:
+      for (int line = 0; line < FDataView.Count(); ++line) {
+        TListLine& l = FDataView.Lines[static_cast<size_t>(line)];
+        l.Text = DataLineFromMemory(line);  // keeps its highlight
+      }
+      if (FShell) FShell->RepaintView(DatenSpeicher);
+      break;
+  }
 }
 
 std::string TCPUFormModel::FormatProgramLine(const TCommand& command) const {

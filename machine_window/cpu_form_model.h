@@ -34,6 +34,10 @@ struct TDisplay {
   bool Changed = false;  // the last instruction changed the value: a distinct background
 };
 
+// What a screen reader says for a display: its caption and its value ("Akku, 12"),
+// "leer" for an empty stack, "inaktiv" for a register or stack the settings switched off.
+std::string DisplaySpokenText(const TDisplay& display);
+
 // The control that has the keyboard focus, as far as the window's rules care.
 enum class TFocus : uint8_t { Other, Eingabefenster, DatenSpeicher };
 
@@ -102,6 +106,10 @@ class TCPUFormShell {
 // What the window does with itself once closed.
 enum class TCloseAction : uint8_t { None, Hide, Free, Minimize };
 
+// The message batch of the window on screen in run mode: its shell looks at the clock every
+// this many instructions (and processes pending events when a slice of time has passed).
+constexpr int kRunMessageBatch = 4096;
+
 // Scale factor of the window, in percent, for a screen of the given width: the design
 // is made for 640 pixels (800: 125, 1024: 160, 1280: 200), rounded half to even.
 int ScaleFactorPercent(int screenWidth);
@@ -145,6 +153,26 @@ TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int ou
 // fits into (its title bar never leaves the area at the top or left).
 TWindowPlacement PlaceCPUWindowInArea(int mainOuterWidth, int mainClientHeight, int outerWidth,
                                       int outerHeight, int clientHeight, const TClientArea& area);
+
+// How a display shows its 16-bit words: decimal with sign (the window's own way), decimal
+// without sign, hexadecimal or binary. Each display (the registers, the stacks, the data
+// view) has its own choice; the input window reads typed numbers by its own rule.
+enum class TNumberBase : uint8_t { Signed, Unsigned, Hex, Binary };
+enum class TNumberDisplay : uint8_t { Registers, Stacks, DataView };
+constexpr int kNumberBaseCount = 4;
+constexpr int kNumberDisplayCount = 3;
+// The word's text: -5, 65531, $FFFB, 1111111111111011 (all 16 digits). Writes into out
+// without allocating.
+void SetWordText(std::string& out, int16_t value, TNumberBase base);
+std::string WordText(int16_t value, TNumberBase base);
+// The German names of the bases ("Dezimal mit Vorzeichen", "Dezimal ohne Vorzeichen",
+// "Hexadezimal", "Binär") and of the displays ("Register", "Stacks", "Datenspeicher"),
+// and the key under which a choice is remembered ("dezimal", "vorzeichenlos", "hex",
+// "binaer"; false for an unknown key).
+const char* NumberBaseName(TNumberBase base);
+const char* NumberDisplayName(TNumberDisplay display);
+const char* NumberBaseKey(TNumberBase base);
+bool NumberBaseFromKey(const std::string& key, TNumberBase& base);
 
 // The texts of the window.
 extern const char* const kCPUFormCaption;        // " Modellrechner"
@@ -206,6 +234,11 @@ class TCPUFormModel : public TCPUWindow {
   void ShowAllStacks() override;
   const TDisplay& RegisterDisplay(int index) const { return FRegisterDisplays[index]; }
   const TDisplay& StackDisplay(int j) const { return FStackDisplays[j]; }
+  // The base a display shows its words in; a change rewrites that display at once.
+  TNumberBase NumberBase(TNumberDisplay display) const { return FBases[static_cast<int>(display)]; }
+  void SetNumberBase(TNumberDisplay display, TNumberBase base);
+  // The heading of the data view for its base (kDataViewHeading for decimal).
+  const char* DataViewHeading() const;
 
   // --- Memory views --------------------------------------------------------------------
   void InitProgramView();
@@ -374,6 +407,7 @@ class TCPUFormModel : public TCPUWindow {
   std::string FStatusLine;
   std::string FCaption;
 
+  TNumberBase FBases[kNumberDisplayCount] = {TNumberBase::Signed, TNumberBase::Signed, TNumberBase::Signed};
   TDisplay FRegisterDisplays[kRegisterCount];
   TDisplay FStackDisplays[kStackCount];
 

@@ -157,6 +157,21 @@ TConfigReadResult ReadConfigContent(std::string_view fileBytes) {
   return TakeConfigRecord(UnscrambleConfig(DecodeConfigLine(fileBytes)));
 }
 
+namespace {
+std::string& ConfigFolder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void SetConfigFolder(const std::string& folder) { ConfigFolder() = folder; }
+
+std::string ConfigFilePath() {
+  const std::string& folder = ConfigFolder();
+  if (folder.empty()) return kConfigFileName;
+  return folder.back() == '/' ? folder + kConfigFileName : folder + "/" + kConfigFileName;
+}
+
 TConfigReadResult ReadConfig(const std::string& path) {
   int openError = 0;
   const int fd = OpenInputFile(path, openError);

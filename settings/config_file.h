@@ -54,15 +54,21 @@ std::string ConfigFileContent();
 // has read the first line).
 TConfigReadResult ReadConfigContent(std::string_view fileBytes);
 
+// Where ReadConfig and WriteConfig find the file unless told otherwise: kConfigFileName in
+// the folder set (the desktop program sets the folder it was started in), or in the
+// current working directory while none is set.
+void SetConfigFolder(const std::string& folder);
+std::string ConfigFilePath();
+
 // Reads the file (a relative name is resolved in the current working directory). A file
 // that cannot be opened keeps all settings; an error while reading an opened file throws
 // ConfigError and keeps all settings, since the record is read completely first.
-TConfigReadResult ReadConfig(const std::string& path = kConfigFileName);
+TConfigReadResult ReadConfig(const std::string& path = ConfigFilePath());
 
 // Replaces the file with the current settings, through a temporary file and a rename, so
 // a failed write leaves the old file intact. A password still in the older form is turned
 // into its hash first (in memory too). Throws ConfigError on failure; the settings in
 // memory stay as they are.
-void WriteConfig(const std::string& path = kConfigFileName);
+void WriteConfig(const std::string& path = ConfigFilePath());
 
 }  // namespace vorlux

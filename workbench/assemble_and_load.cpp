@@ -68,7 +68,7 @@ TAssembleAndLoadResult AssembleAndLoad(const std::string& fileName, const TSourc
   Assemble(fileName, lines, sink, r);
   // A copy of the source, whatever the assembly gave.
   std::string bytes, error;
-  if (sink.SourceCopy(bytes) && !WriteFileAtomic(kCrashFileName, bytes, error, TPathKind::OwnFile))
+  if (sink.SourceCopy(bytes) && !WriteFileAtomic(sink.SourceCopyPath(), bytes, error, TPathKind::OwnFile))
     sink.ShowError(error);
   return r;
 }

@@ -47,6 +47,8 @@ class TAssembleAndLoadSink : public TAssemblerEditor {
   // The source as the copy kCrashFileName holds it, written after every run of the
   // workflow, whatever it gave; false (the default): no copy.
   virtual bool SourceCopy(std::string& /*bytes*/) { return false; }
+  // Where the copy goes: kCrashFileName in the working folder, unless the sink knows better.
+  virtual std::string SourceCopyPath() { return kCrashFileName; }
   // The copy could not be written.
   virtual void ShowError(const std::string& /*text*/) {}
 };

@@ -34,6 +34,10 @@ int StoredZoom(TZoomWindow window) {
 
 void StoreZoom(TZoomWindow window, int percent) { Settings().setValue(ZoomKey(window), ValidZoom(percent)); }
 
+QString StoredChoice(const QString& key) { return Settings().value(key).toString(); }
+
+void StoreChoice(const QString& key, const QString& value) { Settings().setValue(key, value); }
+
 bool StoredLineNumbers() { return Settings().value(QStringLiteral("Editor/Zeilennummern"), true).toBool(); }
 
 void StoreLineNumbers(bool on) { Settings().setValue(QStringLiteral("Editor/Zeilennummern"), on); }

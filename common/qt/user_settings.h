@@ -14,6 +14,10 @@ enum class TZoomWindow { Editor, Listing, Machine, Help, Check };
 int StoredZoom(TZoomWindow window);
 void StoreZoom(TZoomWindow window, int percent);
 
+// A choice kept under a key of its own (empty when none was stored).
+QString StoredChoice(const QString& key);
+void StoreChoice(const QString& key, const QString& value);
+
 // Whether editor windows show line numbers (on unless switched off).
 bool StoredLineNumbers();
 void StoreLineNumbers(bool on);

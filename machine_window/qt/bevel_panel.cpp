@@ -1,6 +1,12 @@
 #include "machine_window/qt/bevel_panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+
+#include "common/qt/colour_scheme_qt.h"
 
 namespace vorlux::gui {
 
@@ -23,6 +29,25 @@ void DrawBevel(QPainter& p, QRect& r, design::TBevel bevel, int width) {
   }
 }
 
+// A panel as a screen reader sees it: static text (the status line: a status bar) whose
+// name is its spoken text and whose value is its caption.
+class TBevelPanelAccessible : public QAccessibleWidget {
+ public:
+  explicit TBevelPanelAccessible(TBevelPanel* panel)
+      : QAccessibleWidget(panel, panel->StatusRole() ? QAccessible::StatusBar : QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    const auto* panel = static_cast<const TBevelPanel*>(widget());
+    if (t == QAccessible::Name) return panel->SpokenText();
+    if (t == QAccessible::Value) return panel->Text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* PanelAccessible(const QString&, QObject* object) {
+  auto* panel = qobject_cast<TBevelPanel*>(object);
+  return panel ? new TBevelPanelAccessible(panel) : nullptr;
+}
+
 }  // namespace
 
 TBevelPanel::TBevelPanel(design::TBevel outer, design::TBevel inner, int bevelWidth,
@@ -34,7 +59,11 @@ TBevelPanel::TBevelPanel(design::TBevel outer, design::TBevel inner, int bevelWi
       FAlign(align),
       FColour(design::ButtonFace()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  static const bool installed = (QAccessible::installFactory(PanelAccessible), true);
+  (void)installed;
 }
+
+
 
 void TBevelPanel::SetText(const std::string& utf8) {
   if (utf8 == FUtf8 && !FText.isNull()) return;
@@ -46,6 +75,13 @@ void TBevelPanel::SetText(const QString& text) {
   if (text == FText && !FText.isNull()) return;
   FText = text.isNull() ? QString(QLatin1String("")) : text;
   update();
+  // A caption that is the panel's name (the status line): its change is announced. Qt
+  // hands the event on to a screen reader only while one is listening.
+  if (!FSpokenSource) {
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    emit Announced(FText);
+  }
 }
 
 void TBevelPanel::SetColour(const QColor& colour) {
@@ -61,8 +97,13 @@ void TBevelPanel::paintEvent(QPaintEvent*) {
   DrawBevel(p, r, FOuter, FBevelWidth);
   DrawBevel(p, r, FInner, FBevelWidth);
   if (FText.isEmpty()) return;
-  p.setPen(Qt::black);
-  p.setFont(font());
+  p.setPen(SchemeColor(TRole::DisplayText));
+  // A text wider than the panel (a word in binary) is set smaller until it fits.
+  QFont f = font();
+  const int wide = QFontMetrics(f).horizontalAdvance(FText);
+  if (wide > r.width() && f.pixelSize() > 0)
+    f.setPixelSize(std::max(1, f.pixelSize() * r.width() / wide));
+  p.setFont(f);
   const int flags = Qt::TextSingleLine | Qt::AlignVCenter |
                     (FAlign == design::TAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
   p.drawText(r, flags, FText);

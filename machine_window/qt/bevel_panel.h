@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "machine_window/qt/cpu_form_design.h"
@@ -23,6 +24,16 @@ class TBevelPanel : public QWidget {
   QString Text() const { return FText; }
   void SetColour(const QColor& colour);
   QColor Colour() const { return FColour; }
+  // What a screen reader says for the panel (its name), asked for only when a reader
+  // asks (none: the caption, whose changes are then announced), and its role.
+  void SetSpokenSource(std::function<QString()> source) { FSpokenSource = std::move(source); }
+  QString SpokenText() const { return FSpokenSource ? FSpokenSource() : FText; }
+  void SetStatusRole(bool status) { FStatusRole = status; }
+  bool StatusRole() const { return FStatusRole; }
+
+ signals:
+  // The caption that is the panel's spoken name changed; a screen reader was told.
+  void Announced(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +46,8 @@ class TBevelPanel : public QWidget {
   std::string FUtf8;  // what SetText(std::string) last got, to skip repeated conversions
   QString FText;
   QColor FColour;
+  std::function<QString()> FSpokenSource;
+  bool FStatusRole = false;
 };
 
 }  // namespace vorlux::gui

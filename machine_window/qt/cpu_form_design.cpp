@@ -1,5 +1,7 @@
 #include "machine_window/qt/cpu_form_design.h"
 
+#include "common/qt/colour_scheme_qt.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <cstring>
@@ -151,10 +153,13 @@ const TItem* FindItem(const char* name) {
 
 QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 
+QColor ChangedValue() { return SchemeColor(TRole::ChangedValue); }
+QColor BreakpointLine() { return SchemeColor(TRole::BreakpointLine); }
+
 QColor Colour(TColour colour) {
   switch (colour) {
-    case TColour::Teal: return QColor(kTeal);
-    case TColour::White: return QColor(Qt::white);
+    case TColour::Teal: return SchemeColor(TRole::MachineBackground);
+    case TColour::White: return SchemeColor(TRole::DisplayBackground);
     case TColour::ButtonFace: break;
   }
   return ButtonFace();

@@ -59,14 +59,14 @@ constexpr int kClientHeight = 371;
 constexpr int kLineHeight = 14;     // lists: memory views and the output window
 extern const char* const kHint;     // "Modellrechner"
 
-// Colours of the window (the button face is the platform's).
+// Colours of the window, in the colour scheme of the palette (the button face is the
+// palette's).
 QColor Colour(TColour colour);
 QColor ButtonFace();
-constexpr QRgb kTeal = 0x008080;
 constexpr QRgb kBevelHighlight = 0xFFFFFF;
 constexpr QRgb kBevelShadow = 0x808080;
 // A value the last instruction changed, and a program line with a breakpoint.
-inline QColor ChangedValue() { return QColor(0xFF, 0xF0, 0x8C); }
-inline QColor BreakpointLine() { return QColor(0xFF, 0xCC, 0xCC); }
+QColor ChangedValue();
+QColor BreakpointLine();
 
 }  // namespace vorlux::gui::design

@@ -1,7 +1,11 @@
 #include "machine_window/qt/cpu_form_widget.h"
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QApplication>
+#include <QMenu>
+#include <cstring>
+#include <utility>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QCoreApplication>
@@ -18,6 +22,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
 #include "common/qt/user_settings.h"
 #include "common/text_util.h"
@@ -32,10 +37,9 @@ namespace vorlux::gui {
 
 namespace {
 
-// A run-mode loop looks at the clock every this many instructions and processes pending
-// events when kSliceMs have passed: Escape, mode clicks and timer ticks still act between
-// two instructions, and the loop runs nearly as fast as the machine alone.
-constexpr int kRunMessageBatch = 4096;
+// A run-mode loop looks at the clock every kRunMessageBatch instructions and processes
+// pending events when kSliceMs have passed: Escape, mode clicks and timer ticks still act
+// between two instructions, and the loop runs nearly as fast as the machine alone.
 constexpr qint64 kSliceMs = 4;
 // How late Timer1's ticks may fall behind their schedule and still be caught up.
 constexpr qint64 kTimerCatchUpNs = 20 * 1000000;
@@ -49,9 +53,30 @@ QFont DesignFont(design::TFont which, int percent) {
   return font;
 }
 
+// The model's colours in the palette's scheme: white and black are the displays' own
+// background and text, grey the greyed caption of an inactive display.
+// What a screen reader calls the controls without a caption of their own (the displays
+// and the status line say their caption and value).
+const char* SpokenName(const char* item) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"RunMode", "Laufart Run"},           {"Slowmode", "Laufart Slow"},
+      {"Stepmode", "Laufart Step"},         {"Modebar", "Geschwindigkeit"},
+      {"ProgSpeicher", "Programmspeicher"}, {"DatenSpeicher", "Datenspeicher"},
+      {"Eingabefenster", "Eingabefenster"}, {"Ausgabefenster", "Ausgabefenster"},
+  };
+  for (const auto& [name, spoken] : kNames)
+    if (std::strcmp(name, item) == 0) return spoken;
+  return nullptr;
+}
+
 QColor ModelColour(vorlux::TColour colour) {
-  const int32_t rgb = ColourRGB(colour);
-  return rgb < 0 ? design::ButtonFace() : QColor(QRgb(static_cast<uint32_t>(rgb)));
+  switch (colour) {
+    case vorlux::TColour::White: return SchemeColor(TRole::DisplayBackground);
+    case vorlux::TColour::Black: return SchemeColor(TRole::DisplayText);
+    case vorlux::TColour::Grey: return SchemeColor(TRole::InactiveLabel);
+    case vorlux::TColour::ButtonFace: break;
+  }
+  return design::ButtonFace();
 }
 
 void SetLabelColour(QLabel& label, const QColor& colour) {
@@ -214,9 +239,6 @@ void TCPUForm::BuildWidgets() {
   const int percent = ScalePercent();
   const auto S = [percent](int length) { return ScaledLength(length, percent); };
   FClient->setAutoFillBackground(true);
-  QPalette pal = FClient->palette();
-  pal.setColor(QPalette::Window, QColor(design::kTeal));
-  FClient->setPalette(pal);
 
   const int lineHeight = S(design::kLineHeight);
   for (size_t n = 0; n < design::kItemCount; ++n) {
@@ -232,7 +254,10 @@ void TCPUForm::BuildWidgets() {
         auto* panel = new TBevelPanel(item.Outer, item.Inner, item.BevelWidth, item.Align, parent);
         panel->SetColour(design::Colour(item.Colour));
         if (item.Text) panel->SetText(QString::fromUtf8(item.Text));
-        if (item.Kind == design::TKind::StatusLine) FMeldungszeile = panel;
+        if (item.Kind == design::TKind::StatusLine) {
+          FMeldungszeile = panel;
+          panel->SetStatusRole(true);
+        }
         w = panel;
         break;
       }
@@ -297,10 +322,6 @@ void TCPUForm::BuildWidgets() {
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setTabChangesFocus(true);
-        QPalette mp = memo->palette();
-        mp.setColor(QPalette::Base, Qt::white);
-        mp.setColor(QPalette::Text, Qt::black);
-        memo->setPalette(mp);
         FEingabefenster = memo;
         connect(memo, &QPlainTextEdit::textChanged, this, [this] { PushInputToModel(); });
         connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this] { PushInputToModel(); });
@@ -344,6 +365,7 @@ void TCPUForm::BuildWidgets() {
       }
     }
     w->setObjectName(name);  // fonts and geometry: LayOut
+    if (const char* spoken = SpokenName(item.Name)) w->setAccessibleName(QString::fromUtf8(spoken));
   }
 
   for (int i = 0; i < kRegisterCount; ++i) {
@@ -351,13 +373,30 @@ void TCPUForm::BuildWidgets() {
     FRegisterPanels[i] = FClient->findChild<TBevelPanel*>(QString::fromStdString(d.PanelName));
     FRegisterLabels[i] = FClient->findChild<QLabel*>(QString::fromStdString(d.LabelName));
     Q_ASSERT(FRegisterPanels[i] && FRegisterLabels[i]);
+    FRegisterPanels[i]->SetSpokenSource(
+        [this, i] { return QString::fromStdString(DisplaySpokenText(FModel->RegisterDisplay(i))); });
+    FRegisterPanels[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FRegisterPanels[i], &QWidget::customContextMenuRequested, this, [this, i](const QPoint& at) {
+      ShowNumberBaseMenu(TNumberDisplay::Registers, FRegisterPanels[i], at);
+    });
   }
   for (int j = 0; j < kStackCount; ++j) {
     const TDisplay& d = FModel->StackDisplay(j);
     FStackPanels[j] = FClient->findChild<TBevelPanel*>(QString::fromStdString(d.PanelName));
     FStackLabels[j] = FClient->findChild<QLabel*>(QString::fromStdString(d.LabelName));
     Q_ASSERT(FStackPanels[j] && FStackLabels[j]);
+    FStackPanels[j]->SetSpokenSource(
+        [this, j] { return QString::fromStdString(DisplaySpokenText(FModel->StackDisplay(j))); });
+    FStackPanels[j]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FStackPanels[j], &QWidget::customContextMenuRequested, this, [this, j](const QPoint& at) {
+      ShowNumberBaseMenu(TNumberDisplay::Stacks, FStackPanels[j], at);
+    });
   }
+
+  FDatenSpeicher->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FDatenSpeicher, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ShowNumberBaseMenu(TNumberDisplay::DataView, FDatenSpeicher->viewport(), at);
+  });
 
   FTimer1 = new QTimer(this);
   FTimer1->setObjectName(QStringLiteral("Timer1"));
@@ -373,6 +412,32 @@ void TCPUForm::BuildWidgets() {
     // The wheel turns over a list or the input window reach their viewports.
     if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(child)) scrolled->viewport()->installEventFilter(this);
   }
+  ApplySchemeColours();
+}
+
+void TCPUForm::ApplySchemeColours() {
+  QPalette pal = QApplication::palette(FClient);
+  pal.setColor(QPalette::Window, design::Colour(design::TColour::Teal));
+  FClient->setPalette(pal);
+  for (size_t n = 0; n < design::kItemCount; ++n) {
+    const design::TItem& item = design::kItems[n];
+    if (item.Kind != design::TKind::Area && item.Kind != design::TKind::StatusLine) continue;
+    if (auto* panel = FClient->findChild<TBevelPanel*>(QLatin1String(item.Name)))
+      panel->SetColour(design::Colour(item.Colour));
+  }
+  if (!FEingabefenster) return;
+  QPalette mp = QApplication::palette(FEingabefenster);
+  mp.setColor(QPalette::Base, SchemeColor(TRole::DisplayBackground));
+  mp.setColor(QPalette::Text, SchemeColor(TRole::DisplayText));
+  FEingabefenster->setPalette(mp);
+}
+
+bool TCPUForm::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && FClient) {
+    ApplySchemeColours();
+    RenderAll();
+  }
+  return QMdiSubWindow::event(event);
 }
 
 void TCPUForm::RenderAll() {
@@ -395,8 +460,61 @@ void TCPUForm::RenderAll() {
 }
 
 void TCPUForm::FormInit() {
+  for (int d = 0; d < kNumberDisplayCount; ++d) {
+    const auto display = static_cast<TNumberDisplay>(d);
+    FModel->SetNumberBase(display, StoredNumberBase(display));
+  }
   FModel->FormInit();
   RenderAll();
+  if (auto* heading = FClient->findChild<QLabel*>(QStringLiteral("SpeicherfensterLabel")))
+    heading->setText(QString::fromUtf8(FModel->DataViewHeading()));
+}
+
+namespace {
+QString NumberBaseSettingsKey(TNumberDisplay display) {
+  return QStringLiteral("Zahlen/") + QString::fromUtf8(NumberDisplayName(display));
+}
+}  // namespace
+
+TNumberBase TCPUForm::StoredNumberBase(TNumberDisplay display) {
+  TNumberBase base = TNumberBase::Signed;
+  NumberBaseFromKey(StoredChoice(NumberBaseSettingsKey(display)).toStdString(), base);
+  return base;
+}
+
+void TCPUForm::StoreNumberBase(TNumberDisplay display, TNumberBase base) {
+  StoreChoice(NumberBaseSettingsKey(display), QString::fromLatin1(NumberBaseKey(base)));
+}
+
+void TCPUForm::SetNumberBase(TNumberDisplay display, TNumberBase base) {
+  StoreNumberBase(display, base);
+  FModel->SetNumberBase(display, base);
+  if (auto* heading = FClient->findChild<QLabel*>(QStringLiteral("SpeicherfensterLabel"))) {
+    heading->setText(QString::fromUtf8(FModel->DataViewHeading()));
+    heading->adjustSize();
+  }
+  FlushPaints();
+}
+
+QMenu* TCPUForm::NumberBaseMenu(TNumberDisplay display, QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  menu->setTitle(QStringLiteral("Zahlen: ") + QString::fromUtf8(NumberDisplayName(display)));
+  auto* group = new QActionGroup(menu);
+  for (int b = 0; b < kNumberBaseCount; ++b) {
+    const auto base = static_cast<TNumberBase>(b);
+    QAction* entry = menu->addAction(QString::fromUtf8(NumberBaseName(base)));
+    entry->setCheckable(true);
+    entry->setChecked(FModel->NumberBase(display) == base);
+    group->addAction(entry);
+    connect(entry, &QAction::triggered, this, [this, display, base] { SetNumberBase(display, base); });
+  }
+  return menu;
+}
+
+void TCPUForm::ShowNumberBaseMenu(TNumberDisplay display, QWidget* widget, const QPoint& at) {
+  QMenu* menu = NumberBaseMenu(display, this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(widget->mapToGlobal(at));
 }
 
 // --- Public operations -------------------------------------------------------------------

@@ -18,6 +18,8 @@ class QRadioButton;
 class QScrollBar;
 class QTimer;
 
+class QMenu;
+
 namespace vorlux::gui {
 
 class TBevelPanel;
@@ -46,8 +48,16 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   const vorlux::TCPUFormModel& Model() const { return *FModel; }
   TCPU& Cpu() { return *FCpu; }
 
-  // The model's FormInit, then the whole window rendered from the model.
+  // The model's FormInit (with the number bases the user chose), then the whole window
+  // rendered from the model.
   void FormInit();
+  // The base a display shows its numbers in, remembered for the user; the context menu of
+  // the register and stack displays and of the data view offers the four bases.
+  void SetNumberBase(vorlux::TNumberDisplay display, vorlux::TNumberBase base);
+  static vorlux::TNumberBase StoredNumberBase(vorlux::TNumberDisplay display);
+  static void StoreNumberBase(vorlux::TNumberDisplay display, vorlux::TNumberBase base);
+  // The context menu of a display (built anew; its owner is the caller).
+  QMenu* NumberBaseMenu(vorlux::TNumberDisplay display, QWidget* parent);
   // Restores a minimized window and makes it the frame's active child window.
   void ShowNormalAndActivate();
   // F9 and a double click in the program view: the breakpoint of a line, or of the
@@ -93,6 +103,8 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The palette changed (a light or dark scheme): every colour follows.
+  bool event(QEvent* event) override;
 
  private:
   // --- TCPUFormShell -------------------------------------------------------------------
@@ -120,6 +132,8 @@ class TCPUForm : public QMdiSubWindow, private TCPUFormShell {
   void ShowNote(const std::string& text) override;
 
   void BuildWidgets();
+  void ShowNumberBaseMenu(vorlux::TNumberDisplay display, QWidget* widget, const QPoint& at);
+  void ApplySchemeColours();
   // The main window's client area the window must fit into, and its own frame.
   TClientArea ClientArea() const;
   // Scales the widgets built to the model's scale factor and places the window.

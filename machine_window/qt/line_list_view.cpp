@@ -1,6 +1,9 @@
 #include "machine_window/qt/line_list_view.h"
 
+#include "common/qt/colour_scheme_qt.h"
+
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,7 +37,7 @@ class TLineDelegate : public QAbstractItemDelegate {
                                 2 + option.fontMetrics.horizontalAdvance(QLatin1Char(' ')), option.rect.height()),
                           background.value<QColor>());
       painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
-                        QColor(200, 0, 0));
+                        SchemeColor(TRole::BreakpointDot));
     }
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
@@ -113,10 +116,7 @@ TLineListView::TLineListView(const TLineList& list, int lineHeight,
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Base, Qt::white);
-  pal.setColor(QPalette::Text, Qt::black);
-  setPalette(pal);
+  ApplySchemeColours();
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { PullSelection(); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { PullSelection(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -220,6 +220,18 @@ void TLineListView::SetLineHeight(int lineHeight) {
 }
 
 int TLineListView::VisibleLineCount() const { return viewport()->height() / FLineHeight; }
+
+void TLineListView::ApplySchemeColours() {
+  QPalette pal = QApplication::palette(this);
+  pal.setColor(QPalette::Base, SchemeColor(TRole::DisplayBackground));
+  pal.setColor(QPalette::Text, SchemeColor(TRole::DisplayText));
+  setPalette(pal);
+}
+
+bool TLineListView::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange) ApplySchemeColours();
+  return QListView::event(event);
+}
 
 void TLineListView::keyPressEvent(QKeyEvent* event) {
   // The space bar belongs to the window (a step in step mode): toggling the current line

@@ -71,9 +71,12 @@ class TLineListView : public QListView {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void updateGeometries() override;
+  bool event(QEvent* event) override;
 
  private:
   void PullSelection();
+  // The list's background and text in the palette's colour scheme.
+  void ApplySchemeColours();
 
   const TLineList& FList;
   TLineListModel* FModel;

@@ -1,7 +1,9 @@
 // End-to-end runs of vorlux-cli: exact standard output, standard error and exit code.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "assembler/assemble.h"
 #include "common/text_file.h"
+#include "common/version.h"
 #include "common/text_util.h"
 #include "machine/cpu.h"
 #include "settings/config_file.h"
@@ -452,6 +455,9 @@ TEST_F(CliTest, CommandLineErrors) {
     EXPECT_EQ(r.Err.substr(0, message.size()), message) << args;
     EXPECT_NE(r.Err.find("Aufruf:"), std::string::npos) << args;
   }
+  const TResult version = Run("run summe.ass --version");
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_EQ(version.Out, std::string("vorlux-cli ") + kVersionNumber + "\n");
   const TResult help = Run("--help");
   EXPECT_EQ(help.Exit, 0);
   EXPECT_NE(help.Out.find("Rückgabewerte"), std::string::npos);
@@ -665,7 +671,7 @@ TEST_F(CliTest, AFailingStandardOutputIsReported) {
                              "der Empfänger hat die Verbindung geschlossen.\n");
 }
 
-TEST_F(CliTest, InputIsReadInLinearTimeWithABound) {
+TEST_F(CliTest, AnOverlongInputLineIsCutAndTheLinesAfterItAreRead) {
   // A line of 3 MB, then valid lines: one conversion error, cut to a readable length.
   TResult r = Run("run summe.ass", std::string(3u << 20, '1') + "\n7\n0\n");
   EXPECT_EQ(r.Exit, 0);
@@ -779,30 +785,63 @@ TEST_F(CliTest, ATerminalIsPromptedForEachInput) {
   EXPECT_EQ(Read(".err"), "Eingabe (Zahl): Eingabe (Zahl): Eingabe (Zahl):  Status: Programm beendet\n");
 }
 
+// Reads from fd until a line has come (firstLine) or until the writer closes; what was read.
+std::string ReadFrom(int fd, bool firstLine) {
+  std::string text;
+  char buf[4096];
+  while (!firstLine || text.find('\n') == std::string::npos) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
 TEST_F(CliTest, InterruptActsAsTheAbortKey) {
-  Write("loop.ass", "LOOP     B     LOOP\r\n");
-  Write("wait.ass", "         INI   X\r\n         EOJ\r\nX        DS    F\r\n");
-  for (const char* file : {"loop.ass", "wait.ass"}) {
-    int in[2];
+  // Both programs show that they run with their first output line. The first writes a line
+  // after every 771 instructions for ever: its lines come out whenever the output buffer is
+  // full, and most instructions run in the quiet loop in between. The second writes a line
+  // and waits for input.
+  Write("loop.ass",
+        "NEXT     OUTI  X\r\n         LA    1,0\r\nWAIT     LA    1,1(1)\r\n"
+        "         CMP   1,N\r\n         BNE   WAIT\r\n         B     NEXT\r\n"
+        "X        DC    '-32768'\r\nN        DC    '256'\r\n");
+  Write("wait.ass", "         OUTI  X\r\n         INI   X\r\n         EOJ\r\nX        DC    '7'\r\n");
+  const std::pair<const char*, const char*> cases[] = {{"loop.ass", "-32768\n"}, {"wait.ass", "7\n"}};
+  for (const auto& [file, output] : cases) {
+    int in[2], out[2];
     ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
       ::close(in[1]);
+      ::close(out[0]);
       const std::string err = (Dir / ".err").string();
       if (!::freopen(err.c_str(), "w", stderr) || ::chdir(Dir.c_str()) != 0) ::_exit(98);
       ::execl(VORLUX_CLI, VORLUX_CLI, "run", file, static_cast<char*>(nullptr));
       ::_exit(99);
     }
     ::close(in[0]);
-    ::usleep(300000);
-    ::kill(pid, SIGINT);
+    ::close(out[1]);
+    std::string text = ReadFrom(out[0], true);
+    const bool running = text.find('\n') != std::string::npos;
+    ::kill(pid, running ? SIGINT : SIGKILL);
+    text += ReadFrom(out[0], false);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(in[1]);
+    ::close(out[0]);
+    ASSERT_TRUE(running) << file << ": no line before the end";
     ASSERT_TRUE(WIFEXITED(status)) << file;
     EXPECT_EQ(WEXITSTATUS(status), 130) << file;
     EXPECT_EQ(Read(".err"), " Status: Programm abgebrochen\n") << file;
+    // Every line written before the interrupt, whole.
+    ASSERT_FALSE(text.empty()) << file;
+    for (size_t at = 0; at < text.size(); at += std::strlen(output))
+      ASSERT_EQ(text.substr(at, std::strlen(output)), output) << file << " at byte " << at;
   }
 }
 

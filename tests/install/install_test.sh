@@ -54,6 +54,8 @@ done
 
 # Run from a folder of its own, so no Vorlux.Cfg of the build tree is read.
 help=$(cd "$work" && "$cli" --help) || fail "vorlux-cli --help exits with $?"
+cli_version=$(cd "$work" && "$cli" --version) || fail "vorlux-cli --version exits with $?"
+[ "$cli_version" = "vorlux-cli $version" ] || fail "vorlux-cli --version printed '$cli_version'"
 grep -q '^Aufruf:' <<< "$help" || fail "vorlux-cli --help shows no usage"
 
 sum=$(cd "$work" && printf '5\n7\n0\n' | "$cli" run "$prefix/share/vorlux/examples/summe.ass" 2> "$root/run.err") ||
@@ -81,14 +83,19 @@ while read -r code; do
 done < <(sed -n '/^Rückgabewerte:/,/^$/p' <<< "$help" | grep -oE '^ +[0-9]+' | tr -d ' ')
 grep -q "^\.TH VORLUX-CLI 1 .*\"Vorlux $version\"" <<< "$page_source" ||
   fail "the manual page's heading does not name Vorlux $version"
-if command -v man > /dev/null; then
-  for manpage in "$prefix"/share/man/man1/*.1.gz; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
-    [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
-  done
-else
-  echo "note: man is not installed, the manual page was not rendered"
-fi
+# English pages in the default section, the German ones under de.
+for manpage in "$prefix"/share/man/man1/*.1.gz; do
+  gzip -dc "$manpage" | grep -qx '\.SH NAME' || fail "${manpage##*/} in man1 is not the English page"
+  german=$prefix/share/man/de/man1/${manpage##*/}
+  [ -f "$german" ] || fail "${manpage##*/} has no German page"
+  [ ! -f "$german" ] || gzip -dc "$german" | grep -qx '\.SH BEZEICHNUNG' ||
+    fail "${manpage##*/} in de/man1 is not the German page"
+done
+need_tool man man-db
+for manpage in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/de/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > /dev/null)
+  [ -z "$warnings" ] || fail "the manual page ${manpage##*/} renders with warnings: $warnings"
+done
 
 # --- the desktop program ----------------------------------------------------------------
 if [ "$desktop" = with-desktop ]; then
@@ -106,6 +113,41 @@ if [ "$desktop" = with-desktop ]; then
   need_file "share/metainfo/$id.metainfo.xml"
   need_file share/icons/hicolor/scalable/apps/vorlux.svg
   need_file share/icons/hicolor/48x48/apps/vorlux.png
+  need_file share/mime/packages/$id.xml
+  for type in source code exercise; do
+    need_file share/icons/hicolor/scalable/mimetypes/text-x-vorlux-$type.svg
+  done
+
+  # Help and version come without a display (and without starting the window system).
+  for option in --version --help; do
+    out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/vorlux" $option) ||
+      fail "vorlux $option without a display exits with $?"
+    [ "$option" = --help ] || [ "$out" = "vorlux $version" ] || fail "vorlux --version printed '$out'"
+  done
+
+  # The files that open Vorlux, as the desktop's MIME database names them; a subtitle file
+  # of the same extension stays a subtitle.
+  if command -v update-mime-database > /dev/null && command -v gio > /dev/null; then
+    mkdir -p "$root/mime/share/mime/packages"
+    # The system's types (without an installed Vorlux package's own) and this build's.
+    for types in /usr/share/mime/packages/*.xml; do
+      [ "${types##*/}" = "$id.xml" ] || cp "$types" "$root/mime/share/mime/packages/"
+    done
+    cp "$prefix/share/mime/packages/$id.xml" "$root/mime/share/mime/packages/"
+    update-mime-database "$root/mime/share/mime" > /dev/null 2>&1 || fail "update-mime-database rejects $id.xml"
+    printf ' START 0\r\n EOJ\r\n END\r\n' > "$work/summe.ass"
+    printf '[Script Info]\r\nTitle: Film\r\n' > "$work/film.ass"
+    printf '0\r\n10\r\n' > "$work/summe.cod"
+    printf 'titel = "Summe"\n' > "$work/summe.aufgabe"
+    for pair in summe.ass:text/x-vorlux-source film.ass:text/x-ssa summe.cod:text/x-vorlux-code \
+                summe.aufgabe:text/x-vorlux-exercise; do
+      type=$(XDG_DATA_HOME=$root/none XDG_DATA_DIRS=$root/mime/share gio info -a standard::content-type \
+             "$work/${pair%%:*}" | sed -n 's/^ *standard::content-type: //p')
+      [ "$type" = "${pair#*:}" ] || fail "${pair%%:*} is taken for '$type', not ${pair#*:}"
+    done
+  else
+    echo "note: update-mime-database or gio is missing, the MIME types were not tried"
+  fi
 
   if [ -f "$entry" ]; then
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects $id.desktop"
@@ -116,6 +158,10 @@ if [ "$desktop" = with-desktop ]; then
       fail "Icon=$icon has no scalable icon"
     [ -f "$prefix/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "Icon=$icon has no 48 px icon"
     grep -qx 'Categories=Education;.*' "$entry" || fail "the desktop entry is not in Education"
+    grep -qx 'Exec=vorlux %F' "$entry" || fail "the desktop entry does not pass the files (%F)"
+    for type in source code exercise; do
+      grep -q "^MimeType=.*text/x-vorlux-$type;" "$entry" || fail "the desktop entry does not open text/x-vorlux-$type"
+    done
   fi
   png=$prefix/share/icons/hicolor/48x48/apps/vorlux.png
   if [ -f "$png" ]; then
@@ -127,6 +173,9 @@ if [ "$desktop" = with-desktop ]; then
     grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
       fail "the metainfo does not launch $id.desktop"
+    for element in project_license 'url type="homepage"' screenshot 'mediatype>text/x-vorlux-source'; do
+      grep -q "<$element" "$metainfo" || fail "the metainfo has no <$element>"
+    done
     newest=$(grep -m1 -oE '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
     [ "$newest" = "$version" ] || fail "the metainfo's newest release is '$newest', not $version"
     # The metainfo, the desktop entry and the icons as one installed tree.

@@ -91,16 +91,46 @@ TEST(Execute, Compares) {
   }
 }
 
-TEST(Execute, BranchMasksAgainstEveryCompareResult) {
-  const int masks[] = {0, 2, 4, 7, 8, 11, 13, 15};
-  for (int mask : masks) {
-    for (int vgl : {0, 2, 4, 8}) {
+// Whether a branch of each mask (0 to 15) is taken, for the compare register holding 0 (no
+// comparison yet), 2 (high), 4 (low) and 8 (equal), as the help pages state it: the table
+// of the branches in befehle.html (B 15 always, BE 8, BNE 7, BH 2, BL 4, BNH 13, BNL 11),
+// the compare register in modellrechner.html (while it holds 0 every conditional branch is
+// taken), and so for the masks without a mnemonic: each of the bits 8, 4 and 2 stands for
+// the result of that value, bit 1 for none; NOP (0) never branches.
+struct TBranchRow {
+  int Mask;
+  bool Taken[4];  // compare register 0, 2, 4, 8
+};
+constexpr TBranchRow kBranchTable[] = {
+    {0, {false, false, false, false}},  // NOP
+    {1, {true, false, false, false}},
+    {2, {true, true, false, false}},    // BH
+    {3, {true, true, false, false}},
+    {4, {true, false, true, false}},    // BL
+    {5, {true, false, true, false}},
+    {6, {true, true, true, false}},
+    {7, {true, true, true, false}},     // BNE
+    {8, {true, false, false, true}},    // BE
+    {9, {true, false, false, true}},
+    {10, {true, true, false, true}},
+    {11, {true, true, false, true}},    // BNL
+    {12, {true, false, true, true}},
+    {13, {true, false, true, true}},    // BNH
+    {14, {true, true, true, true}},
+    {15, {true, true, true, true}},     // B
+};
+
+TEST(Execute, EveryBranchMaskAgainstEveryCompareResult) {
+  const int compareResults[4] = {0, 2, 4, 8};
+  for (const TBranchRow& row : kBranchTable) {
+    for (int k = 0; k < 4; ++k) {
       TMachineFixture m;
-      m.Load(100, {0x47, mask << 4, 0x00, 200});
-      m.Cpu.SetReg(VglReg, vgl);
+      m.Load(100, {0x47, row.Mask << 4, 0x00, 200});
+      m.Cpu.SetReg(VglReg, compareResults[k]);
       EXPECT_TRUE(Exec(m));
-      const bool taken = mask != 0 && (mask == 15 || (vgl & mask) == vgl);
-      EXPECT_EQ(m.Cpu.GetReg(BefZaehler), taken ? 196 : 100) << "mask " << mask << " vgl " << vgl;
+      EXPECT_EQ(m.Cpu.GetReg(BefZaehler), row.Taken[k] ? 196 : 100)
+          << "mask " << row.Mask << ", compare register " << compareResults[k];
+      EXPECT_EQ(m.Cpu.GetReg(VglReg), compareResults[k]);
     }
   }
 }

@@ -127,6 +127,32 @@ TEST_F(RunTest, RunTimeErrorEndsTheRunAndKeepsTheCounter) {
   EXPECT_EQ(Window.OutputClears, 1);
 }
 
+TEST_F(RunTest, APushPastTheItemLimitStopsWithStackOverflowAndLeavesTheStack) {
+  // 0: LA 1,1(1)   4: PUSH 1,3   6: B 0 -- pushes 1, 2, 3, ... onto stack 3 for ever.
+  const std::vector<int> program = {0x41, 0x11, 0x00, 0x01, 0x3C, 0x13, 0x47, 0xF0, 0x00, 0x00};
+  const uint64_t pushes = kMaxStackItems;
+  Cpu.SetHistoryEnabled(false);  // its checkpoints would copy the growing stack
+  for (bool quiet : {true, false}) {  // the quiet loop of run mode, and the general iteration
+    Cpu.StackClear(3);
+    SetGeneral(1, 0);
+    Cpu.SetQuietLoop(quiet);
+    // A machine without the limit would push on until the step limit.
+    const uint64_t before = Cpu.Steps();
+    Cpu.SetStepLimit(before + 3 * pushes + 100);
+    Start(TRunMode::Run, program);
+    EXPECT_FALSE(Cpu.StepLimitReached()) << quiet;
+    EXPECT_EQ(Window.LastStatus(), StatusStackOverflow) << quiet;
+    EXPECT_EQ(Cpu.GetReg(BefZaehler), 4) << quiet;  // on the PUSH that failed
+    EXPECT_EQ(Cpu.Steps() - before, 3 * pushes + 2) << quiet;
+    // The stack holds what was pushed before, the value that did not fit is not on it.
+    ASSERT_EQ(Cpu.Stacks[3].Items.size(), pushes) << quiet;
+    EXPECT_EQ(Cpu.StackTop(3), static_cast<int16_t>(pushes)) << quiet;
+    EXPECT_EQ(Cpu.Stacks[3].Items.front(), 1) << quiet;
+    EXPECT_EQ(Reg(1), static_cast<int16_t>(pushes + 1)) << quiet;
+  }
+  Cpu.SetStepLimit(UINT64_MAX);
+}
+
 TEST_F(RunTest, SlowToRunResumesWithTheNextInstruction) {
   Start(TRunMode::Slow, kCount3);
   EXPECT_EQ(Reg(1), 2);

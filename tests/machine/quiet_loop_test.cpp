@@ -3,8 +3,6 @@
 // at the time of the call), every status, register, stack and memory byte must agree.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -345,14 +343,6 @@ TEST(QuietLoop, RandomProgramsBehaveAsThroughTheGeneralIteration) {
     size_t i = 0;
     while (i < n && general[i] == quiet[i]) ++i;
     if (i < n || general.size() != quiet.size()) {
-      if (std::getenv("QUIET_DUMP")) {
-        FILE* f = std::fopen("/tmp/speed/g.log", "w");
-        for (auto& l : general) std::fprintf(f, "%s\n", l.substr(0, 250).c_str());
-        std::fclose(f);
-        f = std::fopen("/tmp/speed/q.log", "w");
-        for (auto& l : quiet) std::fprintf(f, "%s\n", l.substr(0, 250).c_str());
-        std::fclose(f);
-      }
       ADD_FAILURE() << "seed " << seed << ": first difference at call " << i << " of "
                     << general.size() << "/" << quiet.size() << "\n general: "
                     << (i < general.size() ? general[i] : "(end)")

@@ -341,6 +341,73 @@ TEST_F(CPUFormTest, AChangeShowsInItsOwnPanelOnlyAndNeverInAnInactiveOne) {
   Form->ShowRegister(-1);
 }
 
+TEST(NumberBase, AWordInEveryBase) {
+  const struct {
+    int16_t Value;
+    const char *Signed, *Unsigned, *Hex, *Binary;
+  } cases[] = {
+      {0, "0", "0", "$0000", "0000000000000000"},
+      {-5, "-5", "65531", "$FFFB", "1111111111111011"},
+      {-32768, "-32768", "32768", "$8000", "1000000000000000"},
+      {32767, "32767", "32767", "$7FFF", "0111111111111111"},
+      {12, "12", "12", "$000C", "0000000000001100"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WordText(c.Value, TNumberBase::Signed), c.Signed);
+    EXPECT_EQ(WordText(c.Value, TNumberBase::Unsigned), c.Unsigned);
+    EXPECT_EQ(WordText(c.Value, TNumberBase::Hex), c.Hex);
+    EXPECT_EQ(WordText(c.Value, TNumberBase::Binary), c.Binary);
+  }
+  for (int b = 0; b < kNumberBaseCount; ++b) {
+    TNumberBase back = TNumberBase::Signed;
+    ASSERT_TRUE(NumberBaseFromKey(NumberBaseKey(static_cast<TNumberBase>(b)), back));
+    EXPECT_EQ(static_cast<int>(back), b);
+  }
+  TNumberBase unchanged = TNumberBase::Hex;
+  EXPECT_FALSE(NumberBaseFromKey("oktal", unchanged));
+  EXPECT_EQ(unchanged, TNumberBase::Hex);
+}
+
+class CPUFormNumberBaseTest : public CPUFormTest {
+ protected:
+  CPUFormNumberBaseTest() : CPUFormTest(1024, 3, 1u << 3) {}
+};
+
+TEST_F(CPUFormNumberBaseTest, EachDisplayShowsItsOwnBase) {
+  Cpu.SetReg(Akku, -5);
+  Cpu.StackPush(3, -2);
+  Cpu.SetMem(10, 0xFF);
+  Cpu.SetMem(11, 0xFB);
+  const int line = Form->FindAddressLine(10, DatenSpeicher);
+  Form->RefreshDataLine(10, line, false);
+  EXPECT_EQ(Form->View(DatenSpeicher).Lines[static_cast<size_t>(line)].Text, "$000A:  $FFFB       -5");
+
+  Form->SetNumberBase(TNumberDisplay::Registers, TNumberBase::Hex);
+  EXPECT_EQ(Form->RegisterDisplay(Akku).PanelText, "$FFFB");
+  EXPECT_EQ(Form->RegisterDisplay(9).PanelText, "");  // inactive: still empty
+  EXPECT_EQ(Form->StackDisplay(3).PanelText, "-2");   // the stacks keep theirs
+  Cpu.SetReg(Akku, 12);
+  EXPECT_EQ(Form->RegisterDisplay(Akku).PanelText, "$000C");
+
+  Form->SetNumberBase(TNumberDisplay::Stacks, TNumberBase::Unsigned);
+  EXPECT_EQ(Form->StackDisplay(3).PanelText, "65534");
+  EXPECT_EQ(Form->RegisterDisplay(Akku).PanelText, "$000C");
+
+  const std::pair<TNumberBase, const char*> lines[] = {
+      {TNumberBase::Unsigned, "$000A:  $FFFB    65531"},
+      {TNumberBase::Hex, "$000A:  $FFFB"},
+      {TNumberBase::Binary, "$000A:  1111111111111011"},
+      {TNumberBase::Signed, "$000A:  $FFFB       -5"},
+  };
+  for (const auto& [base, text] : lines) {
+    Form->SetNumberBase(TNumberDisplay::DataView, base);
+    EXPECT_EQ(Form->View(DatenSpeicher).Lines[static_cast<size_t>(line)].Text, text);
+    EXPECT_EQ(Form->View(DatenSpeicher).Lines[0].Text.substr(0, 6), "$0000:");
+    EXPECT_EQ(Form->NumberBase(TNumberDisplay::DataView), base);
+  }
+  EXPECT_STREQ(Form->DataViewHeading(), kDataViewHeading);
+}
+
 class CPUFormStackTest : public CPUFormTest {
  protected:
   CPUFormStackTest() : CPUFormTest(1024, 3, 1u << 3) {}

@@ -1,6 +1,6 @@
 // main() of every GUI test program: one QApplication for all tests, German translations
-// as in the program, one fixed application font (so that sizes and places come out the same
-// whatever fonts the machine has installed), then GoogleTest.
+// as in the program, the application font at one fixed pixel size in whatever family the
+// machine has (no test depends on a family), then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                    : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  QFont font(QStringLiteral("DejaVu Sans"));
+  QFont font = QApplication::font();
   font.setPixelSize(12);
   QApplication::setFont(font);
   QTranslator qtbase;

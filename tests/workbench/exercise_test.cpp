@@ -3,9 +3,12 @@
 // code, parallel checking, the class reports and the exercises that come with Vorlux.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assembler/assemble.h"
@@ -14,6 +17,7 @@
 #include "machine/cpu.h"
 #include "machine_window/cpu_form_model.h"
 #include "settings/settings.h"
+#include "tests/workbench/other_threads_cpu.h"
 #include "workbench/check_report.h"
 #include "workbench/exercise.h"
 #include "workbench/workflow.h"
@@ -539,11 +543,42 @@ TEST(Check, HiddenCaseKeepsItsNumbersFromThePupil) {
   EXPECT_EQ(PupilReason(t.Cases[1]), "Programm wartet auf weitere Eingabe");
 }
 
-TEST(Check, CancelEndsTheRunningCase) {
+TEST(Check, ACancelBeforeTheStartEndsEveryCase) {
   std::atomic<bool> cancel{true};
   const TCheckResult r =
       CheckProgram(Parse(kSumExercise), SourceProgram("p.ass", kReadmeSum), &cancel);
   for (const TCaseResult& c : r.Cases) EXPECT_EQ(c.Outcome, TCaseOutcome::Cancelled);
+}
+
+TEST(Check, ACancelFromAnotherThreadEndsTheCaseThatRuns) {
+  // Three cases of a program that never ends, each allowed the most steps there are.
+  std::string text = "titel = \"x\"\n[einstellungen]\nmax_schritte = " +
+                     std::to_string(kMaxExerciseSteps) + "\n";
+  for (const char* name : {"a", "b", "c"})
+    text += std::string("[[fall]]\nname = \"") + name + "\"\nausgabe = []\n";
+  const TExercise exercise = Parse(text);
+  const TCheckProgram program = SourceProgram("p.ass", "         START 0\nX        B     X\n         END\n");
+  std::atomic<bool> cancel{false}, done{false};
+  TCheckResult r;
+  const double cpuBefore = test::OtherThreadsCpuSeconds();
+  std::thread check([&] {
+    r = CheckProgram(exercise, program, &cancel);
+    done = true;
+  });
+  // The first case runs once the check's thread has computed for a while.
+  while (!done && test::OtherThreadsCpuSeconds() - cpuBefore < 0.02)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  cancel = true;
+  check.join();
+  ASSERT_EQ(r.Cases.size(), 3u);
+  EXPECT_EQ(r.Cases[0].Outcome, TCaseOutcome::Cancelled) << r.Cases[0].Reason;
+  EXPECT_EQ(r.Cases[0].Reason, "Prüfung abgebrochen");
+  EXPECT_GT(r.Cases[0].Steps, 0u);  // it did run
+  EXPECT_LT(r.Cases[0].Steps, kMaxExerciseSteps);
+  for (size_t i = 1; i < r.Cases.size(); ++i) {
+    EXPECT_EQ(r.Cases[i].Outcome, TCaseOutcome::Cancelled) << i;
+    EXPECT_EQ(r.Cases[i].Steps, 0u) << i;
+  }
 }
 
 class CheckFiles : public ::testing::Test {

@@ -4,10 +4,16 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 #include <exception>
 #include <new>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
+#include "workbench/command_line.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/main_form.h"
@@ -50,15 +56,34 @@ void SetUpApplication(QApplication& app) {
                              {QStringLiteral("URW Bookman"), QStringLiteral("P052"),
                               QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
   QApplication::setWindowIcon(ProgramIcon());
+  // The desktop's colours, or the light or dark ones the user chose.
+  ApplySchemeChoice(StoredSchemeChoice());
   InstallHintFilter(app);
 }
 
 int RunVorlux(int argc, char** argv) {
+  // Help, version and a wrong option are answered before the window system is reached.
+  const TDesktopCommandLine line = ParseDesktopCommandLine(argc, argv);
+  if (!line.Error.empty()) {
+    std::fprintf(stderr, "vorlux: %s\n%s", line.Error.c_str(), kDesktopUsage);
+    return 64;
+  }
+  if (line.Help || line.Version) {
+    const std::string text = line.Help ? std::string(kDesktopHelp) : DesktopVersionText();
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+  }
+  // The files are named from the folder the program was started in.
+  QStringList files;
+  for (const std::string& file : line.Files)
+    files << QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).absoluteFilePath();
   TApplication app(argc, argv);
   SetUpApplication(app);
   TMainForm mainForm;
   mainForm.showMaximized();
   mainForm.RestoreAtStart();
+  // Then the files named on the command line, the last one in front.
+  mainForm.OpenFiles(files);
   return TApplication::exec();
 }
 

@@ -1,5 +1,6 @@
 #include "workbench/qt/check_window.h"
 
+#include "common/qt/colour_scheme_qt.h"
 #include <QBrush>
 #include <QColor>
 #include <QDialogButtonBox>
@@ -174,8 +175,8 @@ void TCheckWindow::Start(const TExercise& exercise, const QString& exercisePath,
 }
 
 void TCheckWindow::Show(const TCheckResult& result) {
-  const QBrush passed(QColor(0x18, 0x6c, 0x18));
-  const QBrush failed(QColor(0xa0, 0x10, 0x10));
+  const QBrush passed(SchemeColor(TRole::CheckPassed));
+  const QBrush failed(SchemeColor(TRole::CheckFailed));
   const QString hidden = QStringLiteral("(versteckt)");
   for (size_t i = 0; i < result.Cases.size(); ++i) {
     QTreeWidgetItem* row = FCases->topLevelItem(static_cast<int>(i));

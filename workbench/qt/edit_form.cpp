@@ -1,7 +1,9 @@
 #include "workbench/qt/edit_form.h"
 
+#include "common/qt/colour_scheme_qt.h"
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -80,16 +82,39 @@ TMemo::TMemo(TMainForm& main, QWidget* parent) : QPlainTextEdit(parent), FMain(m
   connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
   connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateGutter);
   SetZoom(kNormalZoom);
+  ApplySchemeColours();
+}
+
+void TMemo::ApplySchemeColours() {
   // The selection stays visible while another window (a search dialog) has the focus.
-  QPalette pal = palette();
+  QPalette pal = QApplication::palette(this);
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
-  pal.setColor(QPalette::Text, Qt::black);
+  pal.setColor(QPalette::Base, SchemeColor(TRole::EditorBackground));
+  pal.setColor(QPalette::Text, SchemeColor(TRole::EditorText));
   setPalette(pal);
 }
 
+void TEditform::ApplyGaugeColours() {
+  FGauge->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid gray; background: %1; }"
+                                       "QProgressBar::chunk { background: %2; }")
+                            .arg(SchemeColor(TRole::GaugeBackground).name(), SchemeColor(TRole::GaugeChunk).name()));
+}
+
+bool TEditform::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && FGauge) ApplyGaugeColours();
+  return QMdiSubWindow::event(event);
+}
+
+
+
 bool TMemo::event(QEvent* e) {
+  if (e->type() == QEvent::ApplicationPaletteChange) {
+    ApplySchemeColours();
+    FHighlighter->ApplyScheme();
+    FGutter->update();
+  }
   // The text control claims Ctrl+A (select all), Ctrl+D and others for itself; here they
   // belong to the main window's menu.
   if (e->type() == QEvent::ShortcutOverride) {
@@ -210,6 +235,7 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   FMemo1 = new TMemo(main, body);
+  FMemo1->setAccessibleName(QStringLiteral("Quelltext"));
   column->addWidget(FMemo1, 1);
   FMarks = new TSourceMarks(*FMemo1);
   connect(FMarks, &TSourceMarks::Clicked, this, [this](int line) { FMain.ToggleBreakpointInEditor(*this, line); });
@@ -226,11 +252,13 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   row->setContentsMargins(1, 0, 1, 0);
   row->setSpacing(1);
   FPosBar = Panel(statusbar, 50, 13, QString());
+  FPosBar->setAccessibleName(QStringLiteral("Zeile und Spalte"));
   FPosBar->setObjectName(QStringLiteral("PosBar"));
   // Wide enough for five digits of column and line, in whatever font the system gives.
   FPosBar->setFixedWidth(std::max(50, FPosBar->fontMetrics().horizontalAdvance(QStringLiteral("99999:99999")) +
                                           2 * FPosBar->frameWidth() + 6));
   FModusBar = Panel(statusbar, 120, 12, QStringLiteral(" Eingabe"));
+  FModusBar->setAccessibleName(QStringLiteral("Modus"));
   FModusBar->setObjectName(QStringLiteral("ModusBar"));
   FGauge = new QProgressBar(FModusBar);
   FGauge->setObjectName(QStringLiteral("Gauge"));
@@ -238,17 +266,17 @@ TEditform::TEditform(TMainForm& main, const QString& fileName) : FMain(main) {
   FGauge->setValue(0);
   FGauge->setTextVisible(false);
   FGauge->setGeometry(0, 1, 120, 14);
-  FGauge->setStyleSheet(QStringLiteral(
-      "QProgressBar { border: 1px solid gray; background: white; }"
-      "QProgressBar::chunk { background: navy; }"));
+  ApplyGaugeColours();
   FGauge->hide();
   FMsgB = Panel(statusbar, 0, 12, QString());
+  FMsgB->setAccessibleName(QStringLiteral("Meldung"));
   FMsgB->setObjectName(QStringLiteral("MsgB"));
   FMsgB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(FPosBar);
   row->addWidget(FModusBar);
   row->addWidget(FMsgB, 1);
   FExerciseBar = Panel(statusbar, 0, 12, QString());
+  FExerciseBar->setAccessibleName(QStringLiteral("Aufgabe"));
   FExerciseBar->setObjectName(QStringLiteral("AufgabeBar"));
   FExerciseBar->hide();
   row->addWidget(FExerciseBar);
@@ -536,6 +564,7 @@ class TEditorSink : public TAssembleAndLoadSink {
     bytes = FEditor.EncodedText(used);
     return true;
   }
+  std::string SourceCopyPath() override { return FMain.OwnFiles().Writable(kCrashFileName); }
   void ShowError(const std::string& text) override {
     ShowErrorBox(&FMain, QString::fromStdString(text));
   }

@@ -56,7 +56,7 @@ class TMemo : public QPlainTextEdit {
   void ZoomRequested(int steps);
 
  protected:
-  bool event(QEvent* e) override;
+  bool event(QEvent* e) override;  // also: the palette changed, the scheme's colours follow
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -66,6 +66,8 @@ class TMemo : public QPlainTextEdit {
 
  private:
   friend class TLineGutter;  // reads the geometry of the lines in view
+  // Text, background and selection in the palette's colour scheme.
+  void ApplySchemeColours();
   void UpdateGutterWidth();
   void PlaceGutter();
   void UpdateGutter(const QRect& rect, int dy);
@@ -189,8 +191,10 @@ class TEditform : public QMdiSubWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  void ApplyGaugeColours();
   TMainForm& FMain;
   TMemo* FMemo1 = nullptr;
   QLabel* FPosBar = nullptr;

@@ -1,5 +1,6 @@
 // The program menu's exercise commands: choosing the exercise of an editor window and
 // checking the editor's text against its cases in the result window.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,17 +25,26 @@ QStringList ExerciseFilters() {
 void TMainForm::ExerciseOpenItemClick() {
   TEditform* editor = ActiveEditor();
   if (!editor) return;
+  // The dialog offers the installed exercises, unless the last folder holds exercises.
+  QString folder;
+  if (QDir(DialogFolder()).entryList({QStringLiteral("*.aufgabe")}, QDir::Files).isEmpty())
+    folder = InstalledFolder("aufgaben");
   const QString path =
-      RunFileDialog(false, QStringLiteral("Aufgabe öffnen"), ExerciseFilters(), QString());
+      RunFileDialog(false, QStringLiteral("Aufgabe öffnen"), ExerciseFilters(), QString(), folder);
   if (path.isEmpty()) return;
+  SetExerciseOf(*editor, path);
+}
+
+bool TMainForm::SetExerciseOf(TEditform& editor, const QString& path) {
   // A file that is no exercise is refused at once, with its line and column.
   TExercise exercise;
   std::string error;
-  if (!ReadExercise(path.toStdString(), exercise, error)) {
+  if (!ReadExercise(QFile::encodeName(path).toStdString(), exercise, error)) {
     ShowErrorBox(this, QString::fromStdString(error));
-    return;
+    return false;
   }
-  editor->SetExercisePath(path);
+  editor.SetExercisePath(path);
+  return true;
 }
 
 void TMainForm::CheckItemClick() {

@@ -1,5 +1,6 @@
 #include "workbench/qt/line_gutter.h"
 
+#include "common/qt/colour_scheme_qt.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,16 +13,10 @@ namespace vorlux::gui {
 
 namespace {
 
-constexpr QRgb kGutterBackground = 0xF0F0F0;
-constexpr QRgb kGutterLine = 0xC8C8C8;
-constexpr QRgb kNumberGrey = 0x808080;
-constexpr QRgb kNumberEmphasised = 0x202020;
-// The error mark: a warm band behind the row and a dark red triangle pointing at the line.
-constexpr QRgb kErrorBand = 0xFFD9B3;
-constexpr QRgb kErrorTriangle = 0xB00020;
+// The error mark: a warm band behind the row and a red triangle pointing at the line.
 
 void PaintErrorMark(QPainter& painter, const QRect& markArea, const QRect& rowArea) {
-  painter.fillRect(rowArea, QColor(kErrorBand));
+  painter.fillRect(rowArea, SchemeColor(TRole::ErrorBand));
   const QRectF r = QRectF(markArea).adjusted(markArea.width() * 0.2, markArea.height() * 0.2,
                                             -markArea.width() * 0.15, -markArea.height() * 0.2);
   QPainterPath triangle;
@@ -30,7 +25,7 @@ void PaintErrorMark(QPainter& painter, const QRect& markArea, const QRect& rowAr
   triangle.lineTo(r.left(), r.bottom());
   triangle.closeSubpath();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillPath(triangle, QColor(kErrorTriangle));
+  painter.fillPath(triangle, SchemeColor(TRole::ErrorTriangle));
   painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
@@ -110,8 +105,8 @@ QRect TLineGutter::RowRect(int lineNr) const {
 
 void TLineGutter::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), QColor(kGutterBackground));
-  painter.setPen(QColor(kGutterLine));
+  painter.fillRect(event->rect(), SchemeColor(TRole::GutterBackground));
+  painter.setPen(SchemeColor(TRole::GutterLine));
   painter.drawLine(width() - 1, event->rect().top(), width() - 1, event->rect().bottom());
 
   // The rows of the lines in view: their marks, then their numbers.
@@ -141,7 +136,7 @@ void TLineGutter::paintEvent(QPaintEvent* event) {
         continue;
       }
       painter.setFont(emphasise ? bold : plain);
-      painter.setPen(QColor(emphasise ? kNumberEmphasised : kNumberGrey));
+      painter.setPen(SchemeColor(emphasise ? TRole::GutterNumberEmphasised : TRole::GutterNumber));
       painter.drawText(QRect(markWidth, row.top(), numberRight - markWidth, row.height()),
                        Qt::AlignRight | Qt::AlignTop, QString::number(block.blockNumber() + 1));
     }

@@ -18,6 +18,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QTreeView>
+#include <QUrl>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QFileInfo>
@@ -34,13 +35,16 @@
 #include <QVBoxLayout>
 #include <unistd.h>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
 #include "machine_window/qt/cpu_form_widget.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "common/version.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
+#include "workbench/command_line.h"
 #include "workbench/files.h"
 #include "workbench/menu_state.h"
 #include "workbench/qt/application.h"
@@ -76,8 +80,11 @@ const QStringList& SourceFilters() {
 TMainForm::TMainForm(bool showLogo)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                               Qt::WindowCloseButtonHint) {
+                               Qt::WindowCloseButtonHint),
+      FOwnFiles(ToPath(QDir::currentPath())),
+      FDialogFolder(QDir::currentPath()) {
   gMainForm = this;
+  SetConfigFolder(FOwnFiles.StartFolder());
   SetMessageParent(this);
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromUtf8(kCaption));
@@ -92,7 +99,7 @@ TMainForm::TMainForm(bool showLogo)
   column->addWidget(speedPanel);
   FMdiArea = new QMdiArea(central);
   FMdiArea->setObjectName(QStringLiteral("ClientArea"));
-  FMdiArea->setBackground(QColor(255, 255, 232));
+  FMdiArea->setBackground(SchemeColor(TRole::MainBackground));
   FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   column->addWidget(FMdiArea, 1);
@@ -171,6 +178,8 @@ void TMainForm::SetOwnHint(const QString& hint) {
 void TMainForm::ShowStatusHint(const QString& longHint) { FSystemStatus->setText(longHint); }
 
 bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && FMdiArea)
+    FMdiArea->setBackground(SchemeColor(TRole::MainBackground));
   if (event->type() == QEvent::StatusTip) {
     // A highlighted menu entry: its hint goes to SystemStatus, not to a status message.
     ShowStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
@@ -225,10 +234,21 @@ bool TMainForm::ActivateOpenFile(const QString& path) {
 
 // --- Files -------------------------------------------------------------------------------
 
+QString TMainForm::InstalledFolder(const char* name) {
+  const std::string program = ToPath(QCoreApplication::applicationDirPath());
+  return FromPath(InstalledDataFolder(program, name));
+}
+
 QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringList& filters,
-                                 const QString& presetName) {
-  QFileDialog dialog(this, title, QDir::currentPath());
+                                 const QString& presetName, const QString& folder) {
+  QFileDialog dialog(this, title, folder.isEmpty() ? FDialogFolder : folder);
   PrepareFileDialog(dialog);
+  QList<QUrl> places = dialog.sidebarUrls();
+  for (const char* name : {"examples", "aufgaben"}) {
+    const QString installed = InstalledFolder(name);
+    if (!installed.isEmpty()) places << QUrl::fromLocalFile(installed);
+  }
+  dialog.setSidebarUrls(places);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
@@ -237,8 +257,8 @@ QString TMainForm::RunFileDialog(bool save, const QString& title, const QStringL
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return QString();
   const QString path = QFileInfo(files.first()).absoluteFilePath();
-  // A confirmed dialog makes the chosen file's folder the working directory.
-  QDir::setCurrent(QFileInfo(path).absolutePath());
+  // The next dialog opens where this one ended; the working folder stays where it is.
+  FDialogFolder = QFileInfo(path).absolutePath();
   return path;
 }
 
@@ -284,8 +304,89 @@ void TMainForm::FileOpenItemClick(QAction* historyEntry) {
   if (path.isEmpty()) return;
   if (ActivateOpenFile(path)) return;
   if (!OpenIntoNewWindow(*this, path)) return;
-  QDir::setCurrent(QFileInfo(path).absolutePath());
   AddToHistory(path);
+}
+
+void TMainForm::OpenFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    try {
+      switch (OpenKindOf(ToPath(path))) {
+        case TOpenKind::Exercise:
+          if (!ActiveEditor()) FileNewItemClick();
+          SetExerciseOf(*ActiveEditor(), path);
+          break;
+        case TOpenKind::MachineCode:
+          LoadMachineCode(path);
+          break;
+        case TOpenKind::Source:
+          if (ActivateOpenFile(path)) break;
+          if (OpenIntoNewWindow(*this, path)) AddToHistory(path);
+          break;
+      }
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
+  }
+}
+
+void TMainForm::FillExamplesMenu() {
+  FExamplesMenu->clear();
+  const QString folder = InstalledFolder("examples");
+  const QFileInfoList examples =
+      folder.isEmpty() ? QFileInfoList()
+                       : QDir(folder).entryInfoList({QStringLiteral("*.ass")}, QDir::Files, QDir::Name);
+  for (const QFileInfo& example : examples) {
+    QString caption = example.fileName();
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* entry = FExamplesMenu->addAction(caption);
+    const QString path = example.absoluteFilePath();
+    connect(entry, &QAction::triggered, this, [this, path] {
+      try {
+        ExampleItemClick(path);
+      } catch (const std::exception& e) {
+        ShowException(e);
+      }
+    });
+  }
+  FExamplesMenu->setEnabled(!examples.isEmpty());
+}
+
+void TMainForm::ExampleItemClick(const QString& examplePath) {
+  std::string bytes, error;
+  if (!ReadFileBytes(ToPath(examplePath), bytes, error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return;
+  }
+  QString target = FromPath(ExampleCopyPath(FOwnFiles, ToPath(examplePath)));
+  if (target.isEmpty()) {
+    // The name is taken (or the working folder is read-only): the user names the copy.
+    target = RunFileDialog(true, QStringLiteral("Kopie des Beispiels speichern unter"), SourceFilters(),
+                           QFileInfo(examplePath).fileName(), FromPath(FOwnFiles.StartFolder()));
+    if (target.isEmpty()) return;
+    target = FromPath(WithDefaultExtension(ToPath(target)));
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(examplePath).absoluteFilePath()) {
+      ShowErrorBox(this, QStringLiteral("Das Beispiel selbst bleibt, wie es ist: Wähle bitte einen "
+                                        "anderen Namen für die Kopie."));
+      return;
+    }
+  }
+  if (!WriteFileAtomic(ToPath(target), bytes, error)) {
+    ShowErrorBox(this, QString::fromStdString(error));
+    return;
+  }
+  if (OpenIntoNewWindow(*this, target)) AddToHistory(target);
+}
+
+void TMainForm::SchemeItemClick(TSchemeChoice choice) {
+  StoreSchemeChoice(choice);
+  ApplySchemeChoice(choice);
+}
+
+void TMainForm::NumberBaseItemClick(TNumberDisplay display, TNumberBase base) {
+  if (TCPUForm* form = CPUForm())
+    form->SetNumberBase(display, base);
+  else
+    TCPUForm::StoreNumberBase(display, base);
 }
 
 void TMainForm::FileCloseItemClick() {
@@ -322,9 +423,10 @@ bool TMainForm::FileSaveAsItemClick(TEditform* target) {
 
 void TMainForm::LoadHistory() {
   FHistoryList.clear();
-  if (::access(kHistoryFileName, F_OK) != 0) return;
+  const std::string file = FOwnFiles.Writable(kHistoryFileName);
+  if (::access(file.c_str(), F_OK) != 0) return;
   std::string bytes, error;
-  if (!ReadFileBytes(kHistoryFileName, bytes, error)) {
+  if (!ReadFileBytes(file, bytes, error)) {
     ShowErrorBox(this, QString::fromStdString(error));
     return;
   }
@@ -374,7 +476,8 @@ void TMainForm::UpdateHistoryMenu() {
 
 void TMainForm::FormClose() {
   std::string error;
-  if (!WriteFileAtomic(kHistoryFileName, HistoryFileBytes(FHistoryList), error, TPathKind::OwnFile))
+  if (!WriteFileAtomic(FOwnFiles.Writable(kHistoryFileName), HistoryFileBytes(FHistoryList), error,
+                       TPathKind::OwnFile))
     ShowErrorBox(this, QStringLiteral("E/A-Fehler: ") + QString::fromStdString(error));
 }
 

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/colour_scheme.h"
+#include "machine_window/cpu_form_model.h"
 #include "machine_window/qt/cpu_form_host.h"
 #include "settings/qt/settings_host.h"
+#include "workbench/own_files.h"
 #include "workbench/print_order.h"
 #include "workbench/source_map.h"
 #include "workbench/qt/start_logo.h"
@@ -75,11 +78,21 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Opens the file into a new editor window; null (the error told) when it cannot be read.
   TEditform* OpenFileInNewWindow(const QString& path);
   bool ActivateOpenFile(const QString& path);
+  // Opens files named on the command line, each as its kind asks: a source in an editor
+  // window, machine code in the model computer, an exercise for the active editor (a new
+  // one when there is none).
+  void OpenFiles(const QStringList& paths);
 
   // --- Commands -----------------------------------------------------------------------
   void FileNewItemClick();
   void FileOpenItemClick(QAction* historyEntry = nullptr);
   void FileCloseItemClick();
+  // Datei > "Beispiele": an installed example opens as a copy in the working folder, under
+  // its own name, or under a name the user chooses when that one is taken; never in place.
+  void ExampleItemClick(const QString& examplePath);
+  QMenu* ExamplesMenu() const { return FExamplesMenu; }
+  // The folder of the installed examples ("examples") or exercises ("aufgaben"), or "".
+  static QString InstalledFolder(const char* name);
   // Saves the target editor (the active one when null). True when the text was written.
   bool FileSaveItemClick(TEditform* target = nullptr);
   bool FileSaveAsItemClick(TEditform* target = nullptr);
@@ -92,6 +105,12 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Bearbeiten > "Zeilennummern": shows or hides the line numbers of every editor window
   // (listings have their own), remembered for the user.
   void LineNumbersItemClick();
+  // Optionen > "Farbschema": the desktop's colours, or light or dark ones, at once in
+  // every window, remembered for the user.
+  void SchemeItemClick(TSchemeChoice choice);
+  // Optionen > "Zahlendarstellung": the base of one display of the machine window, at once
+  // in an open window, remembered for the user.
+  void NumberBaseItemClick(TNumberDisplay display, TNumberBase base);
   // Fenster > "Text vergrößern", "Text verkleinern", "Normale Textgröße" (Ctrl with +, - and 0): the text of
   // the active child window larger, smaller or at its normal size; each kind of window
   // remembers its zoom for the user.
@@ -124,6 +143,10 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void MoniOutputClearItemClick();
   // Programm > "Aufgabe öffnen...": chooses the exercise of the active editor.
   void ExerciseOpenItemClick();
+  // The exercise file of an editor, after it was read without error (else the error box).
+  bool SetExerciseOf(TEditform& editor, const QString& path);
+  // Loads a machine-code file into the model computer, opening its window when needed.
+  void LoadMachineCode(const QString& path);
   // Programm > "Prüfen" (F5): checks the active editor's text against its exercise (one
   // is chosen first when it has none) and shows the result window.
   void CheckItemClick();
@@ -163,6 +186,10 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   void AddToHistory(const QString& path);
   void UpdateHistoryMenu();
   const std::vector<std::string>& HistoryList() const { return FHistoryList; }
+  // The folder the program was started in, with its own files; the folder the next file
+  // dialog opens in (the last one confirmed, at first the start folder).
+  const TOwnFiles& OwnFiles() const { return FOwnFiles; }
+  QString DialogFolder() const { return FDialogFolder; }
 
   // --- Unsaved texts and the session (workbench/qt/recovery_keeper.h) ------------------
   TRecoveryKeeper& Recovery() const { return *FRecovery; }
@@ -211,20 +238,26 @@ class TMainForm : public QMainWindow, public TCPUFormHost, public TSettingsHost 
   // Further key sequences of an entry's command.
   void AddShortcuts(const char* name, const QList<QKeySequence>& more);
   void FillWindowMenu();
+  void FillExamplesMenu();
   void FormClose();
   bool QueryCloseChildren();
+  // The dialog opens in folder (the last dialog's folder when empty); the installed
+  // examples and exercises stand in its side bar.
   QString RunFileDialog(bool save, const QString& title, const QStringList& filters,
-                        const QString& presetName);
+                        const QString& presetName, const QString& folder = QString());
   void ConnectChild(QMdiSubWindow* child);
   // Runs a command; an exception ends in the standard error box.
   void Guarded(void (TMainForm::*command)());
 
+  TOwnFiles FOwnFiles;
+  QString FDialogFolder;
   QMdiArea* FMdiArea = nullptr;
   QPointer<TClassCheckWindow> FClassCheckWindow;
   QLabel* FTitel = nullptr;
   QLabel* FSystemStatus = nullptr;
   QMenu* FFileMenu = nullptr;
   QMenu* FWindowMenu = nullptr;
+  QMenu* FExamplesMenu = nullptr;
   QAction* FExitItem = nullptr;
   QList<QAction*> FHistoryEntries;  // with the separator before them
   QList<QAction*> FWindowListEntries;

@@ -1,14 +1,17 @@
 // The main window's menu bar, tool bar and status bar.
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/user_settings.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
+#include "machine_window/qt/cpu_form_widget.h"
 #include "workbench/qt/main_form.h"
 
 namespace vorlux::gui {
@@ -70,6 +73,11 @@ void TMainForm::CreateMenus() {
   AddItem(m, "FileNewItem", "&Neu", "Neue Datei erzeugen", ctrl(Qt::Key_N), &TMainForm::FileNewItemClick);
   AddItem(m, "FileOpenItem", "Ö&ffnen", "Existierende Datei öffnen", ctrl(Qt::Key_O),
           &TMainForm::OpenFromDialog);
+  FExamplesMenu = m->addMenu(QStringLiteral("Be&ispiele"));
+  FExamplesMenu->setObjectName(QStringLiteral("ExamplesMenu"));
+  FExamplesMenu->menuAction()->setObjectName(QStringLiteral("ExamplesMenu"));
+  FExamplesMenu->menuAction()->setStatusTip(QStringLiteral("Eine Kopie eines Beispielprogramms öffnen"));
+  FillExamplesMenu();
   AddItem(m, "FileCloseItem", "&Schließen", "Aktuelle Datei schließen", none, &TMainForm::FileCloseItemClick);
   m->addSeparator();
   AddItem(m, "FileSaveItem", "S&peichern", "Aktuelle Datei speichern", ctrl(Qt::Key_S),
@@ -152,6 +160,56 @@ void TMainForm::CreateMenus() {
                              &TMainForm::SessionItemClick);
   session->setCheckable(true);
   session->setChecked(StoredSessionRestore());
+  // The colour scheme of the windows, remembered for the user.
+  QMenu* schemes = m->addMenu(QStringLiteral("&Farbschema"));
+  schemes->setObjectName(QStringLiteral("SchemeMenu"));
+  schemes->menuAction()->setObjectName(QStringLiteral("SchemeMenu"));
+  schemes->menuAction()->setStatusTip(QStringLiteral("Helle oder dunkle Farben für alle Fenster"));
+  auto* schemeGroup = new QActionGroup(this);
+  const struct {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    TSchemeChoice Choice;
+  } kSchemes[] = {
+      {"SchemeDesktopItem", "Wie der &Desktop", "Die Farben des Desktops übernehmen", TSchemeChoice::Desktop},
+      {"SchemeLightItem", "&Hell", "Helle Fenster mit dunkler Schrift", TSchemeChoice::Light},
+      {"SchemeDarkItem", "D&unkel", "Dunkle Fenster mit heller Schrift", TSchemeChoice::Dark},
+  };
+  const TSchemeChoice stored = StoredSchemeChoice();
+  for (const auto& s : kSchemes) {
+    QAction* item = AddItem(schemes, s.Name, s.Caption, s.Hint, none, nullptr);
+    item->setCheckable(true);
+    item->setChecked(s.Choice == stored);
+    schemeGroup->addAction(item);
+    const TSchemeChoice choice = s.Choice;
+    connect(item, &QAction::triggered, this, [this, choice] { SchemeItemClick(choice); });
+  }
+  // The base of the numbers in each display of the machine window, remembered for the user.
+  QMenu* numbers = m->addMenu(QStringLiteral("&Zahlendarstellung"));
+  numbers->setObjectName(QStringLiteral("NumberMenu"));
+  numbers->menuAction()->setObjectName(QStringLiteral("NumberMenu"));
+  numbers->menuAction()->setStatusTip(
+      QStringLiteral("Zahlen in Registern, Stacks und Datenspeicher dezimal, hexadezimal oder binär zeigen"));
+  for (int d = 0; d < kNumberDisplayCount; ++d) {
+    const auto display = static_cast<TNumberDisplay>(d);
+    QMenu* sub = numbers->addMenu(QString::fromUtf8(NumberDisplayName(display)));
+    auto* group = new QActionGroup(sub);
+    for (int b = 0; b < kNumberBaseCount; ++b) {
+      const auto base = static_cast<TNumberBase>(b);
+      QAction* entry = sub->addAction(QString::fromUtf8(NumberBaseName(base)));
+      entry->setObjectName(QStringLiteral("NumberItem%1%2").arg(d).arg(b));
+      entry->setCheckable(true);
+      group->addAction(entry);
+      connect(entry, &QAction::triggered, this, [this, display, base] { NumberBaseItemClick(display, base); });
+    }
+    // The marks show the choice of the moment (also one made in the machine window).
+    connect(sub, &QMenu::aboutToShow, this, [sub, display] {
+      const TNumberBase current = TCPUForm::StoredNumberBase(display);
+      const QList<QAction*> entries = sub->actions();
+      for (qsizetype b = 0; b < entries.size(); ++b) entries[b]->setChecked(static_cast<int>(current) == b);
+    });
+  }
 
   m = FWindowMenu = AddMenu(bar, "WindowMenu", "&Fenster", "Befehle zum Anordnen von Fenstern");
   AddItem(m, "WindowCascadeItem", "Ü&berlappend", "Fenster überlappend anordnen", none,
@@ -239,6 +297,7 @@ void TMainForm::CreateToolBar(QWidget* panel) {
     button->setIcon(ToolButtonIcon(name));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setProperty(kHintProperty, tip + QLatin1Char('|'));
     button->setFocusPolicy(Qt::NoFocus);
     const auto command = def.Command;
@@ -254,8 +313,10 @@ void TMainForm::CreateStatusBar() {
   FTitel = new QLabel(bar);
   FTitel->setObjectName(QStringLiteral("Titel"));
   FTitel->setFixedWidth(79);
+  FTitel->setAccessibleName(QStringLiteral("Version"));
   FSystemStatus = new QLabel(bar);
   FSystemStatus->setObjectName(QStringLiteral("SystemStatus"));
+  FSystemStatus->setAccessibleName(QStringLiteral("Statuszeile"));
   FSystemStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   FSystemStatus->setTextFormat(Qt::PlainText);
   FSystemStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -103,6 +103,12 @@ void TMainForm::LoadItemClick() {
   const QString path = RunFileDialog(false, QStringLiteral("Öffnen"),
                                      {QStringLiteral("Programmcode (*.cod)")}, QString());
   if (path.isEmpty()) return;
+  LoadMachineCode(path);
+}
+
+void TMainForm::LoadMachineCode(const QString& path) {
+  if (RunLoopBusy()) return;
+  if (!FCPUWindowOpen || !FCPUForm) MoniBtnClick(nullptr);
   ForgetLoadedSource();
   LoadMachineCodeFile(CPUForm()->Model(), QFile::encodeName(path).toStdString());
   UpdateMenuItems();

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "assembler/assembler.h"
+#include "common/qt/colour_scheme_qt.h"
 #include "common/text_util.h"
 #include "settings/settings.h"
 
@@ -33,33 +34,41 @@ void TSourceHighlighter::SetMode(TMode mode) {
   rehighlight();
 }
 
+void TSourceHighlighter::ApplyScheme() {
+  for (int c = 0; c <= static_cast<int>(TSourceClass::Unknown); ++c)
+    FFormats[c] = Format(static_cast<TSourceClass>(c));
+  rehighlight();
+}
+
 QTextCharFormat TSourceHighlighter::Format(TSourceClass cls) {
   struct TLook {
-    QRgb Colour;  // 0: the text's own
+    bool Coloured;  // false: the text's own colour
     bool Bold, Italic, Underline;
   };
-  // By class, in the order of TSourceClass.
+  // By class, in the order of TSourceClass; the colours are the scheme's (TRole::Source...).
   static const TLook kLooks[] = {
-      {0, false, false, false},         // Plain
-      {0x00796B, true, false, false},   // Label: teal
-      {0x1F4FB4, true, false, false},   // Mnemonic: blue
-      {0x8E24AA, true, false, false},   // Directive: purple
-      {0xB35900, false, false, false},  // Register: dark orange
-      {0xB35900, false, false, false},  // Number: dark orange
-      {0x00796B, false, false, false},  // Name: teal, like the label it names
-      {0xAD1457, false, false, false},  // Literal: dark pink
-      {0x6D6D6D, false, true, false},   // Comment: grey
-      {0xC62828, false, false, true},   // Unknown: red, and underlined
+      {false, false, false, false},  // Plain
+      {true, true, false, false},    // Label: teal
+      {true, true, false, false},    // Mnemonic: blue
+      {true, true, false, false},    // Directive: purple
+      {true, false, false, false},   // Register: orange
+      {true, false, false, false},   // Number: orange
+      {true, false, false, false},   // Name: teal, like the label it names
+      {true, false, false, false},   // Literal: pink
+      {true, false, true, false},    // Comment: grey
+      {true, false, false, true},    // Unknown: red, and underlined
   };
   static_assert(std::size(kLooks) == static_cast<size_t>(TSourceClass::Unknown) + 1);
   const TLook& look = kLooks[static_cast<size_t>(cls)];
+  const QColor colour =
+      SchemeColor(static_cast<TRole>(static_cast<int>(TRole::SourceLabel) + static_cast<int>(cls) - 1));
   QTextCharFormat f;
-  if (look.Colour != 0) f.setForeground(QColor(look.Colour));
+  if (look.Coloured) f.setForeground(colour);
   if (look.Bold) f.setFontWeight(QFont::Bold);
   if (look.Italic) f.setFontItalic(true);
   if (look.Underline) {
     f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-    f.setUnderlineColor(QColor(look.Colour));
+    f.setUnderlineColor(colour);
   }
   return f;
 }

@@ -23,6 +23,8 @@ class TSourceHighlighter : public QSyntaxHighlighter {
   TMode Mode() const { return FMode; }
   // Colours the whole text again in the other mode.
   void SetMode(TMode mode);
+  // The colours of the palette's scheme, after the palette changed.
+  void ApplyScheme();
 
   // The look of a class: calm colours that stay readable on a projector; what is not
   // recognised is underlined too, so that it never depends on telling red from green.

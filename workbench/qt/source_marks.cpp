@@ -1,5 +1,6 @@
 #include "workbench/qt/source_marks.h"
 
+#include "common/qt/colour_scheme_qt.h"
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -10,21 +11,16 @@
 
 namespace vorlux::gui {
 
-namespace {
-const QColor kStopLine(0xFF, 0xE0, 0x60);
-const QColor kDot(0xC8, 0x00, 0x00);
-}  // namespace
-
 TSourceMarks::TSourceMarks(TMemo& memo) : QObject(&memo), FMemo(memo) {
   TLineGutter& gutter = *memo.Gutter();
   FStopKind = gutter.AddMarkKind(
-      [](QPainter& p, const QRect&, const QRect& row) { p.fillRect(row, kStopLine); }, true);
+      [](QPainter& p, const QRect&, const QRect& row) { p.fillRect(row, SchemeColor(TRole::StopLine)); }, true);
   FBreakpointKind = gutter.AddMarkKind([](QPainter& p, const QRect& mark, const QRect&) {
     const int d = std::max(4, std::min(mark.width(), mark.height()) - 4);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(kDot);
+    p.setBrush(SchemeColor(TRole::BreakpointDot));
     p.drawEllipse(QRect(mark.center().x() - d / 2, mark.center().y() - d / 2, d, d));
     p.restore();
   });
@@ -64,7 +60,7 @@ void TSourceMarks::ShowStopLine(int line) {
     gutter.SetMark(FStopKind, line);
     QTextEdit::ExtraSelection stop;
     stop.cursor = QTextCursor(block);
-    stop.format.setBackground(kStopLine);
+    stop.format.setBackground(SchemeColor(TRole::StopLine));
     stop.format.setProperty(QTextFormat::FullWidthSelection, true);
     selections << stop;
     // Into view without moving the caret: the scroll bar counts lines (no wrapping).

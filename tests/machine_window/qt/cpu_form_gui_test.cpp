@@ -38,6 +38,7 @@ class CPUFormGuiTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     Host = std::make_unique<TTestHost>();
+    ASSERT_TRUE(Host->Active);
   }
   void TearDown() override {
     Host.reset();
@@ -442,7 +443,9 @@ TEST_F(CPUFormGuiTest, SlowModeRunsOneInstructionPerTick) {
   f.Modebar()->setValue(1);
   Host->Start();
   EXPECT_EQ(f.Timer1Interval(), 4951);
-  QTest::qWait(30);
+  // The next tick is seconds away: the timer waits for it, nothing more has run.
+  EXPECT_TRUE(f.Timer1()->isActive());
+  EXPECT_GT(f.Timer1()->remainingTime(), 4000);
   EXPECT_EQ(PanelText("Befehlsreg"), QString("0"));
   f.Modebar()->setValue(100);
   EXPECT_EQ(f.Timer1Interval(), 1);

@@ -25,7 +25,7 @@ class TTestHost : public QMainWindow, public gui::TCPUFormHost {
     resize(size);
     show();
     activateWindow();
-    (void)QTest::qWaitForWindowActive(this);
+    Active = QTest::qWaitForWindowActive(this);
   }
   ~TTestHost() override { delete Form.data(); }
 
@@ -62,6 +62,7 @@ class TTestHost : public QMainWindow, public gui::TCPUFormHost {
     Form->Model().StartRun();
   }
 
+  bool Active = false;  // the frame became the active window when it was shown
   bool WindowOpen = false;
   bool AbbruchFlag = false;
   uint16_t RegActivation = 3;  // Akku and register 1

@@ -1,6 +1,7 @@
 // "Aufgabe öffnen..." and "Prüfen" (F5): the editor's exercise, the result window with one
 // row per case, hidden cases without their numbers, a program that never ends, and the
 // machine window left as it was.
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QFontInfo>
@@ -9,8 +10,10 @@
 
 #include "machine_window/qt/cpu_form_widget.h"
 #include "settings/settings.h"
+#include "tests/workbench/other_threads_cpu.h"
 #include "tests/workbench/qt/main_form_fixture.h"
 #include "workbench/qt/check_window.h"
+#include "workbench/workflow.h"
 
 namespace vorlux::test {
 namespace {
@@ -138,19 +141,45 @@ TEST_F(ExerciseMenuTest, AProgramThatNeverEndsLeavesTheWindowResponsive) {
 }
 
 TEST_F(ExerciseMenuTest, ClosingTheProgramDuringACheckStopsIt) {
-  WriteAll(WorkPath("lang.aufgabe"),
-           "titel = \"x\"\n[einstellungen]\nmax_schritte = 100000000\n"
-           "[[fall]]\nname = \"a\"\nausgabe = []\n[[fall]]\nname = \"b\"\nausgabe = []\n");
-  gui::TEditform* editor =
-      NewEditor(QStringLiteral("         START 0\nX        B     X\n         END\n"));
+  const char kEndless[] = "         START 0\nX        B     X\n         END\n";
+  const auto exercise = [](uint64_t steps) {
+    return "titel = \"x\"\n[einstellungen]\nmax_schritte = " + std::to_string(steps) +
+           "\n[[fall]]\nname = \"a\"\nausgabe = []\n[[fall]]\nname = \"b\"\nausgabe = []\n";
+  };
+  // What a case of the most steps costs on this computer and in this build: ten times a
+  // case of a tenth of them.
+  TExercise tenth;
+  std::string error;
+  ASSERT_TRUE(ParseExercise(exercise(kMaxExerciseSteps / 10), tenth, error)) << error;
+  tenth.Cases.resize(1);
+  TCheckProgram endless;
+  endless.Name = "p.ass";
+  endless.SourceLines = AssemblerLines(kEndless);
+  const double cpuBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  ASSERT_EQ(CheckProgram(tenth, endless).Cases[0].Outcome, TCaseOutcome::StepLimit);
+  const double caseSeconds = 10 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore);
+
+  WriteAll(WorkPath("lang.aufgabe"), exercise(kMaxExerciseSteps));
+  gui::TEditform* editor = NewEditor(QString::fromLatin1(kEndless));
   AnswerFile(QDir(WorkDir()).filePath(QStringLiteral("lang.aufgabe")));
+  const double othersBefore = OtherThreadsCpuSeconds();
   QTest::keyClick(editor->Memo1(), Qt::Key_F5);
   QPointer<gui::TCheckWindow> w = editor->CheckWindow();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->Running());
+  // The first case runs once the check's thread has computed for a while.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OtherThreadsCpuSeconds() - othersBefore >= 0.02; }, 20000));
+  ASSERT_TRUE(w->Running());
   editor->Memo1()->document()->setModified(false);
+  const double othersAtClose = OtherThreadsCpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
   main.reset();  // the window goes with the main window; its check is stopped, not waited out
+  const double computedOn = OtherThreadsCpuSeconds() - othersAtClose;
   EXPECT_FALSE(w);
+  EXPECT_LT(computedOn, caseSeconds / 4)
+      << "after the close the check computed on for " << computedOn << " s (a case takes "
+      << caseSeconds << " s); closing took " << wall.elapsed() << " ms";
 }
 
 TEST_F(ExerciseMenuTest, CheckingLeavesTheMachineWindowAndItsProgram) {

@@ -124,8 +124,8 @@ TEST_F(FilesTest, NamedPipesAreRefusedAndNeverWaitedFor) {
   AnswerButton(QMessageBox::Ok, &cfgError);
   AnswerButton(QMessageBox::Ok, &historyError);
   main = std::make_unique<gui::TMainForm>(false);
-  EXPECT_EQ(cfgError.toStdString(), "Die Datei 'Vorlux.Cfg' ist keine normale Datei.");
-  EXPECT_EQ(historyError.toStdString(), "Die Datei 'history.lst' ist keine normale Datei.");
+  EXPECT_EQ(cfgError.toStdString(), "Die Datei '" + WorkPath("Vorlux.Cfg") + "' ist keine normale Datei.");
+  EXPECT_EQ(historyError.toStdString(), "Die Datei '" + WorkPath("history.lst") + "' ist keine normale Datei.");
   ::unlink("Vorlux.Cfg");
   ASSERT_TRUE(main->close());
   struct stat st {};
@@ -142,7 +142,7 @@ TEST_F(FilesTest, AnUnreadableConfigurationKeepsTheHistory) {
   QString cfgError;
   AnswerButton(QMessageBox::Ok, &cfgError);
   main = std::make_unique<gui::TMainForm>(false);
-  EXPECT_EQ(cfgError.toStdString(), "Die Datei 'Vorlux.Cfg' ist keine normale Datei.");
+  EXPECT_EQ(cfgError.toStdString(), "Die Datei '" + WorkPath("Vorlux.Cfg") + "' ist keine normale Datei.");
   ASSERT_EQ(main->HistoryList().size(), 1u);
   ASSERT_TRUE(main->close());
   main.reset();

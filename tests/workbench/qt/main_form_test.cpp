@@ -90,7 +90,7 @@ struct TMenuRow {
 };
 const TMenuRow kMenus[] = {
     {"&Datei", "Dateibefehle",
-     {"&Neu", "Ö&ffnen", "&Schließen", "-", "S&peichern", "Speichern &unter...", "-", "&Drucken",
+     {"&Neu", "Ö&ffnen", "Be&ispiele", "&Schließen", "-", "S&peichern", "Speichern &unter...", "-", "&Drucken",
       "D&rucker einrichten", "-", "&Beenden"}},
     {"&Bearbeiten", "Aktuelle Datei bearbeiten",
      {"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-", "Alles aus&wählen", "-",
@@ -101,7 +101,8 @@ const TMenuRow kMenus[] = {
       "&Haltepunkt an/aus", "Alle Haltepunkte l&öschen", "&Einzelschritt", "Schritt &zurück", "-",
       "&Laden", "-", "&Speichern", "S&peichern als"}},
     {"&Optionen", "Optionale Programmeinstellungen",
-     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "Sitzung wiederherstellen"}},
+     {"Register aktivieren", "Speicher anpassen", "-", "Passwort ändern", "-", "Sitzung wiederherstellen",
+      "&Farbschema", "&Zahlendarstellung"}},
     {"&Fenster", "Befehle zum Anordnen von Fenstern",
      {"Ü&berlappend", "&Untereinander", "Als &Icon", "-", "&Symbole anordnen", "&Alle verkleinern",
       "Alle s&chließen", "-", "Text &vergrößern", "Text ver&kleinern", "&Normale Textgröße", "-", "Modellrechner", "-",

@@ -13,26 +13,37 @@ namespace vorlux::test {
 namespace {
 
 TEST(PrintLayout, TabsWrapsAndPages) {
-  QFont font(QStringLiteral("Liberation Mono"));
+  // Whatever font the machine gives for the editor's: the page is measured in its widths.
+  QFont font(QStringLiteral("Courier New"));
   font.setPixelSize(20);
   const QFontMetricsF m(font);
-  const qreal cw = m.averageCharWidth();
+  const auto width = [&m](const QString& text) {
+    qreal w = 0;
+    for (const QChar c : text) w += m.horizontalAdvance(c);
+    return w;
+  };
   const qreal line = m.lineSpacing();
-  // Ten characters fit a line; three lines fit a page.
-  const std::vector<gui::TPrintRun> runs = gui::LayOutPrintText(
-      {QStringLiteral("a\tb"), QStringLiteral("0123456789AB"), QStringLiteral("x"), QStringLiteral("y")},
-      m, 10.5 * cw, 3.5 * line);
-  ASSERT_EQ(runs.size(), 6u);
+  // Tab stops every eight average widths.
+  std::vector<gui::TPrintRun> runs =
+      gui::LayOutPrintText({QStringLiteral("a\tb")}, m, 20 * m.averageCharWidth(), 3.5 * line);
+  ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].Text.toStdString(), "a");
   EXPECT_EQ(runs[1].Text.toStdString(), "b");
-  EXPECT_NEAR(runs[1].Position.x(), 8 * cw, 0.01);  // the tab stop of eight average widths
-  EXPECT_EQ(runs[2].Text.toStdString(), "0123456789");
-  EXPECT_EQ(runs[3].Text.toStdString(), "AB");  // continued on the next printed line
-  EXPECT_EQ(runs[3].Page, 0);
-  EXPECT_EQ(runs[4].Text.toStdString(), "x");
-  EXPECT_EQ(runs[4].Page, 1);  // the fourth printed line starts a new page
-  EXPECT_NEAR(runs[4].Position.y(), m.ascent(), 0.01);
-  EXPECT_EQ(runs[5].Page, 1);
+  EXPECT_NEAR(runs[1].Position.x(), 8 * m.averageCharWidth(), 0.01);
+  // "0123456789" fits a line, with half of the next character; three lines fit a page.
+  runs = gui::LayOutPrintText(
+      {QStringLiteral("0123456789AB"), QStringLiteral("x"), QStringLiteral("y")}, m,
+      width(QStringLiteral("0123456789")) + width(QStringLiteral("A")) / 2, 3.5 * line);
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].Text.toStdString(), "0123456789");
+  EXPECT_EQ(runs[1].Text.toStdString(), "AB");  // continued on the next printed line
+  EXPECT_EQ(runs[1].Page, 0);
+  EXPECT_EQ(runs[1].Position.x(), 0);
+  EXPECT_EQ(runs[2].Text.toStdString(), "x");
+  EXPECT_EQ(runs[2].Page, 0);
+  EXPECT_EQ(runs[3].Text.toStdString(), "y");
+  EXPECT_EQ(runs[3].Page, 1);  // the fourth printed line starts a new page
+  EXPECT_NEAR(runs[3].Position.y(), m.ascent(), 0.01);
 }
 
 TEST(PrintLayout, PixelFontsBecomePointsForThePrinter) {
