@@ -17,6 +17,7 @@
 #include <new>
 #include <thread>
 
+#include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
@@ -325,7 +326,7 @@ void TClassCheckWindow::ShowResults() {
   FTable->setColumnCount(static_cast<int>(headers.size()));
   FTable->setHorizontalHeaderLabels(headers);
   FTable->setRowCount(static_cast<int>(FResults.size()));
-  const QColor passedColour(0x18, 0x6c, 0x18), failedColour(0xb0, 0x10, 0x10);
+  const QColor passedColour = SchemeColor(TRole::CheckPassed), failedColour = SchemeColor(TRole::CheckFailed);
   int row = 0, allPassed = 0;
   for (size_t index : ClassOrder()) {
     const TCheckResult& r = FResults[index];
@@ -361,11 +362,14 @@ void TClassCheckWindow::ShowResults() {
   }
   FTable->setSortingEnabled(true);
   FTable->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+  // Measured without the stretch, which would give the last column only the room left.
+  FTable->horizontalHeader()->setStretchLastSection(false);
   FTable->resizeColumnsToContents();
   // The window grows to show the whole table, as far as the screen allows.
   int needed = FTable->verticalScrollBar()->sizeHint().width() + 2 * FTable->frameWidth();
   for (int c = 0; c < FTable->columnCount(); ++c) needed += FTable->columnWidth(c);
   GrowToShow(*this, needed + width() - FTable->width());
+  FTable->horizontalHeader()->setStretchLastSection(true);
   QString summary = QStringLiteral("%1 von %2 Programmen haben alle Fälle bestanden.")
                         .arg(allPassed).arg(FResults.size());
   if (FCancelled) summary = QStringLiteral("Die Prüfung wurde abgebrochen. ") + summary;
