@@ -120,14 +120,16 @@ void TCheckWindow::Cancel() {
   if (FCancel) FCancel->store(true);
 }
 
-void TCheckWindow::Stop() {
-  if (!FThread) return;
-  Cancel();
-  disconnect(FThread, nullptr, this, nullptr);
+void TCheckWindow::Stop() { StopCheckThread(FThread, FCancel.get(), this); }
+
+void StopCheckThread(QThread*& thread, std::atomic<bool>* cancel, QObject* receiver) {
+  if (!thread) return;
+  if (cancel) cancel->store(true);
+  QObject::disconnect(thread, nullptr, receiver, nullptr);
   // Every case looks at the flag every few thousand instructions: this is short.
-  FThread->wait();
-  delete FThread;
-  FThread = nullptr;
+  thread->wait();
+  delete thread;
+  thread = nullptr;
 }
 
 void TCheckWindow::Start(const TExercise& exercise, const QString& exercisePath,

@@ -63,6 +63,10 @@ class TCheckWindow : public QDialog {
   int FZoom = 100;
 };
 
+// Stops a check's thread: sets its cancel flag, drops its signals to the receiver and
+// waits for it to end; the thread is deleted and the pointer cleared.
+void StopCheckThread(QThread*& thread, std::atomic<bool>* cancel, QObject* receiver);
+
 // Widens a window to the width its contents need, as far as the screen allows (95 % of
 // it), and keeps it on the screen.
 void GrowToShow(QWidget& window, int neededWidth);

@@ -158,15 +158,7 @@ void TClassCheckWindow::Cancel() {
   if (FCancel) FCancel->store(true);
 }
 
-void TClassCheckWindow::Stop() {
-  if (!FThread) return;
-  Cancel();
-  disconnect(FThread, nullptr, this, nullptr);
-  // Every case looks at the flag every few thousand instructions: this is short.
-  FThread->wait();
-  delete FThread;
-  FThread = nullptr;
-}
+void TClassCheckWindow::Stop() { StopCheckThread(FThread, FCancel.get(), this); }
 
 namespace {
 QString AskPath(QWidget* parent, const QString& title, QFileDialog::FileMode mode,
