@@ -158,14 +158,20 @@ void CompareState(const TExpectedState& e, const TCPU& cpu, TCaseResult& r) {
   }
 }
 
-TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
-                    const TExerciseCase& c, const std::atomic<bool>* cancel) {
+// A case's result before it runs: what the case itself says.
+TCaseResult ResultOfCase(const TExerciseCase& c) {
   TCaseResult r;
   r.Name = c.Name;
   r.Hidden = c.Hidden;
   r.Points = c.Points;
   r.Input = c.Input;
   r.Expected = c.Output;
+  return r;
+}
+
+TCaseResult RunCase(const TExercise& exercise, const TCheckProgram& program,
+                    const TExerciseCase& c, const std::atomic<bool>* cancel) {
+  TCaseResult r = ResultOfCase(c);
   if (cancel && cancel->load()) {
     r.Outcome = TCaseOutcome::Cancelled;
     r.Reason = kCancelled;
@@ -298,12 +304,7 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
   if (!Load(probe, program, loaded)) {
     result.Failure = loaded.Reason;
     for (const TExerciseCase& c : exercise.Cases) {
-      TCaseResult r;
-      r.Name = c.Name;
-      r.Hidden = c.Hidden;
-      r.Points = c.Points;
-      r.Input = c.Input;
-      r.Expected = c.Output;
+      TCaseResult r = ResultOfCase(c);
       r.Outcome = loaded.Outcome;
       r.Reason = CommonReason(loaded.Outcome);
       result.Cases.push_back(std::move(r));
@@ -315,12 +316,7 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
       result.Cases.push_back(RunCase(exercise, program, c, cancel));
     } catch (const std::bad_alloc&) {
       // This program's case fails for it; the check goes on with the others.
-      TCaseResult r;
-      r.Name = c.Name;
-      r.Hidden = c.Hidden;
-      r.Points = c.Points;
-      r.Input = c.Input;
-      r.Expected = c.Output;
+      TCaseResult r = ResultOfCase(c);
       r.Outcome = TCaseOutcome::RunError;
       r.Reason = kOutOfMemory;
       result.Cases.push_back(std::move(r));
@@ -331,17 +327,20 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
 
 std::vector<TCheckResult> CheckPrograms(const TExercise& exercise,
                                         const std::vector<TCheckProgram>& programs,
-                                        unsigned threads) {
+                                        unsigned threads, const std::atomic<bool>* cancel,
+                                        const std::function<void(size_t done)>& progress) {
   std::vector<TCheckResult> results(programs.size());
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<size_t>(threads, programs.size()));
-  std::atomic<size_t> next{0};
+  std::atomic<size_t> next{0}, done{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto work = [&] {
     try {
-      for (size_t i; (i = next.fetch_add(1)) < programs.size();)
-        results[i] = CheckProgram(exercise, programs[i]);
+      for (size_t i; (i = next.fetch_add(1)) < programs.size();) {
+        results[i] = CheckProgram(exercise, programs[i], cancel);
+        if (progress) progress(done.fetch_add(1) + 1);
+      }
     } catch (...) {
       // Out of memory and the like: the others stop, the caller learns of it.
       next = programs.size();

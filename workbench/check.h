@@ -4,6 +4,7 @@
 // case expects beyond them ([fall.erwartet]) holds.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,9 +95,13 @@ TCheckResult CheckProgram(const TExercise& exercise, const TCheckProgram& progra
                           const std::atomic<bool>* cancel = nullptr);
 
 // Checks many programs on up to `threads` threads (0: one per core); the results stand in
-// the order of the programs, the same as one by one.
+// the order of the programs, the same as one by one. A set cancel flag ends them as
+// CheckProgram does; progress, when given, learns after each program how many are done
+// (on the thread that checked it).
 std::vector<TCheckResult> CheckPrograms(const TExercise& exercise,
                                         const std::vector<TCheckProgram>& programs,
-                                        unsigned threads = 0);
+                                        unsigned threads = 0,
+                                        const std::atomic<bool>* cancel = nullptr,
+                                        const std::function<void(size_t done)>& progress = {});
 
 }  // namespace vorlux

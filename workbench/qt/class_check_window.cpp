@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <new>
-#include <thread>
 
 #include "common/qt/colour_scheme_qt.h"
 #include "common/qt/dialogs.h"
@@ -256,46 +255,26 @@ bool TClassCheckWindow::Start(const TExercise& exercise, const QString& exercise
   auto results = std::make_shared<std::vector<TCheckResult>>(programs->size());
   FCancel = cancel;
   TClassCheckWindow* self = this;
-  QThread* thread = QThread::create([self, exercise, programs, results, cancel] {
-    std::atomic<size_t> next{0}, done{0};
-    auto work = [&] {
-      for (size_t i; (i = next.fetch_add(1)) < programs->size();) {
-        TCheckResult& r = (*results)[i];
-        try {
-          r = CheckProgram(exercise, (*programs)[i], cancel.get());
-        } catch (const std::bad_alloc&) {
-          // One program that holds too much fails alone; the others are reported.
-          r = TCheckResult();
-          r.Program = (*programs)[i].Name;
-          for (const TExerciseCase& c : exercise.Cases) {
-            TCaseResult cr;
-            cr.Name = c.Name;
-            cr.Hidden = c.Hidden;
-            cr.Outcome = TCaseOutcome::RunError;
-            cr.Points = c.Points;
-            cr.Reason = "Nicht genügend Arbeitsspeicher";
-            r.Cases.push_back(std::move(cr));
-          }
-        }
-        const int count = static_cast<int>(done.fetch_add(1) + 1);
+  auto failed = std::make_shared<bool>(false);
+  QThread* thread = QThread::create([self, exercise, programs, results, cancel, failed] {
+    try {
+      *results = CheckPrograms(exercise, *programs, 0, cancel.get(), [self](size_t done) {
+        const int count = static_cast<int>(done);
         QMetaObject::invokeMethod(self, [self, count] { self->Progressed(count); }, Qt::QueuedConnection);
-      }
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(cores, programs->size()) - 1;
-    std::vector<std::thread> pool;
-    for (size_t k = 0; k < helpers; ++k) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+      });
+    } catch (const std::bad_alloc&) {
+      *failed = true;
+    }
   });
   FThread = thread;
-  connect(thread, &QThread::finished, this, [this, thread, results, cancel] {
+  connect(thread, &QThread::finished, this, [this, thread, results, cancel, failed] {
     if (thread != FThread) return;
     FThread->deleteLater();
     FThread = nullptr;
     FCancelled = cancel->load();
-    FResults = std::move(*results);
+    FResults = *failed ? std::vector<TCheckResult>() : std::move(*results);
     ShowResults();
+    if (*failed) FSummary->setText(QStringLiteral("Nicht genügend Arbeitsspeicher: die Prüfung wurde abgebrochen."));
     UpdateButtons();
     emit Finished();
   });
