@@ -29,6 +29,7 @@ enum : int {
 };
 constexpr int kRegisterCount = 22;
 constexpr int kStackCount = 16;
+constexpr int kGeneralRegisters = 16;
 constexpr int kMemoryCapacity = 4096;
 #define VORLUX_STACK_RARELY(condition) __builtin_expect(!!(condition), 0)
 // A stack refuses a push beyond this many items (status 11).
@@ -322,10 +323,6 @@ class TCPU {
   // Runs in run mode for as long as no instruction needs the window; false when the
   // instruction at IC must go through the general iteration.
   bool RunQuietly();
-  // The quiet loop with the breakpoint check per instruction, or without it while no
-  // breakpoint is set.
-  template <bool kBreakpoints>
-  bool RunQuietlyWith();
   void SetOpKinds();
   void SetCommandFrom(int16_t address, int op, int b, int16_t op2);
   int16_t EffectiveAddress(int b, int c, int d) const {
@@ -369,13 +366,30 @@ class TCPU {
   uint8_t FOpKind[256] = {};
   // For the quiet loop's threaded dispatch: the handler of each operation code (the
   // common codes have one of their own, the others the general RR or RX one, the codes
-  // that need the window leave the loop).
+  // that need the window, and breakpoints, leave the loop; kHDecode decodes first).
   enum : uint8_t {
-    kHWindow, kHRR, kHRX, kHLA, kHLDA, kHSTA, kHADD, kHSUB, kHCMP, kHMUL, kHDIV, kHNOP, kHBAL,
-    kHADDR, kHSUBR, kHCMPR, kHLDR, kHLDCR, kHMULR, kHDIVR, kHBR, kHBALR, kHPUSH, kHPOP, kHTOP,
-    kHNOPR, kOpHandlers
+    kHDecode, kHWindow, kHRR,   kHRX,   kHLA,   kHLDA,  kHSTA,  kHADD,  kHSUB,  kHCMP,
+    kHMUL,    kHDIV,    kHNOP,  kHBAL,  kHADDR, kHSUBR, kHCMPR, kHLDR,  kHLDCR, kHMULR,
+    kHDIVR,   kHBR,     kHBALR, kHPUSH, kHPOP,  kHTOP,  kHNOPR, kOpHandlers
   };
   uint8_t FOpHandler[256] = {};
+  // The quiet loop's decoded instructions, one per address, filled as the loop first
+  // fetches there. Each one keeps the four bytes it was decoded from and counts only
+  // while memory holds them still: a store into code, a load or any other change of the
+  // bytes makes the loop decode afresh, whoever wrote them. A decoded instruction depends
+  // on nothing else but the table of operation codes and the breakpoints, and both forget
+  // the decoded instructions they concern when they change.
+  struct TDecodedOp {
+    uint8_t Handler;  // kHDecode: not decoded
+    uint8_t Op;       // operation code
+    uint8_t R1, R2;   // the nibbles of the second byte (R2: the index register of RX)
+    uint8_t Base, Index;  // the general registers of the operand address; kNoRegister: none
+    int16_t Disp;     // the displacement
+  };
+  static constexpr uint8_t kNoRegister = 16;  // reads as 0 in the quiet loop's registers
+  TDecodedOp FDecoded[kMemoryCapacity] = {};
+  uint32_t FDecodedBytes[kMemoryCapacity] = {};  // the four bytes each was decoded from
+  void ForgetDecoded(int32_t address) { FDecoded[address].Handler = kHDecode; }
   bool* FAbbruch;  // the application's abort flag; a replay's own while it runs
   const uint16_t& FMemSize;
   TCPUWindow* FWindow = nullptr;

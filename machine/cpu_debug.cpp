@@ -10,6 +10,7 @@ void TCPU::SetBreakpoint(int32_t address, bool on) {
   if (static_cast<uint32_t>(address) >= kMemoryCapacity) return;
   FBreakpointCount += (on ? 1 : 0) - FBreakpoints[address];
   FBreakpoints[address] = on ? 1 : 0;
+  ForgetDecoded(address);  // it stops the quiet loop, or no longer
 }
 
 bool TCPU::ToggleBreakpoint(int32_t address) {
@@ -18,8 +19,8 @@ bool TCPU::ToggleBreakpoint(int32_t address) {
 }
 
 void TCPU::ClearBreakpoints() {
-  for (uint8_t& b : FBreakpoints) b = 0;
-  FBreakpointCount = 0;
+  for (int a = 0; a < kMemoryCapacity; ++a)
+    if (FBreakpoints[a]) SetBreakpoint(a, false);
 }
 
 std::vector<int16_t> TCPU::Breakpoints() const {

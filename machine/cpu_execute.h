@@ -49,10 +49,12 @@ struct TCPU::TGeneralState {
 // a full one) is declined before anything changes, and the general path does it instead.
 struct TCPU::TQuietState {
   static constexpr bool Quiet = true;
-  int16_t G[16];  // the general registers
-  int16_t IC, Vgl;
-  uint8_t* M;
-  TCPUStack* S;
+  TCPU& Cpu;  // its memory and stacks
+  // The general registers, and a 0 for an operand address without a base or index
+  // register (kNoRegister); apart from the rest, which can thus stay in registers.
+  int16_t* G;
+  int32_t IC;  // a 16-bit value
+  int16_t Vgl;
   int16_t MemSize;
 
   int16_t Get(int r) const { return G[r]; }
@@ -66,15 +68,17 @@ struct TCPU::TQuietState {
   // A store that leaves the first two bytes of the storing instruction alone (the quiet
   // loop reads them back for the Command record).
   static bool MayStore(int32_t a, int16_t ic) { return HasWord(a) && (a + 1 < ic || a > ic + 1); }
-  int16_t Word(int32_t a) const { return static_cast<int16_t>((M[a] << 8) | M[a + 1]); }
-  void SetWord(int32_t a, int16_t v) {
-    M[a] = HighByte(v);
-    M[a + 1] = LowByte(v);
+  int16_t Word(int32_t a) const {
+    return static_cast<int16_t>((Cpu.Memory[a] << 8) | Cpu.Memory[a + 1]);
   }
-  bool Empty(int j) const { return S[j].Items.empty(); }
-  bool Push(int j, int16_t v) { return S[j].Push(v); }
-  int16_t Pop(int j) { return S[j].Pop(); }
-  int16_t Top(int j) const { return S[j].Items.back(); }
+  void SetWord(int32_t a, int16_t v) {
+    Cpu.Memory[a] = HighByte(v);
+    Cpu.Memory[a + 1] = LowByte(v);
+  }
+  bool Empty(int j) const { return Cpu.Stacks[j].Items.empty(); }
+  bool Push(int j, int16_t v) { return Cpu.Stacks[j].Push(v); }
+  int16_t Pop(int j) { return Cpu.Stacks[j].Pop(); }
+  int16_t Top(int j) const { return Cpu.Stacks[j].Items.back(); }
 };
 
 // The compare register's value for a comparison of a with b: 8 equal, 4 low, 2 high.

@@ -32,20 +32,43 @@ void TCPU::IncBefCounter() {
 }
 
 
-template <bool kBreakpoints>
-__attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
+// The quiet loop's handlers, in the order of their numbers (kHDecode ...), each with its
+// label in RunQuietly.
+#define VORLUX_HANDLERS(X)                                                                 \
+  X(kHDecode, h_decode) X(kHWindow, h_window) X(kHRR, h_rr) X(kHRX, h_rx) X(kHLA, h_la)    \
+  X(kHLDA, h_lda) X(kHSTA, h_sta) X(kHADD, h_add) X(kHSUB, h_sub) X(kHCMP, h_cmp)          \
+  X(kHMUL, h_mul) X(kHDIV, h_div) X(kHNOP, h_nop) X(kHBAL, h_bal) X(kHADDR, h_addr)        \
+  X(kHSUBR, h_subr) X(kHCMPR, h_cmpr) X(kHLDR, h_ldr) X(kHLDCR, h_ldcr) X(kHMULR, h_mulr)  \
+  X(kHDIVR, h_divr) X(kHBR, h_br) X(kHBALR, h_balr) X(kHPUSH, h_push) X(kHPOP, h_pop)      \
+  X(kHTOP, h_top) X(kHNOPR, h_nopr)
+
+namespace {
+// The four bytes from address a on, as they lie in memory.
+inline uint32_t BytesAt(const uint8_t* memory, int32_t a) {
+  uint32_t bytes;
+  std::memcpy(&bytes, memory + a, sizeof bytes);
+  return bytes;
+}
+
+constexpr bool InOrder(const uint8_t* numbers, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (numbers[i] != i) return false;
+  return true;
+}
+}  // namespace
+
+// Flattened: execution is inlined into the loop, which is the hot path.
+__attribute__((flatten, noinline, optimize("no-crossjumping"))) bool TCPU::RunQuietly() {
   if (FSteps >= FStepLimit) return false;
   TCPUWindow& w = *FWindow;
-  TQuietState s;
-  std::memcpy(s.G, RegValues + Akku, sizeof s.G);
-  s.IC = RegValues[BefZaehler];
-  s.Vgl = RegValues[VglReg];
-  s.M = Memory;
-  s.S = Stacks;
-  s.MemSize = static_cast<int16_t>(FMemSize);
+  int16_t registers[kNoRegister + 1];
+  std::memcpy(registers, RegValues + Akku, kGeneralRegisters * sizeof(int16_t));
+  registers[kNoRegister] = 0;
+  TQuietState s{*this, registers, RegValues[BefZaehler], RegValues[VglReg],
+                static_cast<int16_t>(FMemSize)};
   const int16_t memSize = s.MemSize;
   // The instruction counter may stand where all four bytes of an instruction exist.
-  const int icEnd = memSize < kMemoryCapacity - 3 ? memSize : kMemoryCapacity - 3;
+  const int32_t icEnd = memSize < kMemoryCapacity - 3 ? memSize : kMemoryCapacity - 3;
   // Instructions until this one's call of ProcessMessages reaches the window (the message
   // rhythm), or until the step limit, whichever comes first.
   const int countdown = w.MessageCountdown();
@@ -55,13 +78,13 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
   int64_t left = allowed;
   int16_t adrReg = RegValues[AdrReg];
   // The instruction executed last; it cannot have changed its first two bytes.
-  int16_t lastIC = -1;
+  int32_t lastIC = -1;
   // The state goes back into the machine, as the general iteration would have left it;
   // `unmade` calls of ProcessMessages are still to come for instructions executed.
   auto commit = [&](int unmade) {
     const int64_t done = allowed - left;
-    std::memcpy(RegValues + Akku, s.G, sizeof s.G);
-    RegValues[BefZaehler] = s.IC;
+    std::memcpy(RegValues + Akku, s.G, kGeneralRegisters * sizeof(int16_t));
+    RegValues[BefZaehler] = static_cast<int16_t>(s.IC);
     RegValues[VglReg] = s.Vgl;
     RegValues[AdrReg] = adrReg;
     FSteps += static_cast<uint64_t>(done);
@@ -71,52 +94,69 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
       FChangesKnown = false;  // LastChanges finds them by a replay
       const int op = Memory[lastIC];
       RegValues[BefReg] = static_cast<int16_t>(op);
-      SetCommandFrom(lastIC, op, Memory[lastIC + 1], FOpKind[op] == kOpRX ? adrReg : 0);
+      SetCommandFrom(static_cast<int16_t>(lastIC), op, Memory[lastIC + 1],
+                     FOpKind[op] == kOpRX ? adrReg : 0);
     }
     return done;
   };
   // IC stays where all four bytes of an instruction exist, below the memory size: checked
   // here, and for every next IC below.
   if (static_cast<uint32_t>(s.IC) >= static_cast<uint32_t>(icEnd)) return false;
-#if VORLUX_THREADED_DISPATCH
-  // Threaded dispatch: each operation code jumps straight to its handler, and each handler
-  // on to the next instruction's. A handler is Execute for its one operation code (the
-  // compiler folds the rest away); the same checks decline what the general iteration
-  // must do, and every IC, message rhythm and step limit is kept as in the loop below.
-  static const void* const kHandlers[kOpHandlers] = {
-      &&h_window, &&h_rr,   &&h_rx,   &&h_la,   &&h_lda,  &&h_sta,  &&h_add,
-      &&h_sub,    &&h_cmp,  &&h_mul,  &&h_div,  &&h_nop,  &&h_bal,  &&h_addr,
-      &&h_subr,   &&h_cmpr, &&h_ldr,  &&h_ldcr, &&h_mulr, &&h_divr, &&h_br,
-      &&h_balr,   &&h_push, &&h_pop,  &&h_top,  &&h_nopr};
-  int16_t ic;
-  int16_t next;
-  int b;
-#define VORLUX_FETCH()                                                  \
-  ic = s.IC;                                                            \
-  if (kBreakpoints && VORLUX_RARELY(FBreakpoints[ic])) goto stopped;    \
-  b = Memory[ic + 1];                                                   \
-  goto* kHandlers[FOpHandler[Memory[ic]]]
-#define VORLUX_ADVANCE(length)                                          \
-  lastIC = ic;                                                          \
-  next = ToWord(s.IC + (length));                                       \
-  if (VORLUX_RARELY(--left == 0 ||                                      \
-                    static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) \
-    goto edge;                                                          \
-  s.IC = next;                                                          \
-  VORLUX_FETCH()
-#define VORLUX_RR(label, code)                                                \
-  label : {                                                                   \
-    const TOperands o{code, 0, b >> 4, b & 0x0F, IsBR(code, b), 0};           \
-    if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;        \
-    VORLUX_ADVANCE(2);                                                        \
+
+  // Each instruction runs from its decoded form (FDecoded), which the first fetch at an
+  // address makes and every later fetch takes while memory holds the bytes it was made
+  // from. Its handler is Execute for its one operation code (the compiler folds the rest
+  // away); the same checks decline what the general iteration must do, and every IC,
+  // message rhythm and step limit is kept as in the general iteration.
+  //
+  // Dispatch: threaded, each handler jumping straight on to the next instruction's
+  // (computed goto), or through one switch where the compiler has no computed goto.
+  {
+#define VORLUX_NUMBER(handler, label) handler,
+    static constexpr uint8_t kOrder[] = {VORLUX_HANDLERS(VORLUX_NUMBER)};
+#undef VORLUX_NUMBER
+    static_assert(sizeof kOrder == kOpHandlers, "a label for every handler");
+    static_assert(InOrder(kOrder, sizeof kOrder), "the labels in the order of the handlers");
   }
-#define VORLUX_RX(label, code)                                                       \
-  label : {                                                                          \
-    const int16_t op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);  \
-    const TOperands o{code, 1, b >> 4, b & 0x0F, false, op2};                        \
-    if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;               \
-    adrReg = op2;                                                                    \
-    VORLUX_ADVANCE(4);                                                               \
+#if VORLUX_THREADED_DISPATCH
+#define VORLUX_LABEL_ADDRESS(handler, label) &&label,
+  static const void* const kHandlers[] = {VORLUX_HANDLERS(VORLUX_LABEL_ADDRESS)};
+#undef VORLUX_LABEL_ADDRESS
+#define VORLUX_DISPATCH() goto* kHandlers[d->Handler]
+#else
+#define VORLUX_DISPATCH() goto dispatch
+#endif
+  const TDecodedOp* d;
+  int32_t ic;
+  // The next IC: IC holds a 16-bit value below the memory size, so the sum stays within
+  // 16 bits.
+  int32_t next;
+#define VORLUX_FETCH()                                               \
+  ic = s.IC;                                                         \
+  d = &FDecoded[ic];                                                 \
+  if (VORLUX_RARELY(FDecodedBytes[ic] != BytesAt(Memory, ic))) goto h_decode; \
+  VORLUX_DISPATCH()
+#define VORLUX_ADVANCE(length)                                                    \
+  lastIC = ic;                                                                    \
+  next = s.IC + (length);                                                         \
+  if (VORLUX_RARELY(--left == 0 ||                                                \
+                    static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) \
+    goto edge;                                                                    \
+  s.IC = next;                                                                    \
+  VORLUX_FETCH()
+#define VORLUX_RR(label, code)                                                             \
+  label : {                                                                                \
+    const TOperands o{code, 0, d->R1, d->R2, IsBR(code, d->R1 << 4), 0};                   \
+    if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(ic)) != TExec::Done)) goto stopped; \
+    VORLUX_ADVANCE(2);                                                                     \
+  }
+#define VORLUX_RX(label, code)                                                             \
+  label : {                                                                                \
+    const int16_t op2 = ToWord(d->Disp + s.G[d->Base] + s.G[d->Index]);                    \
+    const TOperands o{code, 1, d->R1, d->R2, false, op2};                                  \
+    if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(ic)) != TExec::Done)) goto stopped; \
+    adrReg = op2;                                                                          \
+    VORLUX_ADVANCE(4);                                                                     \
   }
   VORLUX_FETCH();
   VORLUX_RX(h_la, OpLA)
@@ -142,20 +182,36 @@ __attribute__((flatten, noinline)) bool TCPU::RunQuietlyWith() {
   VORLUX_RR(h_pop, OpPOP)
   VORLUX_RR(h_top, OpTOP)
   VORLUX_RR(h_nopr, OpNOPR)
-h_rr : {
-  const int op = Memory[ic];
-  const TOperands o{op, 0, b >> 4, b & 0x0F, IsBR(op, b), 0};
-  if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;
-  VORLUX_ADVANCE(2);
+  VORLUX_RR(h_rr, d->Op)
+  VORLUX_RX(h_rx, d->Op)
+h_decode : {
+  // The first fetch here, or the bytes changed: decoded afresh. A breakpoint leaves the
+  // loop, as the operation codes that need the window do.
+  TDecodedOp& n = FDecoded[ic];
+  const int op = Memory[ic], b = Memory[ic + 1], c = Memory[ic + 2];
+  FDecodedBytes[ic] = BytesAt(Memory, ic);
+  n.Op = static_cast<uint8_t>(op);
+  n.R1 = static_cast<uint8_t>(b >> 4);
+  n.R2 = static_cast<uint8_t>(b & 0x0F);
+  n.Base = static_cast<uint8_t>(c >> 4 != 0 ? c >> 4 : kNoRegister);
+  n.Index = static_cast<uint8_t>((b & 0x0F) != 0 ? b & 0x0F : kNoRegister);
+  n.Disp = static_cast<int16_t>((c & 0x0F) << 8 | Memory[ic + 3]);
+  n.Handler = FBreakpoints[ic] ? uint8_t{kHWindow} : FOpHandler[op];
+  d = &n;
+  VORLUX_DISPATCH();
 }
-h_rx : {
-  const int op = Memory[ic];
-  const int16_t op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
-  const TOperands o{op, 1, b >> 4, b & 0x0F, false, op2};
-  if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) goto stopped;
-  adrReg = op2;
-  VORLUX_ADVANCE(4);
-}
+#if !VORLUX_THREADED_DISPATCH
+dispatch:
+  switch (d->Handler) {
+#define VORLUX_CASE(handler, label) \
+  case handler:                     \
+    goto label;
+    VORLUX_HANDLERS(VORLUX_CASE)
+#undef VORLUX_CASE
+    default:
+      goto h_window;
+  }
+#endif
 h_window:
   goto stopped;
 edge:
@@ -170,51 +226,15 @@ edge:
   }
   s.IC = next;  // the step limit, or an IC for the general iteration
 stopped:
+#undef VORLUX_DISPATCH
 #undef VORLUX_FETCH
 #undef VORLUX_ADVANCE
 #undef VORLUX_RR
 #undef VORLUX_RX
-#else
-  for (;;) {
-    const int16_t ic = s.IC;
-    // A breakpoint, stopped at or passed, is the general iteration's.
-    if (kBreakpoints && VORLUX_RARELY(FBreakpoints[ic])) break;
-    const int op = Memory[ic];
-    const int kind = FOpKind[op];
-    if (VORLUX_RARELY(kind == kOpNeedsWindow)) break;
-    const int b = Memory[ic + 1];
-    int16_t op2 = 0;
-    if (kind == kOpRX) op2 = EffectiveAddressIn(s.G, b, Memory[ic + 2], Memory[ic + 3]);
-    const TOperands o{op, kind, b >> 4, b & 0x0F, IsBR(op, b), op2};
-    // Declined: nothing has changed.
-    if (VORLUX_RARELY(Execute(s, o, ic) != TExec::Done)) break;
-    if (kind == kOpRX) adrReg = op2;
-    lastIC = ic;
-    const int16_t next = ToWord(s.IC + (kind == kOpRX ? 4 : 2));
-    if (VORLUX_RARELY(--left == 0 ||
-                      static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) {
-      if (next >= memSize || (left == 0 && byMessages)) {
-        // Advancing IC posts status 7, or this instruction's call of ProcessMessages
-        // reaches the window: both as the general iteration does them.
-        commit(1);
-        FExecutedAtIC = true;
-        IncBefCounter();
-        w.ProcessMessages();
-        return true;
-      }
-      s.IC = next;
-      break;  // the step limit, or an IC for the general iteration
-    }
-    s.IC = next;
-  }
-#endif
   if (commit(0) > 0) FExecutedAtIC = false;
   return false;
 }
-
-bool TCPU::RunQuietly() {
-  return FBreakpointCount > 0 ? RunQuietlyWith<true>() : RunQuietlyWith<false>();
-}
+#undef VORLUX_HANDLERS
 
 // Flattened: decoding and execution are inlined into the loop, which is the hot path.
 __attribute__((flatten)) void TCPU::ProgRun() {
