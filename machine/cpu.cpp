@@ -67,7 +67,7 @@ void TCPU::SetOpKinds() {
                                                    : uint8_t{kHRR};
   for (const TOwn& own : kOwn)
     if (FOpKind[own.Op] == own.Kind) FOpHandler[own.Op] = own.Handler;
-  for (TDecodedOp& d : FDecoded) d.Handler = kHDecode;  // decoded by the old table
+  ForgetAllDecoded();  // decoded by the old table
 }
 
 void TCPU::InitRegister(int index, std::string_view name, bool inactive) {

@@ -366,30 +366,39 @@ class TCPU {
   uint8_t FOpKind[256] = {};
   // For the quiet loop's threaded dispatch: the handler of each operation code (the
   // common codes have one of their own, the others the general RR or RX one, the codes
-  // that need the window, and breakpoints, leave the loop; kHDecode decodes first).
+  // that need the window, breakpoints and an IC beyond the loop's end leave the loop;
+  // kHDecode decodes first).
   enum : uint8_t {
-    kHDecode, kHWindow, kHRR,   kHRX,   kHLA,   kHLDA,  kHSTA,  kHADD,  kHSUB,  kHCMP,
-    kHMUL,    kHDIV,    kHNOP,  kHBAL,  kHADDR, kHSUBR, kHCMPR, kHLDR,  kHLDCR, kHMULR,
-    kHDIVR,   kHBR,     kHBALR, kHPUSH, kHPOP,  kHTOP,  kHNOPR, kOpHandlers
+    kHDecode, kHWindow, kHBeyond, kHRR,   kHRX,   kHLA,   kHLDA,  kHSTA,  kHADD,  kHSUB,
+    kHCMP,    kHMUL,    kHDIV,    kHNOP,  kHBAL,  kHADDR, kHSUBR, kHCMPR, kHLDR,  kHLDCR,
+    kHMULR,   kHDIVR,   kHBR,     kHBALR, kHPUSH, kHPOP,  kHTOP,  kHNOPR, kOpHandlers
   };
   uint8_t FOpHandler[256] = {};
-  // The quiet loop's decoded instructions, one per address, filled as the loop first
-  // fetches there. Each one keeps the four bytes it was decoded from and counts only
-  // while memory holds them still: a store into code, a load or any other change of the
-  // bytes makes the loop decode afresh, whoever wrote them. A decoded instruction depends
-  // on nothing else but the table of operation codes and the breakpoints, and both forget
-  // the decoded instructions they concern when they change.
+  // The quiet loop's decoded instructions, one per address, made at the first fetch
+  // there. One counts while the memory holds the bytes it was made from: a store of the
+  // quiet loop into them forgets it at once, and every other change of memory (by the
+  // general iteration, the input, a load, a step back, the window) is found when the quiet
+  // loop starts, by comparing the memory with the bytes the decoded instructions were made
+  // from (FDecodedFrom, between FDecodedLow and FDecodedHigh + 3). A decoded instruction at
+  // or beyond the loop's end of IC (FDecodedEnd, from the memory size) leaves the loop.
+  // The table of operation codes and the breakpoints forget what they concern.
   struct TDecodedOp {
-    uint8_t Handler;  // kHDecode: not decoded
-    uint8_t Op;       // operation code
-    uint8_t R1, R2;   // the nibbles of the second byte (R2: the index register of RX)
+    uint8_t Handler;      // kHDecode: not decoded
+    uint8_t Op;           // operation code
+    uint8_t R1, R2;       // the nibbles of the second byte (R2: the index register of RX)
     uint8_t Base, Index;  // the general registers of the operand address; kNoRegister: none
-    int16_t Disp;     // the displacement
+    int16_t Disp;         // the displacement
   };
   static constexpr uint8_t kNoRegister = 16;  // reads as 0 in the quiet loop's registers
-  TDecodedOp FDecoded[kMemoryCapacity] = {};
-  uint32_t FDecodedBytes[kMemoryCapacity] = {};  // the four bytes each was decoded from
+  // An IC beyond the last instruction the loop may run is at most kMemoryCapacity.
+  TDecodedOp FDecoded[kMemoryCapacity + 1] = {};
+  uint8_t FDecodedFrom[kMemoryCapacity] = {};
+  int32_t FDecodedLow = kMemoryCapacity + 1, FDecodedHigh = -1;  // none decoded
+  int32_t FDecodedEnd = -1;
   void ForgetDecoded(int32_t address) { FDecoded[address].Handler = kHDecode; }
+  void ForgetAllDecoded();
+  // Forgets the decoded instructions whose bytes changed since they were made.
+  void CheckDecoded();
   bool* FAbbruch;  // the application's abort flag; a replay's own while it runs
   const uint16_t& FMemSize;
   TCPUWindow* FWindow = nullptr;

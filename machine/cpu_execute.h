@@ -74,6 +74,12 @@ struct TCPU::TQuietState {
   void SetWord(int32_t a, int16_t v) {
     Cpu.Memory[a] = HighByte(v);
     Cpu.Memory[a + 1] = LowByte(v);
+    // A store into decoded instructions forgets them (the instruction storing among them).
+    if (VORLUX_RARELY(a + 1 >= Cpu.FDecodedLow && a - 3 <= Cpu.FDecodedHigh)) {
+      for (int32_t r = a < 3 ? 0 : a - 3; r <= a + 1; ++r) Cpu.ForgetDecoded(r);
+      Cpu.FDecodedFrom[a] = Cpu.Memory[a];
+      Cpu.FDecodedFrom[a + 1] = Cpu.Memory[a + 1];
+    }
   }
   bool Empty(int j) const { return Cpu.Stacks[j].Items.empty(); }
   bool Push(int j, int16_t v) { return Cpu.Stacks[j].Push(v); }

@@ -1,6 +1,8 @@
 // The run loop and the operations that start, continue, resume and reset a run.
-#include "common/word16.h"
+#include <algorithm>
 #include <cstring>
+
+#include "common/word16.h"
 
 #include "machine/cpu_execute.h"
 #include "machine/operations.h"
@@ -32,24 +34,34 @@ void TCPU::IncBefCounter() {
 }
 
 
-// The quiet loop's handlers, in the order of their numbers (kHDecode ...), each with its
-// label in RunQuietly.
-#define VORLUX_HANDLERS(X)                                                                 \
-  X(kHDecode, h_decode) X(kHWindow, h_window) X(kHRR, h_rr) X(kHRX, h_rx) X(kHLA, h_la)    \
-  X(kHLDA, h_lda) X(kHSTA, h_sta) X(kHADD, h_add) X(kHSUB, h_sub) X(kHCMP, h_cmp)          \
-  X(kHMUL, h_mul) X(kHDIV, h_div) X(kHNOP, h_nop) X(kHBAL, h_bal) X(kHADDR, h_addr)        \
-  X(kHSUBR, h_subr) X(kHCMPR, h_cmpr) X(kHLDR, h_ldr) X(kHLDCR, h_ldcr) X(kHMULR, h_mulr)  \
-  X(kHDIVR, h_divr) X(kHBR, h_br) X(kHBALR, h_balr) X(kHPUSH, h_push) X(kHPOP, h_pop)      \
-  X(kHTOP, h_top) X(kHNOPR, h_nopr)
-
-namespace {
-// The four bytes from address a on, as they lie in memory.
-inline uint32_t BytesAt(const uint8_t* memory, int32_t a) {
-  uint32_t bytes;
-  std::memcpy(&bytes, memory + a, sizeof bytes);
-  return bytes;
+void TCPU::ForgetAllDecoded() {
+  for (TDecodedOp& d : FDecoded) d.Handler = kHDecode;
+  FDecodedLow = kMemoryCapacity + 1;
+  FDecodedHigh = -1;
 }
 
+void TCPU::CheckDecoded() {
+  const int32_t from = FDecodedLow;
+  const int32_t to = std::min<int32_t>(FDecodedHigh + 4, kMemoryCapacity);
+  if (from >= to || std::memcmp(Memory + from, FDecodedFrom + from, to - from) == 0) return;
+  for (int32_t p = from; p < to; ++p) {
+    if (Memory[p] == FDecodedFrom[p]) continue;
+    FDecodedFrom[p] = Memory[p];
+    for (int32_t r = p < 3 ? 0 : p - 3; r <= p; ++r) ForgetDecoded(r);
+  }
+}
+
+// The quiet loop's handlers, in the order of their numbers (kHDecode ...), each with its
+// label in RunQuietly.
+#define VORLUX_HANDLERS(X)                                                                  \
+  X(kHDecode, h_decode) X(kHWindow, h_window) X(kHBeyond, h_beyond) X(kHRR, h_rr)           \
+  X(kHRX, h_rx) X(kHLA, h_la) X(kHLDA, h_lda) X(kHSTA, h_sta) X(kHADD, h_add)               \
+  X(kHSUB, h_sub) X(kHCMP, h_cmp) X(kHMUL, h_mul) X(kHDIV, h_div) X(kHNOP, h_nop)           \
+  X(kHBAL, h_bal) X(kHADDR, h_addr) X(kHSUBR, h_subr) X(kHCMPR, h_cmpr) X(kHLDR, h_ldr)     \
+  X(kHLDCR, h_ldcr) X(kHMULR, h_mulr) X(kHDIVR, h_divr) X(kHBR, h_br) X(kHBALR, h_balr)     \
+  X(kHPUSH, h_push) X(kHPOP, h_pop) X(kHTOP, h_top) X(kHNOPR, h_nopr)
+
+namespace {
 constexpr bool InOrder(const uint8_t* numbers, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (numbers[i] != i) return false;
@@ -57,8 +69,15 @@ constexpr bool InOrder(const uint8_t* numbers, size_t n) {
 }
 }  // namespace
 
-// Flattened: execution is inlined into the loop, which is the hot path.
-__attribute__((flatten, noinline, optimize("no-crossjumping"))) bool TCPU::RunQuietly() {
+// Flattened: execution is inlined into the loop, which is the hot path. Without cross
+// jumping, so that every handler keeps a dispatch of its own, which the processor predicts
+// for that handler alone.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((flatten, noinline, optimize("no-crossjumping")))
+#else
+__attribute__((flatten, noinline))
+#endif
+bool TCPU::RunQuietly() {
   if (FSteps >= FStepLimit) return false;
   TCPUWindow& w = *FWindow;
   int16_t registers[kNoRegister + 1];
@@ -83,7 +102,7 @@ __attribute__((flatten, noinline, optimize("no-crossjumping"))) bool TCPU::RunQu
   // `unmade` calls of ProcessMessages are still to come for instructions executed.
   auto commit = [&](int unmade) {
     const int64_t done = allowed - left;
-    std::memcpy(RegValues + Akku, s.G, kGeneralRegisters * sizeof(int16_t));
+    std::memcpy(RegValues + Akku, registers, kGeneralRegisters * sizeof(int16_t));
     RegValues[BefZaehler] = static_cast<int16_t>(s.IC);
     RegValues[VglReg] = s.Vgl;
     RegValues[AdrReg] = adrReg;
@@ -100,14 +119,20 @@ __attribute__((flatten, noinline, optimize("no-crossjumping"))) bool TCPU::RunQu
     return done;
   };
   // IC stays where all four bytes of an instruction exist, below the memory size: checked
-  // here, and for every next IC below.
+  // here, after every jump, and by the decoded instructions beyond the end.
   if (static_cast<uint32_t>(s.IC) >= static_cast<uint32_t>(icEnd)) return false;
+  // The decoded instructions as the memory and the end of IC are now.
+  if (icEnd != FDecodedEnd) {
+    ForgetAllDecoded();
+    FDecodedEnd = icEnd;
+  } else {
+    CheckDecoded();
+  }
 
-  // Each instruction runs from its decoded form (FDecoded), which the first fetch at an
-  // address makes and every later fetch takes while memory holds the bytes it was made
-  // from. Its handler is Execute for its one operation code (the compiler folds the rest
-  // away); the same checks decline what the general iteration must do, and every IC,
-  // message rhythm and step limit is kept as in the general iteration.
+  // Each instruction runs from its decoded form (FDecoded). Its handler is Execute for its
+  // one operation code (the compiler folds the rest away); the same checks decline what
+  // the general iteration must do, and every IC, message rhythm and step limit is kept as
+  // in the general iteration.
   //
   // Dispatch: threaded, each handler jumping straight on to the next instruction's
   // (computed goto), or through one switch where the compiler has no computed goto.
@@ -131,72 +156,79 @@ __attribute__((flatten, noinline, optimize("no-crossjumping"))) bool TCPU::RunQu
   // The next IC: IC holds a 16-bit value below the memory size, so the sum stays within
   // 16 bits.
   int32_t next;
-#define VORLUX_FETCH()                                               \
-  ic = s.IC;                                                         \
-  d = &FDecoded[ic];                                                 \
-  if (VORLUX_RARELY(FDecodedBytes[ic] != BytesAt(Memory, ic))) goto h_decode; \
+#define VORLUX_FETCH()  \
+  ic = s.IC;            \
+  d = &FDecoded[ic];    \
   VORLUX_DISPATCH()
-#define VORLUX_ADVANCE(length)                                                    \
-  lastIC = ic;                                                                    \
-  next = s.IC + (length);                                                         \
-  if (VORLUX_RARELY(--left == 0 ||                                                \
-                    static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) \
-    goto edge;                                                                    \
-  s.IC = next;                                                                    \
+  // After an instruction that does not jump, the next IC is its own plus its length:
+  // below kMemoryCapacity + 1, and decoded as beyond the end where it is.
+#define VORLUX_ADVANCE(length, jumps)                                                       \
+  lastIC = ic;                                                                              \
+  next = s.IC + (length);                                                                   \
+  if (VORLUX_RARELY(--left == 0)) goto edge;                                                \
+  if (jumps && VORLUX_RARELY(static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) \
+    goto edge;                                                                              \
+  s.IC = next;                                                                              \
   VORLUX_FETCH()
-#define VORLUX_RR(label, code)                                                             \
-  label : {                                                                                \
-    const TOperands o{code, 0, d->R1, d->R2, IsBR(code, d->R1 << 4), 0};                   \
+#define VORLUX_RR(label, code, jumps)                                                         \
+  label : {                                                                                   \
+    const TOperands o{code, 0, d->R1, d->R2, IsBR(code, d->R1 << 4), 0};                      \
     if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(ic)) != TExec::Done)) goto stopped; \
-    VORLUX_ADVANCE(2);                                                                     \
+    VORLUX_ADVANCE(2, jumps);                                                                 \
   }
-#define VORLUX_RX(label, code)                                                             \
-  label : {                                                                                \
-    const int16_t op2 = ToWord(d->Disp + s.G[d->Base] + s.G[d->Index]);                    \
-    const TOperands o{code, 1, d->R1, d->R2, false, op2};                                  \
+#define VORLUX_RX(label, code, jumps)                                                         \
+  label : {                                                                                   \
+    const int16_t op2 = ToWord(d->Disp + registers[d->Base] + registers[d->Index]);           \
+    const TOperands o{code, 1, d->R1, d->R2, false, op2};                                     \
     if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(ic)) != TExec::Done)) goto stopped; \
-    adrReg = op2;                                                                          \
-    VORLUX_ADVANCE(4);                                                                     \
+    adrReg = op2;                                                                             \
+    VORLUX_ADVANCE(4, jumps);                                                                 \
   }
   VORLUX_FETCH();
-  VORLUX_RX(h_la, OpLA)
-  VORLUX_RX(h_lda, OpLDA)
-  VORLUX_RX(h_sta, OpSTA)
-  VORLUX_RX(h_add, OpADD)
-  VORLUX_RX(h_sub, OpSUB)
-  VORLUX_RX(h_cmp, OpCMP)
-  VORLUX_RX(h_mul, OpMUL)
-  VORLUX_RX(h_div, OpDIV)
-  VORLUX_RX(h_nop, OpNOP)
-  VORLUX_RX(h_bal, OpBAL)
-  VORLUX_RR(h_addr, OpADDR)
-  VORLUX_RR(h_subr, OpSUBR)
-  VORLUX_RR(h_cmpr, OpCMPR)
-  VORLUX_RR(h_ldr, OpLDR)
-  VORLUX_RR(h_ldcr, OpLDCR)
-  VORLUX_RR(h_mulr, OpMULR)
-  VORLUX_RR(h_divr, OpDIVR)
-  VORLUX_RR(h_br, OpBR)
-  VORLUX_RR(h_balr, OpBALR)
-  VORLUX_RR(h_push, OpPUSH)
-  VORLUX_RR(h_pop, OpPOP)
-  VORLUX_RR(h_top, OpTOP)
-  VORLUX_RR(h_nopr, OpNOPR)
-  VORLUX_RR(h_rr, d->Op)
-  VORLUX_RX(h_rx, d->Op)
+  VORLUX_RX(h_la, OpLA, false)
+  VORLUX_RX(h_lda, OpLDA, false)
+  VORLUX_RX(h_sta, OpSTA, false)
+  VORLUX_RX(h_add, OpADD, false)
+  VORLUX_RX(h_sub, OpSUB, false)
+  VORLUX_RX(h_cmp, OpCMP, false)
+  VORLUX_RX(h_mul, OpMUL, false)
+  VORLUX_RX(h_div, OpDIV, false)
+  VORLUX_RX(h_nop, OpNOP, true)
+  VORLUX_RX(h_bal, OpBAL, true)
+  VORLUX_RR(h_addr, OpADDR, false)
+  VORLUX_RR(h_subr, OpSUBR, false)
+  VORLUX_RR(h_cmpr, OpCMPR, false)
+  VORLUX_RR(h_ldr, OpLDR, false)
+  VORLUX_RR(h_ldcr, OpLDCR, false)
+  VORLUX_RR(h_mulr, OpMULR, false)
+  VORLUX_RR(h_divr, OpDIVR, false)
+  VORLUX_RR(h_br, OpBR, true)
+  VORLUX_RR(h_balr, OpBALR, true)
+  VORLUX_RR(h_push, OpPUSH, false)
+  VORLUX_RR(h_pop, OpPOP, false)
+  VORLUX_RR(h_top, OpTOP, false)
+  VORLUX_RR(h_nopr, OpNOPR, false)
+  VORLUX_RR(h_rr, d->Op, true)
+  VORLUX_RX(h_rx, d->Op, true)
 h_decode : {
   // The first fetch here, or the bytes changed: decoded afresh. A breakpoint leaves the
   // loop, as the operation codes that need the window do.
   TDecodedOp& n = FDecoded[ic];
-  const int op = Memory[ic], b = Memory[ic + 1], c = Memory[ic + 2];
-  FDecodedBytes[ic] = BytesAt(Memory, ic);
-  n.Op = static_cast<uint8_t>(op);
-  n.R1 = static_cast<uint8_t>(b >> 4);
-  n.R2 = static_cast<uint8_t>(b & 0x0F);
-  n.Base = static_cast<uint8_t>(c >> 4 != 0 ? c >> 4 : kNoRegister);
-  n.Index = static_cast<uint8_t>((b & 0x0F) != 0 ? b & 0x0F : kNoRegister);
-  n.Disp = static_cast<int16_t>((c & 0x0F) << 8 | Memory[ic + 3]);
-  n.Handler = FBreakpoints[ic] ? uint8_t{kHWindow} : FOpHandler[op];
+  if (ic >= icEnd) {
+    n.Handler = kHBeyond;
+  } else {
+    const int op = Memory[ic], b = Memory[ic + 1], c = Memory[ic + 2];
+    std::memcpy(FDecodedFrom + ic, Memory + ic, 4);
+    n.Op = static_cast<uint8_t>(op);
+    n.R1 = static_cast<uint8_t>(b >> 4);
+    n.R2 = static_cast<uint8_t>(b & 0x0F);
+    n.Base = static_cast<uint8_t>(c >> 4 != 0 ? c >> 4 : kNoRegister);
+    n.Index = static_cast<uint8_t>((b & 0x0F) != 0 ? b & 0x0F : kNoRegister);
+    n.Disp = static_cast<int16_t>((c & 0x0F) << 8 | Memory[ic + 3]);
+    n.Handler = FBreakpoints[ic] ? uint8_t{kHWindow} : FOpHandler[op];
+    if (ic < FDecodedLow) FDecodedLow = ic;
+    if (ic > FDecodedHigh) FDecodedHigh = ic;
+  }
   d = &n;
   VORLUX_DISPATCH();
 }
@@ -212,6 +244,11 @@ dispatch:
       goto h_window;
   }
 #endif
+h_beyond:
+  // Only the instruction before, which did not jump, leads here: IC as it left it.
+  next = ic;
+  s.IC = lastIC;
+  goto edge;
 h_window:
   goto stopped;
 edge:
