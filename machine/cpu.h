@@ -367,11 +367,16 @@ class TCPU {
   // For the quiet loop's threaded dispatch: the handler of each operation code (the
   // common codes have one of their own, the others the general RR or RX one, the codes
   // that need the window, breakpoints and an IC beyond the loop's end leave the loop;
-  // kHDecode decodes first).
+  // kHDecode decodes first). The four-byte codes with a handler of their own have a
+  // second one for an operand address without base and index register (kDirect on).
   enum : uint8_t {
-    kHDecode, kHWindow, kHBeyond, kHRR,   kHRX,   kHLA,   kHLDA,  kHSTA,  kHADD,  kHSUB,
-    kHCMP,    kHMUL,    kHDIV,    kHNOP,  kHBAL,  kHADDR, kHSUBR, kHCMPR, kHLDR,  kHLDCR,
-    kHMULR,   kHDIVR,   kHBR,     kHBALR, kHPUSH, kHPOP,  kHTOP,  kHNOPR, kOpHandlers
+    kHDecode, kHWindow, kHBeyond, kHRR, kHRX,
+    kHLA, kHLDA, kHSTA, kHADD, kHSUB, kHCMP, kHMUL, kHDIV, kHNOP, kHBAL,
+    kHLADirect, kHLDADirect, kHSTADirect, kHADDDirect, kHSUBDirect, kHCMPDirect,
+    kHMULDirect, kHDIVDirect, kHNOPDirect, kHBALDirect,
+    kHADDR, kHSUBR, kHCMPR, kHLDR, kHLDCR, kHMULR, kHDIVR, kHBR, kHBALR, kHPUSH, kHPOP,
+    kHTOP, kHNOPR, kOpHandlers,
+    kDirect = kHLADirect - kHLA
   };
   uint8_t FOpHandler[256] = {};
   // The quiet loop's decoded instructions, one per address, made at the first fetch

@@ -53,7 +53,7 @@ struct TCPU::TQuietState {
   // The general registers, and a 0 for an operand address without a base or index
   // register (kNoRegister); apart from the rest, which can thus stay in registers.
   int16_t* G;
-  int32_t IC;  // a 16-bit value
+  int64_t IC;  // a 16-bit value
   int16_t Vgl;
   int16_t MemSize;
 
@@ -69,11 +69,13 @@ struct TCPU::TQuietState {
   // loop reads them back for the Command record).
   static bool MayStore(int32_t a, int16_t ic) { return HasWord(a) && (a + 1 < ic || a > ic + 1); }
   int16_t Word(int32_t a) const {
-    return static_cast<int16_t>((Cpu.Memory[a] << 8) | Cpu.Memory[a + 1]);
+    const uint8_t* p = Cpu.Memory + a;
+    return static_cast<int16_t>((p[0] << 8) | p[1]);
   }
   void SetWord(int32_t a, int16_t v) {
-    Cpu.Memory[a] = HighByte(v);
-    Cpu.Memory[a + 1] = LowByte(v);
+    uint8_t* p = Cpu.Memory + a;
+    p[0] = HighByte(v);
+    p[1] = LowByte(v);
     // A store into decoded instructions forgets them (the instruction storing among them).
     if (VORLUX_RARELY(a + 1 >= Cpu.FDecodedLow && a - 3 <= Cpu.FDecodedHigh)) {
       for (int32_t r = a < 3 ? 0 : a - 3; r <= a + 1; ++r) Cpu.ForgetDecoded(r);

@@ -57,9 +57,13 @@ void TCPU::CheckDecoded() {
   X(kHDecode, h_decode) X(kHWindow, h_window) X(kHBeyond, h_beyond) X(kHRR, h_rr)           \
   X(kHRX, h_rx) X(kHLA, h_la) X(kHLDA, h_lda) X(kHSTA, h_sta) X(kHADD, h_add)               \
   X(kHSUB, h_sub) X(kHCMP, h_cmp) X(kHMUL, h_mul) X(kHDIV, h_div) X(kHNOP, h_nop)           \
-  X(kHBAL, h_bal) X(kHADDR, h_addr) X(kHSUBR, h_subr) X(kHCMPR, h_cmpr) X(kHLDR, h_ldr)     \
-  X(kHLDCR, h_ldcr) X(kHMULR, h_mulr) X(kHDIVR, h_divr) X(kHBR, h_br) X(kHBALR, h_balr)     \
-  X(kHPUSH, h_push) X(kHPOP, h_pop) X(kHTOP, h_top) X(kHNOPR, h_nopr)
+  X(kHBAL, h_bal) X(kHLADirect, h_la_direct) X(kHLDADirect, h_lda_direct)                   \
+  X(kHSTADirect, h_sta_direct) X(kHADDDirect, h_add_direct) X(kHSUBDirect, h_sub_direct)    \
+  X(kHCMPDirect, h_cmp_direct) X(kHMULDirect, h_mul_direct) X(kHDIVDirect, h_div_direct)    \
+  X(kHNOPDirect, h_nop_direct) X(kHBALDirect, h_bal_direct) X(kHADDR, h_addr)               \
+  X(kHSUBR, h_subr) X(kHCMPR, h_cmpr) X(kHLDR, h_ldr) X(kHLDCR, h_ldcr) X(kHMULR, h_mulr)   \
+  X(kHDIVR, h_divr) X(kHBR, h_br) X(kHBALR, h_balr) X(kHPUSH, h_push) X(kHPOP, h_pop)       \
+  X(kHTOP, h_top) X(kHNOPR, h_nopr)
 
 namespace {
 constexpr bool InOrder(const uint8_t* numbers, size_t n) {
@@ -97,7 +101,7 @@ bool TCPU::RunQuietly() {
   int64_t left = allowed;
   int16_t adrReg = RegValues[AdrReg];
   // The instruction executed last; it cannot have changed its first two bytes.
-  int32_t lastIC = -1;
+  int64_t lastIC = -1;
   // The state goes back into the machine, as the general iteration would have left it;
   // `unmade` calls of ProcessMessages are still to come for instructions executed.
   auto commit = [&](int unmade) {
@@ -152,18 +156,16 @@ bool TCPU::RunQuietly() {
 #define VORLUX_DISPATCH() goto dispatch
 #endif
   const TDecodedOp* d;
-  int32_t ic;
   // The next IC: IC holds a 16-bit value below the memory size, so the sum stays within
   // 16 bits.
-  int32_t next;
-#define VORLUX_FETCH()  \
-  ic = s.IC;            \
-  d = &FDecoded[ic];    \
+  int64_t next;
+#define VORLUX_FETCH()   \
+  d = &FDecoded[s.IC]; \
   VORLUX_DISPATCH()
   // After an instruction that does not jump, the next IC is its own plus its length:
   // below kMemoryCapacity + 1, and decoded as beyond the end where it is.
 #define VORLUX_ADVANCE(length, jumps)                                                       \
-  lastIC = ic;                                                                              \
+  lastIC = here;                                                                            \
   next = s.IC + (length);                                                                   \
   if (VORLUX_RARELY(--left == 0)) goto edge;                                                \
   if (jumps && VORLUX_RARELY(static_cast<uint32_t>(next) >= static_cast<uint32_t>(icEnd))) \
@@ -172,18 +174,26 @@ bool TCPU::RunQuietly() {
   VORLUX_FETCH()
 #define VORLUX_RR(label, code, jumps)                                                         \
   label : {                                                                                   \
+    const int64_t here = s.IC;                                                                \
     const TOperands o{code, 0, d->R1, d->R2, IsBR(code, d->R1 << 4), 0};                      \
-    if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(ic)) != TExec::Done)) goto stopped; \
+    if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(here)) != TExec::Done)) goto stopped; \
     VORLUX_ADVANCE(2, jumps);                                                                 \
   }
-#define VORLUX_RX(label, code, jumps)                                                         \
+#define VORLUX_RX_WITH(label, code, jumps, op2Value)                                           \
   label : {                                                                                   \
-    const int16_t op2 = ToWord(d->Disp + registers[d->Base] + registers[d->Index]);           \
+    const int16_t op2 = op2Value;                                                             \
+    const int64_t here = s.IC;                                                                \
     const TOperands o{code, 1, d->R1, d->R2, false, op2};                                     \
-    if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(ic)) != TExec::Done)) goto stopped; \
+    if (VORLUX_RARELY(Execute(s, o, static_cast<int16_t>(here)) != TExec::Done)) goto stopped; \
     adrReg = op2;                                                                             \
     VORLUX_ADVANCE(4, jumps);                                                                 \
   }
+  // Both handlers of a four-byte code: with the operand address from the registers, and
+  // with the displacement alone.
+#define VORLUX_RX(label, code, jumps)                                                    \
+  VORLUX_RX_WITH(label, code, jumps,                                                     \
+                 ToWord(d->Disp + registers[d->Base] + registers[d->Index]))             \
+  VORLUX_RX_WITH(label##_direct, code, jumps, d->Disp)
   VORLUX_FETCH();
   VORLUX_RX(h_la, OpLA, false)
   VORLUX_RX(h_lda, OpLDA, false)
@@ -209,10 +219,11 @@ bool TCPU::RunQuietly() {
   VORLUX_RR(h_top, OpTOP, false)
   VORLUX_RR(h_nopr, OpNOPR, false)
   VORLUX_RR(h_rr, d->Op, true)
-  VORLUX_RX(h_rx, d->Op, true)
+  VORLUX_RX_WITH(h_rx, d->Op, true, ToWord(d->Disp + registers[d->Base] + registers[d->Index]))
 h_decode : {
   // The first fetch here, or the bytes changed: decoded afresh. A breakpoint leaves the
   // loop, as the operation codes that need the window do.
+  const int64_t ic = s.IC;
   TDecodedOp& n = FDecoded[ic];
   if (ic >= icEnd) {
     n.Handler = kHBeyond;
@@ -225,7 +236,11 @@ h_decode : {
     n.Base = static_cast<uint8_t>(c >> 4 != 0 ? c >> 4 : kNoRegister);
     n.Index = static_cast<uint8_t>((b & 0x0F) != 0 ? b & 0x0F : kNoRegister);
     n.Disp = static_cast<int16_t>((c & 0x0F) << 8 | Memory[ic + 3]);
-    n.Handler = FBreakpoints[ic] ? uint8_t{kHWindow} : FOpHandler[op];
+    uint8_t handler = FOpHandler[op];
+    if (handler >= kHLA && handler < kHLA + kDirect && n.Base == kNoRegister &&
+        n.Index == kNoRegister)
+      handler += kDirect;
+    n.Handler = FBreakpoints[ic] ? uint8_t{kHWindow} : handler;
     if (ic < FDecodedLow) FDecodedLow = ic;
     if (ic > FDecodedHigh) FDecodedHigh = ic;
   }
@@ -246,7 +261,7 @@ dispatch:
 #endif
 h_beyond:
   // Only the instruction before, which did not jump, leads here: IC as it left it.
-  next = ic;
+  next = s.IC;
   s.IC = lastIC;
   goto edge;
 h_window:
@@ -267,6 +282,7 @@ stopped:
 #undef VORLUX_FETCH
 #undef VORLUX_ADVANCE
 #undef VORLUX_RR
+#undef VORLUX_RX_WITH
 #undef VORLUX_RX
   if (commit(0) > 0) FExecutedAtIC = false;
   return false;
