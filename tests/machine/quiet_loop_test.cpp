@@ -1,6 +1,9 @@
 // Random programs run twice, once with run mode's quiet loop and once with every
 // instruction through the general iteration: every window call (with the machine's state
-// at the time of the call), every status, register, stack and memory byte must agree.
+// at the time of the call), every status, register, stack and memory byte must agree. The
+// programs store into their own code (ahead, over the next instruction, into the storing
+// one), and the same machine runs again after breakpoints, the memory size, the step
+// limit or the program changed, so that no decoded instruction outlives its bytes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -199,6 +202,8 @@ struct TScenario {
   std::vector<int16_t> Breakpoints;
   uint32_t ActionSeed;
   int ActionPermille;  // how often a message pass does something
+  int Reruns;          // runs after the first on the same machine
+  std::vector<uint8_t> Other;  // a second program, loaded for one of them
 };
 
 TScenario MakeScenario(uint32_t seed) {
@@ -222,6 +227,7 @@ TScenario MakeScenario(uint32_t seed) {
   };
   const int length = 4 + pick(40);
   int a = s.Start;
+  auto program = [&](int i) { return s.Start + 2 * pick(i + 1); };
   for (int i = 0; i < length && a + 4 <= 4096; ++i) {
     int op = kOpCodes[pick(sizeof kOpCodes / sizeof kOpCodes[0])];
     if (pick(30) == 0) op = pick(256);
@@ -234,8 +240,14 @@ TScenario MakeScenario(uint32_t seed) {
     s.Memory[a + 1] = static_cast<uint8_t>(r1 << 4 | (rx && pick(3) != 0 ? 0 : r2));
     if (rx) {
       // Branches mostly go back into the program, so that loops run for a while.
-      int target = op == OpNOP || op == OpBAL ? s.Start + 2 * pick(i + 1) : address();
+      int target = op == OpNOP || op == OpBAL ? program(i) : address();
       if (pick(6) == 0) target = address();
+      // Stores into code: the next instruction, the storing one itself (its operand bytes,
+      // or its first two), one before it.
+      if (op == OpSTA && pick(3) == 0) {
+        const int code[] = {a + 4, a + 2, a, a - 2, program(i), a + 6};
+        target = code[pick(6)];
+      }
       const int base = pick(5) == 0 ? pick(4) : 0;
       s.Memory[a + 2] = static_cast<uint8_t>(base << 4 | (target >> 8 & 0x0F));
       s.Memory[a + 3] = static_cast<uint8_t>(target & 0xFF);
@@ -259,6 +271,12 @@ TScenario MakeScenario(uint32_t seed) {
     for (int k = 1 + pick(2); k > 0; --k) s.Breakpoints.push_back(static_cast<int16_t>(s.Start + 2 * pick(24)));
   s.ActionSeed = static_cast<uint32_t>(rng());
   s.ActionPermille = pick(3) == 0 ? 0 : 1 + pick(300);
+  s.Reruns = pick(3) == 0 ? 0 : 1 + pick(3);
+  s.Other.resize(160);
+  for (auto& b : s.Other) {
+    b = static_cast<uint8_t>(kOpCodes[pick(sizeof kOpCodes / sizeof kOpCodes[0])]);
+    if (pick(2) == 0) b = static_cast<uint8_t>(pick(4) << 4 | pick(4));
+  }
   return s;
 }
 
@@ -285,8 +303,9 @@ std::vector<std::string> Play(const TScenario& s, bool quiet) {
   auto pick = [&](int n) { return static_cast<int>(actions() % static_cast<uint32_t>(n)); };
   // An endless program ends by Escape after a while.
   const uint64_t enough = s.Batch < 64 ? 2000 : 20000;
+  uint64_t runEnd = enough;
   rig.Window.OnMessages = [&] {
-    if (rig.Cpu.Steps() > enough && !rig.Abbruch) rig.Cpu.AbortRun();
+    if (rig.Cpu.Steps() > runEnd && !rig.Abbruch) rig.Cpu.AbortRun();
     if (pick(1000) >= s.ActionPermille) return;
     switch (pick(6)) {
       case 0: rig.Window.Note("escape"); rig.Cpu.AbortRun(); break;
@@ -300,25 +319,68 @@ std::vector<std::string> Play(const TScenario& s, bool quiet) {
       default: rig.Tick(); break;
     }
   };
-  rig.Cpu.StartRun();
-  for (int round = 0; round < 400 && rig.Cpu.Steps() <= enough; ++round) {
-    if (rig.Cpu.StepLimitReached()) break;
-    if (round % 5 == 4) rig.ModeClick(static_cast<TRunMode>(pick(3)));
-    rig.Window.Note("round");
-    if (rig.Cpu.Running && rig.Cpu.AwaitingInput()) {
-      rig.Input(pick(4) == 0 ? 70000 : pick(200) - 100);
-    } else if (rig.Cpu.Running && rig.Window.SlowModeSelected()) {
-      if (!rig.Window.TimerEnabled()) break;
-      rig.Tick();
-    } else if (rig.Cpu.Running && rig.Window.StepModeSelected()) {
-      rig.Window.Note("space");
-      rig.Cpu.ContinueRun();
-    } else if (rig.Cpu.Running && round % 3 == 0) {
-      rig.Window.Note("resume");
-      rig.Cpu.ResumeRun();  // a run-mode run stopped by an error goes nowhere
-    } else {
-      break;
+  auto drive = [&] {
+    for (int round = 0; round < 400 && rig.Cpu.Steps() <= runEnd; ++round) {
+      if (rig.Cpu.StepLimitReached()) break;
+      if (round % 5 == 4) rig.ModeClick(static_cast<TRunMode>(pick(3)));
+      rig.Window.Note("round");
+      if (rig.Cpu.Running && rig.Cpu.AwaitingInput()) {
+        rig.Input(pick(4) == 0 ? 70000 : pick(200) - 100);
+      } else if (rig.Cpu.Running && rig.Window.SlowModeSelected()) {
+        if (!rig.Window.TimerEnabled()) break;
+        rig.Tick();
+      } else if (rig.Cpu.Running && rig.Window.StepModeSelected()) {
+        rig.Window.Note("space");
+        rig.Cpu.ContinueRun();
+      } else if (rig.Cpu.Running && round % 3 == 0) {
+        rig.Window.Note("resume");
+        rig.Cpu.ResumeRun();  // a run-mode run stopped by an error goes nowhere
+      } else {
+        break;
+      }
     }
+  };
+  rig.Cpu.StartRun();
+  drive();
+  // The next runs on the same machine, started as the program menu starts them.
+  for (int run = 0; run < s.Reruns; ++run) {
+    switch (pick(6)) {
+      case 0: {
+        const int16_t a = static_cast<int16_t>(s.Start + 2 * pick(24));
+        rig.Window.Note("breakpoint " + std::to_string(a));
+        rig.Cpu.ToggleBreakpoint(a);
+        break;
+      }
+      case 1: rig.Window.Note("no breakpoints"); rig.Cpu.ClearBreakpoints(); break;
+      case 2:
+        rig.MemSize = static_cast<uint16_t>(256 + pick(3841));
+        rig.Window.Note("memory size " + std::to_string(rig.MemSize));
+        break;
+      case 3: {
+        TMemoryImage image;
+        for (uint8_t b : s.Other) image.Append(b);
+        bool ok = false;
+        rig.Cpu.LoadProg("ZWEI", image, ok);
+        rig.Window.Note("load " + std::to_string(ok));
+        break;
+      }
+      case 4: {
+        const int a = (s.Start + pick(48)) % 4096;
+        rig.Window.Note("byte " + std::to_string(a));
+        rig.Cpu.SetMem(a, pick(2) == 0 ? 0 : s.Other[static_cast<size_t>(pick(160))]);
+        break;
+      }
+      default:
+        rig.Window.Note("step limit");
+        rig.Cpu.SetStepLimit(rig.Cpu.Steps() + static_cast<uint64_t>(pick(400)));
+        break;
+    }
+    if (pick(2) == 0) rig.Cpu.ResetRun();
+    rig.Window.Select(TRunMode::Run);
+    rig.Abbruch = false;
+    runEnd = rig.Cpu.Steps() + enough;
+    rig.Cpu.StartRun();
+    drive();
   }
   std::vector<std::string> log = std::move(rig.Window.Log);
   std::string end = "end " + rig.Window.Snapshot() + " limit=" +
@@ -334,24 +396,190 @@ std::vector<std::string> Play(const TScenario& s, bool quiet) {
   return log;
 }
 
+// Where two logs part, with the calls before; empty when they agree.
+std::string FirstDifference(const std::vector<std::string>& general,
+                            const std::vector<std::string>& quiet) {
+  const size_t n = std::min(general.size(), quiet.size());
+  size_t i = 0;
+  while (i < n && general[i] == quiet[i]) ++i;
+  if (i == n && general.size() == quiet.size()) return "";
+  return "first difference at call " + std::to_string(i) + " of " +
+         std::to_string(general.size()) + "/" + std::to_string(quiet.size()) +
+         "\n general: " + (i < general.size() ? general[i] : "(end)") +
+         "\n quiet:   " + (i < quiet.size() ? quiet[i] : "(end)") +
+         "\n before:  " + (i > 0 ? general[i - 1] : "(start)") +
+         "\n          " + (i > 1 ? general[i - 2] : "") +
+         "\n          " + (i > 2 ? general[i - 3] : "");
+}
+
 TEST(QuietLoop, RandomProgramsBehaveAsThroughTheGeneralIteration) {
   for (uint32_t seed = 1; seed <= 2000; ++seed) {
     const TScenario s = MakeScenario(seed);
-    const std::vector<std::string> general = Play(s, false);
-    const std::vector<std::string> quiet = Play(s, true);
-    const size_t n = std::min(general.size(), quiet.size());
-    size_t i = 0;
-    while (i < n && general[i] == quiet[i]) ++i;
-    if (i < n || general.size() != quiet.size()) {
-      ADD_FAILURE() << "seed " << seed << ": first difference at call " << i << " of "
-                    << general.size() << "/" << quiet.size() << "\n general: "
-                    << (i < general.size() ? general[i] : "(end)")
-                    << "\n quiet:   " << (i < quiet.size() ? quiet[i] : "(end)")
-                    << "\n before:  " << (i > 0 ? general[i - 1] : "(start)")
-                    << "\n          " << (i > 1 ? general[i - 2] : "")
-                    << "\n          " << (i > 2 ? general[i - 3] : "");
+    const std::string difference = FirstDifference(Play(s, false), Play(s, true));
+    if (!difference.empty()) {
+      ADD_FAILURE() << "seed " << seed << ": " << difference;
       return;
     }
+  }
+}
+
+// Programs that change their own code, or whose code, breakpoints, memory size or step
+// limit change between runs of the same machine: the quiet loop runs what the memory
+// holds now, as the general iteration does.
+std::vector<uint8_t> RR(int op, int r1, int r2) {
+  return {static_cast<uint8_t>(op), static_cast<uint8_t>(r1 << 4 | r2)};
+}
+std::vector<uint8_t> RX(int op, int r1, int d) {
+  return {static_cast<uint8_t>(op), static_cast<uint8_t>(r1 << 4), static_cast<uint8_t>(d >> 8),
+          static_cast<uint8_t>(d & 0xFF)};
+}
+std::vector<uint8_t> Code(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> bytes;
+  for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+  return bytes;
+}
+// The code, then the word at 64.
+std::vector<uint8_t> WithWord64(std::vector<uint8_t> code, const std::vector<uint8_t>& word) {
+  code.resize(64, 0);
+  code.insert(code.end(), word.begin(), word.end());
+  return code;
+}
+const std::vector<uint8_t> kEOJ = RR(OpEOJ, 0, kEOJByte);
+// LA 5,1; LA 3,3; then three times ADDR 4,5 (at 8): R4 = 3.
+const std::vector<uint8_t> kThreeRounds =
+    Code({RX(OpLA, 5, 1), RX(OpLA, 3, 3), RR(OpADDR, 4, 5), RR(OpSUBR, 3, 5), RR(OpCMPR, 3, 0),
+          RX(OpNOP, 7, 8), kEOJ});
+
+struct TRunsCase {
+  const char* Name;
+  int16_t Start;
+  std::vector<uint8_t> Program;
+  std::vector<std::function<void(TRig&)>> BeforeRuns;  // one run after each
+  std::function<bool(TRig&)> Expected;                 // of the machine at the end
+};
+
+int16_t Reg(TRig& rig, int r) { return rig.Cpu.GetReg(r + Akku); }
+int16_t WordAt(TRig& rig, int a) { return MakeWord(rig.Cpu.Memory[a], rig.Cpu.Memory[a + 1]); }
+void Nothing(TRig&) {}
+
+const TRunsCase kRunsCases[] = {
+    {"a store over an instruction run before",
+     0,
+     WithWord64(Code({RX(OpLA, 5, 1), RX(OpLA, 3, 3), RX(OpLDA, 1, 64), RR(OpADDR, 4, 5),
+                      RX(OpSTA, 1, 12), RR(OpSUBR, 3, 5), RR(OpCMPR, 3, 0), RX(OpNOP, 7, 12),
+                      kEOJ}),
+                RR(OpSUBR, 4, 5)),
+     {Nothing},
+     [](TRig& r) { return Reg(r, 4) == -1; }},
+    {"a store over the next instruction, another each round",
+     0,
+     WithWord64(Code({RX(OpLDA, 1, 64), RX(OpLA, 7, 1), RX(OpLA, 5, 1), RX(OpLA, 3, 3),
+                      RX(OpSTA, 1, 20), RR(OpNOPR, 0, 0), RR(OpADDR, 1, 7), RR(OpSUBR, 3, 5),
+                      RR(OpCMPR, 3, 0), RX(OpNOP, 7, 16), kEOJ}),
+                RR(OpADDR, 6, 5)),
+     {Nothing},
+     [](TRig& r) { return Reg(r, 6) == 3; }},
+    {"a store into the storing instruction's operand",
+     0,
+     Code({RX(OpLA, 1, 100), RX(OpLA, 3, 2), RX(OpLA, 5, 1), RX(OpSTA, 1, 14), RR(OpADDR, 1, 5),
+           RR(OpSUBR, 3, 5), RR(OpCMPR, 3, 0), RX(OpNOP, 7, 12), kEOJ}),
+     {Nothing},
+     [](TRig& r) { return WordAt(r, 14) == 100 && WordAt(r, 100) == 101; }},
+    {"a store over the storing instruction itself",
+     0,
+     WithWord64(Code({RX(OpLDA, 1, 64), RX(OpLA, 3, 2), RX(OpLA, 5, 1), RX(OpSTA, 1, 12),
+                      RR(OpSUBR, 3, 5), RR(OpCMPR, 3, 0), RX(OpNOP, 7, 12), kEOJ}),
+                RR(OpADDR, 1, 5)),
+     {Nothing},
+     [](TRig& r) { return Reg(r, 1) == 0x1A16; }},
+    {"code cleared between runs",
+     0,
+     Code({RX(OpLA, 1, 5), RR(OpADDR, 1, 1), RR(OpADDR, 1, 1), RR(OpNOPR, 0, 0), kEOJ}),
+     {Nothing,
+      [](TRig& r) {
+        for (int a = 4; a < 8; ++a) r.Cpu.SetMem(a, 0);
+        r.Cpu.ResetRun();
+      }},
+     [](TRig& r) { return Reg(r, 1) == 5; }},
+    {"another program loaded between runs",
+     0,
+     Code({RX(OpLA, 1, 5), RR(OpADDR, 1, 1), kEOJ}),
+     {Nothing,
+      [](TRig& r) {
+        TMemoryImage image;
+        for (uint8_t b : Code({RX(OpLA, 1, 7), RR(OpADDR, 1, 1), RR(OpADDR, 1, 1), kEOJ}))
+          image.Append(b);
+        bool ok = false;
+        r.Cpu.LoadProg("ZWEI", image, ok);
+        r.Cpu.ResetRun();
+      }},
+     [](TRig& r) { return Reg(r, 1) == 28; }},
+    {"a breakpoint set, then cleared between runs",
+     0,
+     kThreeRounds,
+     {Nothing,
+      [](TRig& r) {
+        r.Cpu.SetBreakpoint(10, true);
+        r.Cpu.ResetRun();
+      },
+      [](TRig& r) { r.Cpu.SetBreakpoint(10, false); },
+      [](TRig& r) {
+        r.Cpu.SetBreakpoint(8, true);
+        r.Cpu.ClearBreakpoints();
+        r.Cpu.ResetRun();
+      }},
+     [](TRig& r) { return Reg(r, 4) == 3 && r.Window.Status == StatusEnded; }},
+    {"the memory size below the code, then above it again",
+     240,
+     Code({RX(OpLA, 1, 1), RR(OpADDR, 2, 1), RR(OpADDR, 2, 1), RR(OpADDR, 2, 1),
+           RR(OpADDR, 2, 1), RR(OpADDR, 2, 1), RR(OpADDR, 2, 1), RR(OpADDR, 2, 1), kEOJ}),
+     {Nothing,
+      [](TRig& r) {
+        r.MemSize = 256;
+        r.Cpu.ResetRun();
+      },
+      [](TRig& r) {
+        r.MemSize = 1024;
+        r.Cpu.ResetRun();
+      }},
+     [](TRig& r) { return Reg(r, 2) == 7 && r.Window.Status == StatusEnded; }},
+    {"the step limit raised between runs",
+     0,
+     kThreeRounds,
+     {[](TRig& r) { r.Cpu.SetStepLimit(5); }, [](TRig& r) { r.Cpu.SetStepLimit(9); },
+      [](TRig& r) { r.Cpu.SetStepLimit(UINT64_MAX); }},
+     [](TRig& r) { return Reg(r, 4) == 3 && r.Window.Status == StatusEnded; }},
+};
+
+std::vector<std::string> PlayRuns(const TRunsCase& c, TRig& rig, bool quiet) {
+  rig.Cpu.SetQuietLoop(quiet);
+  std::copy(c.Program.begin(), c.Program.end(), rig.Cpu.Memory + c.Start);
+  rig.Cpu.SetProgStartAdr(c.Start);
+  rig.Cpu.SetProgEndAdr(static_cast<int16_t>(c.Start + c.Program.size()));
+  rig.Cpu.Loaded = true;
+  rig.Window.Batch(1024);
+  rig.Window.Select(TRunMode::Run);
+  rig.Cpu.ResetRun();
+  for (const auto& before : c.BeforeRuns) {
+    before(rig);
+    rig.Window.Note("start");
+    rig.Abbruch = false;
+    rig.Cpu.StartRun();
+  }
+  std::vector<std::string> log = std::move(rig.Window.Log);
+  log.push_back("end " + rig.Window.Snapshot());
+  std::string memory = "memory ";
+  for (uint8_t b : rig.Cpu.Memory) memory += std::to_string(b) + " ";
+  log.push_back(memory);
+  return log;
+}
+
+TEST(QuietLoop, RunsWhatTheMemoryHoldsNow) {
+  for (const TRunsCase& c : kRunsCases) {
+    TRig general, quiet;
+    EXPECT_EQ(FirstDifference(PlayRuns(c, general, false), PlayRuns(c, quiet, true)), "")
+        << c.Name;
+    EXPECT_TRUE(c.Expected(quiet)) << c.Name << ": " << quiet.Window.Snapshot();
   }
 }
 
