@@ -368,7 +368,8 @@ class TCPU {
   // common codes have one of their own, the others the general RR or RX one, the codes
   // that need the window, breakpoints and an IC beyond the loop's end leave the loop;
   // kHDecode decodes first). The four-byte codes with a handler of their own have a
-  // second one for an operand address without base and index register (kDirect on).
+  // second one, kDirect further on, for an operand address without base and index
+  // register: the displacement alone.
   enum : uint8_t {
     kHDecode, kHWindow, kHBeyond, kHRR, kHRX,
     kHLA, kHLDA, kHSTA, kHADD, kHSUB, kHCMP, kHMUL, kHDIV, kHNOP, kHBAL,

@@ -156,8 +156,7 @@ bool TCPU::RunQuietly() {
 #define VORLUX_DISPATCH() goto dispatch
 #endif
   const TDecodedOp* d;
-  // The next IC: IC holds a 16-bit value below the memory size, so the sum stays within
-  // 16 bits.
+  // The next IC: IC holds a 16-bit value below the memory size, so the sum needs no wrap.
   int64_t next;
 #define VORLUX_FETCH()   \
   d = &FDecoded[s.IC]; \
