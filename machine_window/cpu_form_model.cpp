@@ -229,7 +229,7 @@ TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int ou
 // --- Lifecycle ---------------------------------------------------------------------------
 
 TCPUFormModel::TCPUFormModel(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
-    : FCpu(cpu), FCPUWindowOpen(cpuWindowOpen) {
+    : FCpu(cpu), FRun(cpu), FCPUWindowOpen(cpuWindowOpen) {
   for (int i = 0; i < kRegisterCount; ++i) {
     TDisplay& d = FRegisterDisplays[i];
     d.GroupName = kRegisterDisplayNames[i].Group;
@@ -246,12 +246,12 @@ TCPUFormModel::TCPUFormModel(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
   FDataView.VisibleLines = kViewVisibleLines;
   FOutput.VisibleLines = kOutputVisibleLines;
   FCaption = kCPUFormCaption;
-  FCpu.SetWindow(this);
+  FRun.SetView(this);
   FormCreate(screenWidth);
 }
 
 TCPUFormModel::~TCPUFormModel() {
-  if (FCpu.Window() == this) FCpu.SetWindow(nullptr);
+  FRun.SetView(nullptr);
   FCPUWindowOpen = false;
 }
 
@@ -680,7 +680,7 @@ void TCPUFormModel::SetVisibleLineCount(TView view, int count) {
 
 void TCPUFormModel::StartRun() {
   ClearChangeMarks();
-  FCpu.StartRun();
+  FRun.Start();
 }
 
 void TCPUFormModel::ContinueRun() {
@@ -691,7 +691,7 @@ void TCPUFormModel::ContinueRun() {
 void TCPUFormModel::ResetRun() { FCpu.ResetRun(); }
 
 void TCPUFormModel::SelectMode(TRunMode mode) {
-  SetSelectedMode(mode);
+  FRun.SelectMode(mode);
   if (FShell) FShell->ModeChanged(mode);
 }
 
@@ -913,9 +913,7 @@ void TCPUFormModel::EingabeFensterKeyPress(char& key) {
   if (!taken) key = 0;
 }
 
-bool TCPUFormModel::InputAwaited() const {
-  return FCpu.Running && FCpu.AwaitingInput() && !FCpu.InRunLoop();
-}
+bool TCPUFormModel::InputAwaited() const { return FRun.InputAwaited(); }
 
 bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
   if (!InputAwaited()) return false;
@@ -924,14 +922,13 @@ bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
     if (FShell) FShell->ShowMessage(ConversionErrorText(t));
     return false;
   }
-  FCpu.StoreInput(n);
+  FRun.GiveInput(n);
   const int16_t a = FCpu.Command.Op2;
   const int line = FindAddressLine(a, DatenSpeicher);
   if (!RunModeSelected()) RefreshDataLine(a, line, true);
   SetFocus(TFocus::DatenSpeicher);
   FConfirmedLines.push_back(FConfirmingLine);
   if (FConfirmedLines.size() > THistory::kMaxBack) FConfirmedLines.pop_front();
-  FCpu.InputReceived();
   if (SlowModeSelected()) {
     SetTimerEnabled(true);
   } else {
@@ -964,7 +961,7 @@ void TCPUFormModel::BreakpointsChanged() {
 bool TCPUFormModel::StepBack(uint64_t count) {
   if (FCpu.InRunLoop()) return false;
   std::vector<int16_t> words;
-  if (!FCpu.StepBack(count, &words)) {
+  if (!FRun.StepBack(count, &words)) {
     // The status line keeps what the machine is doing (waiting, ended, ...); a history cut
     // short says how far it reaches.
     if (FShell) FShell->ShowNote(StepBackStatusText(FCpu, false, count));
@@ -980,9 +977,8 @@ bool TCPUFormModel::StepBack(uint64_t count) {
   // The instruction to run next; an address without a line is no error here.
   const int16_t ic = FCpu.GetReg(BefZaehler);
   if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
-  ShowStatus(StatusSteppedBack);
   // The status names how many instructions went.
-  FStatusLine = " Status: " + StepBackStatusText(FCpu, true, count);
+  FStatusLine = " Status: " + FRun.StatusText();
   if (FShell) FShell->RepaintStatus();
   RunStopped();
   // The word the step back gave its old value comes into view.

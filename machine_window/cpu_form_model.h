@@ -180,7 +180,10 @@ extern const char* const kCPUFormProgramCaption;  // " Modellrechner - Programm:
 extern const char* const kProgramViewHeading;
 extern const char* const kDataViewHeading;
 
-class TCPUFormModel : public TCPUWindow {
+// The model wraps the program run of the machine it shows (TProgramRun over that machine):
+// the run is the machine's window and passes on to the model everything the machine shows,
+// and the model drives the run in every mode with the run's own operations.
+class TCPUFormModel : public TMachineView {
  public:
   static constexpr int kTimerStartInterval = 1000;
   static constexpr int kModebarStartPosition = 50;
@@ -199,6 +202,16 @@ class TCPUFormModel : public TCPUWindow {
   void SetShell(TCPUFormShell* shell) { FShell = shell; }
   TCPUFormShell* Shell() const { return FShell; }
   TCPU& Cpu() const { return FCpu; }
+  TProgramRun& Run() { return FRun; }
+  const TProgramRun& Run() const { return FRun; }
+
+  // The run's window state: the selected mode and the timer.
+  TRunMode SelectedMode() const { return FRun.SelectedMode(); }
+  bool RunModeSelected() const { return FRun.RunModeSelected(); }
+  bool SlowModeSelected() const { return FRun.SlowModeSelected(); }
+  bool StepModeSelected() const { return FRun.StepModeSelected(); }
+  bool TimerEnabled() const { return FRun.TimerEnabled(); }
+  void SetTimerEnabled(bool enabled) { FRun.SetTimerEnabled(enabled); }
 
   // --- Lifecycle -----------------------------------------------------------------------
   void FormCreate(int screenWidth);  // run by the constructor
@@ -282,9 +295,9 @@ class TCPUFormModel : public TCPUWindow {
   // shell shows the note of status 16 (ShowNote), and the result is false. Nothing
   // happens while a run loop is active.
   bool StepBack(uint64_t count = 1);
-  // Why the machine stands still, by the run object's rule (cancelled: the tool's own
-  // abort request stopped it).
-  TRunStop Stop(bool cancelled = false) const { return RunStopOf(FCpu, FLastStatus, cancelled); }
+  // Why the machine stands still, by the run's rule (cancelled: the tool's own abort
+  // request stopped it).
+  TRunStop Stop(bool cancelled = false) const { return RunStopOf(FCpu, FRun.Status(), cancelled); }
   void TakeBackInput() override;
   void TakeBackOutputLine() override;
   void RunStopped() override;
@@ -303,7 +316,7 @@ class TCPUFormModel : public TCPUWindow {
   int TimerInterval() const { return FTimerInterval; }
   // How many instructions of a run-mode loop pass before the shell's ProcessMessages is
   // called (1, the default: after every instruction).
-  using TCPUWindow::SetMessageBatch;
+  void SetMessageBatch(int calls) { FRun.SetMessageBatch(calls); }
 
   // --- Input and output windows --------------------------------------------------------
   void AwaitInput() override;
@@ -397,6 +410,7 @@ class TCPUFormModel : public TCPUWindow {
   }
 
   TCPU& FCpu;
+  TProgramRun FRun;
   bool& FCPUWindowOpen;
   TCPUFormShell* FShell = nullptr;
 

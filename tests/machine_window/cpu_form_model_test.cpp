@@ -95,7 +95,11 @@ TEST_F(CPUFormTest, OpensIdleWithSlowModeAndTimerOff) {
   EXPECT_EQ(Form->ModebarPosition(), 50);
   EXPECT_EQ(Form->Output().Count(), 0);
   EXPECT_EQ(Form->InputLines(), std::vector<std::string>{""});
-  EXPECT_EQ(Cpu.Window(), Form.get());
+  // The machine's window is the form's run, which passes what it shows on to the form.
+  ASSERT_NE(Cpu.Window(), nullptr);
+  Cpu.Window()->ShowStatus(StatusWaiting);
+  EXPECT_EQ(Form->LastStatus(), StatusWaiting);
+  EXPECT_EQ(Form->Run().Status(), StatusWaiting);
 }
 
 TEST_F(CPUFormTest, StatusLineAndCaption) {
