@@ -1,8 +1,11 @@
 // The machine window model under a run: the run-mode loop with the window's message batch,
 // one slow-mode tick with its display updates handed to a shell that fetches what a
-// renderer shows, and the rebuild of the memory views after loading a program that fills
-// the memory. The window on screen, painting included: machine_window_gui_bench.
+// renderer shows, one input of a run-mode program at a small and at the largest memory
+// size, and the rebuild of the memory views after loading a program that fills the memory.
+// The window on screen, painting included: machine_window_gui_bench.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench_support.h"
 #include "machine_window/cpu_form_model.h"
@@ -108,6 +111,35 @@ void BM_SlowModeTick(benchmark::State& state) {
 }
 BENCHMARK(BM_SlowModeTick)->Unit(benchmark::kMicrosecond);
 
+// One number typed into the input window of a run-mode program that reads numbers in a
+// loop: the run stops at the INI, shows the machine and goes on. The views are refreshed
+// where memory changed, so the cost does not grow with the memory size.
+void BM_InputInRunMode(benchmark::State& state) {
+  bool abbruch = false, open = false;
+  uint16_t memSize = static_cast<uint16_t>(state.range(0));
+  TCPU cpu(abbruch, memSize);
+  cpu.InitSystem(0xFFFF, 0xFFFF);
+  TCPUFormModel form(cpu, open);
+  TFetchingShell shell(form);
+  form.SetShell(&shell);
+  form.FormInit();
+  // 0: INI 8   4: B 0   8: the number
+  const uint8_t program[] = {0x72, 0x00, 0x00, 0x08, 0x47, 0xF0, 0x00, 0x00, 0x00, 0x00};
+  for (size_t i = 0; i < sizeof program; ++i) cpu.Memory[i] = program[i];
+  cpu.SetProgStartAdr(0);
+  cpu.SetProgEndAdr(sizeof program);
+  form.RefreshMemoryViews();
+  form.RunModeClick();
+  form.SetMessageBatch(kRunMessageBatch);
+  form.ResetRun();
+  form.StartRun();
+  int n = 0;
+  for (auto _ : state) {
+    if (!form.ConfirmInputLine(std::to_string(++n % 1000))) state.SkipWithError("no INI waits");
+  }
+}
+BENCHMARK(BM_InputInRunMode)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadFullMemory(benchmark::State& state) {
   bool abbruch = false, open = false;
   uint16_t memSize = 4096;
@@ -115,14 +147,17 @@ void BM_LoadFullMemory(benchmark::State& state) {
   cpu.InitSystem(0xFFFF, 0xFFFF);
   TCPUFormModel form(cpu, open);
   form.FormInit();
-  // Alternating four-byte and two-byte instructions over the whole memory.
-  for (int a = 0; a + 6 <= 4094; a += 6) {
-    const uint8_t code[] = {0x58, 0x12, 0x03, 0x00, 0x1A, 0x12};
-    for (int i = 0; i < 6; ++i) cpu.Memory[a + i] = code[i];
-  }
+  // Alternating four-byte and two-byte instructions over the whole memory, the register
+  // in every second byte other at every load, so that every line is made anew.
   cpu.SetProgStartAdr(0);
   cpu.SetProgEndAdr(4094);
+  int load = 0;
   for (auto _ : state) {
+    const uint8_t r = static_cast<uint8_t>(0x10 + (++load % 2));
+    for (int a = 0; a + 6 <= 4094; a += 6) {
+      const uint8_t code[] = {0x58, r, 0x03, 0x00, 0x1A, r};
+      for (int i = 0; i < 6; ++i) cpu.Memory[a + i] = code[i];
+    }
     form.RefreshMemoryViews();
     form.ShowAddressInViews(0);
   }
