@@ -10,7 +10,7 @@
 #include "workbench/qt/check_window.h"
 #include "workbench/qt/class_check_window.h"
 #include "machine_window/qt/cpu_form_widget.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
 #include "workbench/workflow.h"
 
