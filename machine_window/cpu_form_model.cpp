@@ -380,8 +380,8 @@ void TCPUFormModel::ReplaceLine(TLineList& list, int line, std::string text) {
   l.Selected = false;
 }
 
-void TCPUFormModel::InsertLine(TLineList& list, int line, std::string text) {
-  list.Lines.insert(list.Lines.begin() + line, TListLine{std::move(text), false});
+void TCPUFormModel::InsertLine(TLineList& list, int line, std::string text, int32_t address) {
+  list.Lines.insert(list.Lines.begin() + line, TListLine{std::move(text), false, false, address});
   if (list.CurrentLine >= line) ++list.CurrentLine;
 }
 
@@ -456,7 +456,7 @@ void TCPUFormModel::RefillProgramView(int words) {
     std::string line =
         Format(" %0:4d: %1:s%2:3s%2:4s%3:7s%3:5s", {2 * n, "NOPR ", "0", " "});
     line = Format("%0:s$%1:.4x: %2:.2x %3:.2x", {line, 2 * n, 0, 0});
-    FProgView.Lines.push_back(TListLine{std::move(line), false});
+    FProgView.Lines.push_back(TListLine{std::move(line), false, false, 2 * n});
   }
   FProgView.CurrentLine = -1;
   FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
@@ -476,7 +476,8 @@ void TCPUFormModel::InitDataView() {
   const int words = (memSize + 1) / 2;
   FDataView.Lines.clear();
   FDataView.Lines.reserve(static_cast<size_t>(words));
-  for (int n = 0; n < words; ++n) FDataView.Lines.push_back(TListLine{FormatDataLine(2 * n, 0, 0), false});
+  for (int n = 0; n < words; ++n)
+    FDataView.Lines.push_back(TListLine{FormatDataLine(2 * n, 0, 0), false, false, 2 * n});
   FDataWords.assign(static_cast<size_t>(words), 0);
   FDataView.CurrentLine = -1;
   FDataView.TopLine = 0;
@@ -495,7 +496,7 @@ void TCPUFormModel::RefreshProgramLine(int32_t& address, int& line) {
   else
     // The word's line was dropped by an earlier build (the program has rewritten its
     // own code): it comes back instead of taking the place of the next word's line.
-    InsertLine(FProgView, line, std::move(text));
+    InsertLine(FProgView, line, std::move(text), address);
   address += command.IsRX == 1 ? 4 : 2;
   ++line;
   while (line < FProgView.Count() && LineAddress(ProgSpeicher, line) < address)
@@ -551,14 +552,14 @@ void TCPUFormModel::AppendProgramLines(std::vector<TListLine>& lines, std::vecto
                       std::memcmp(FCpu.Memory + a, FDecodedBytes + a,
                                   static_cast<size_t>(std::min(4, kMemoryCapacity - a))) == 0;
     if (same) {
-      lines.push_back(TListLine{std::move(FProgView.Lines[old].Text), false});
+      lines.push_back(TListLine{std::move(FProgView.Lines[old].Text), false, false, a});
       decoded.push_back(FDecodedLines[old]);
       ++old;
     } else {
       // Bytes past the end of memory (an instruction in the last word) merely read as zero
       // here: showing memory is no run-time error.
       FCpu.PeekCommand(static_cast<int16_t>(a), command);
-      lines.push_back(TListLine{FormatProgramLine(command), false});
+      lines.push_back(TListLine{FormatProgramLine(command), false, false, a});
       // An operand address adds its base and index register (register 0 stands for none).
       uint16_t registers = 0;
       if (command.IsRX == 1)
@@ -637,6 +638,9 @@ void TCPUFormModel::RefreshMemoryViews() {
 int16_t TCPUFormModel::LineAddress(TView view, int line) const {
   const TLineList& list = View(view);
   if (line < 0 || line >= list.Count()) return 0;
+  // The address the line was made for; else the one its text begins with.
+  const int32_t address = list.Lines[static_cast<size_t>(line)].Address;
+  if (address >= 0) return ToWord(address);
   std::string_view text = list.Text(line);
   const size_t colon = text.find(':');
   if (colon != std::string_view::npos) text = text.substr(0, colon);

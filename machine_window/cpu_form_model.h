@@ -46,6 +46,7 @@ struct TListLine {
   std::string Text;
   bool Selected = false;
   bool Changed = false;  // data view: the last instruction changed the word
+  int32_t Address = -1;  // memory views: the address the line shows (its text begins with it)
 };
 
 // A list box: its lines, the current line (-1: none), the first visible line and how
@@ -390,7 +391,7 @@ class TCPUFormModel : public TMachineView {
   // Scrolls the data view so, when the line is out of view.
   void BringDataLineIntoView(int line);
   void ReplaceLine(TLineList& list, int line, std::string text);
-  void InsertLine(TLineList& list, int line, std::string text);
+  void InsertLine(TLineList& list, int line, std::string text, int32_t address);
   void DeleteLine(TLineList& list, int line);
   void RefillProgramView(int words);
   // The program view decoded from memory as it is (RefreshMemoryViews).
