@@ -25,9 +25,9 @@
 
 #include "common/text_util.h"
 #include "workbench/qt/application.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
-#include "workbench/qt/source_highlighter.h"
+#include "workbench/qt/editor/source_highlighter.h"
 #endif
 
 namespace {

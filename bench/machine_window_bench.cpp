@@ -1,8 +1,11 @@
 // The machine window model under a run: the run-mode loop with the window's message batch,
 // one slow-mode tick with its display updates handed to a shell that fetches what a
-// renderer shows, and the rebuild of the memory views after loading a program that fills
-// the memory. The window on screen, painting included: machine_window_gui_bench.
+// renderer shows, one input of a run-mode program at a small and at the largest memory
+// size, and the rebuild of the memory views after loading a program that fills the memory.
+// The window on screen, painting included: machine_window_gui_bench.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench_support.h"
 #include "machine_window/cpu_form_model.h"
@@ -82,31 +85,53 @@ void BM_RunModeThroughTheWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RunModeThroughTheWindow)->Arg(1)->Arg(51)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SlowModeTick(benchmark::State& state) {
-  bool abbruch = false, open = false;
-  uint16_t memSize = 1024;
-  TCPU cpu(abbruch, memSize);
-  cpu.InitSystem(0xFFFF, 0xFFFF);
-  TCPUFormModel form(cpu, open);
-  TFetchingShell shell(form);
-  form.SetShell(&shell);
-  form.FormInit();
-  // 0: LA 2,2   4: ADDR 1,2   6: B 4 (endless)
-  const uint8_t program[] = {0x41, 0x20, 0x00, 0x02, 0x1A, 0x12, 0x47, 0xF0, 0x00, 0x04};
-  for (size_t i = 0; i < sizeof program; ++i) cpu.Memory[i] = program[i];
-  cpu.SetProgStartAdr(0);
-  cpu.SetProgEndAdr(sizeof program);
-  form.RefreshMemoryViews();
-  form.ResetRun();
-  abbruch = false;
-  form.StartRun();
-  for (auto _ : state) {
-    form.Timer1Timer();
-    if (!form.TimerEnabled()) state.SkipWithError("the slow run stopped");
+// A machine with every register and stack, its window with a fetching shell, and a
+// program of ten bytes at 0, loaded and shown.
+struct TWindowOverProgram {
+  TWindowOverProgram(uint16_t memory, const uint8_t (&program)[10]) : MemSize(memory) {
+    Cpu.InitSystem(0xFFFF, 0xFFFF);
+    Form.SetShell(&Shell);
+    Form.FormInit();
+    for (size_t i = 0; i < sizeof program; ++i) Cpu.Memory[i] = program[i];
+    Cpu.SetProgStartAdr(0);
+    Cpu.SetProgEndAdr(sizeof program);
+    Form.RefreshMemoryViews();
   }
-  state.counters["bytes_fetched_per_tick"] = static_cast<double>(shell.Bytes) / state.iterations();
+  bool Abbruch = false, Open = false;
+  uint16_t MemSize;
+  TCPU Cpu{Abbruch, MemSize};
+  TCPUFormModel Form{Cpu, Open};
+  TFetchingShell Shell{Form};
+};
+
+void BM_SlowModeTick(benchmark::State& state) {
+  // 0: LA 2,2   4: ADDR 1,2   6: B 4 (endless)
+  TWindowOverProgram w(1024, {0x41, 0x20, 0x00, 0x02, 0x1A, 0x12, 0x47, 0xF0, 0x00, 0x04});
+  w.Form.ResetRun();
+  w.Form.StartRun();
+  for (auto _ : state) {
+    w.Form.Timer1Timer();
+    if (!w.Form.TimerEnabled()) state.SkipWithError("the slow run stopped");
+  }
+  state.counters["bytes_fetched_per_tick"] = static_cast<double>(w.Shell.Bytes) / state.iterations();
 }
 BENCHMARK(BM_SlowModeTick)->Unit(benchmark::kMicrosecond);
+
+// One number typed into the input window of a run-mode program that reads numbers in a
+// loop: the run stops at the INI, shows the machine and goes on. The views are refreshed
+// where memory changed, so the cost does not grow with the memory size.
+void BM_InputInRunMode(benchmark::State& state) {
+  // 0: INI 8   4: B 0   8: the number
+  TWindowOverProgram w(static_cast<uint16_t>(state.range(0)), {0x72, 0x00, 0x00, 0x08, 0x47, 0xF0, 0x00, 0x00, 0x00, 0x00});
+  w.Form.RunModeClick();
+  w.Form.SetMessageBatch(kRunMessageBatch);
+  w.Form.ResetRun();
+  w.Form.StartRun();
+  int n = 0;
+  for (auto _ : state)
+    if (!w.Form.ConfirmInputLine(std::to_string(++n % 1000))) state.SkipWithError("no INI waits");
+}
+BENCHMARK(BM_InputInRunMode)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFullMemory(benchmark::State& state) {
   bool abbruch = false, open = false;
@@ -115,14 +140,17 @@ void BM_LoadFullMemory(benchmark::State& state) {
   cpu.InitSystem(0xFFFF, 0xFFFF);
   TCPUFormModel form(cpu, open);
   form.FormInit();
-  // Alternating four-byte and two-byte instructions over the whole memory.
-  for (int a = 0; a + 6 <= 4094; a += 6) {
-    const uint8_t code[] = {0x58, 0x12, 0x03, 0x00, 0x1A, 0x12};
-    for (int i = 0; i < 6; ++i) cpu.Memory[a + i] = code[i];
-  }
+  // Alternating four-byte and two-byte instructions over the whole memory, the register
+  // in every second byte other at every load, so that every line is made anew.
   cpu.SetProgStartAdr(0);
   cpu.SetProgEndAdr(4094);
+  int load = 0;
   for (auto _ : state) {
+    const uint8_t r = static_cast<uint8_t>(0x10 + (++load % 2));
+    for (int a = 0; a + 6 <= 4094; a += 6) {
+      const uint8_t code[] = {0x58, r, 0x03, 0x00, 0x1A, r};
+      for (int i = 0; i < 6; ++i) cpu.Memory[a + i] = code[i];
+    }
     form.RefreshMemoryViews();
     form.ShowAddressInViews(0);
   }

@@ -15,7 +15,7 @@
 
 #include "settings/settings.h"
 #include "workbench/qt/application.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
 
 namespace {

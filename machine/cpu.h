@@ -345,6 +345,8 @@ class TCPU {
   void TakeCheckpoint();
   // The machine as it stood at the history's checkpoint `index`.
   void Restore(size_t index);
+  // The counts, registers and memory of a snapshot (the stacks are each caller's).
+  void RestoreCounts(const TCheckpoint& point);
   // What a replay saves and gives back (the window, the trace, the step limit, the next
   // checkpoint, the breakpoint stop), with an abort flag of its own: the application's
   // flag is left alone. TMachineKeep also keeps the whole machine.

@@ -101,13 +101,16 @@ void TCPU::TakeCheckpoint() {
   FHistory.SetNextDue(FSteps + THistory::kCheckpointSteps);
 }
 
-void TCPU::Restore(size_t index) {
-  const TCheckpoint& p = FHistory.At(index);
+void TCPU::RestoreCounts(const TCheckpoint& p) {
   FSteps = p.Steps;
   FInputsTaken = p.Inputs;
   FOutputs = p.Outputs;
   std::copy(std::begin(p.Registers), std::end(p.Registers), std::begin(RegValues));
   std::copy(p.Memory.begin(), p.Memory.end(), Memory);
+}
+
+void TCPU::Restore(size_t index) {
+  RestoreCounts(FHistory.At(index));
   // Each stack from now back to the checkpoint: cut to the fewest items it held after a
   // checkpoint and refilled with what was popped below that, the newest record first.
   const size_t newest = FHistory.Count() - 1;
@@ -186,11 +189,7 @@ struct TCPU::TMachineKeep {
     }
   }
   ~TMachineKeep() {
-    Cpu.FSteps = Now.Steps;
-    Cpu.FInputsTaken = Now.Inputs;
-    Cpu.FOutputs = Now.Outputs;
-    std::copy(std::begin(Now.Registers), std::end(Now.Registers), std::begin(Cpu.RegValues));
-    std::copy(Now.Memory.begin(), Now.Memory.end(), Cpu.Memory);
+    Cpu.RestoreCounts(Now);
     for (int j = 0; j < kStackCount; ++j) {
       Cpu.Stacks[j].Items = std::move(Items[j]);
       Cpu.Stacks[j].Popped = std::move(Popped[j]);

@@ -1,5 +1,9 @@
-// What the model computer asks of its window. The desktop window, the window model, the
-// command-line tool and the tests each plug in their own implementation.
+// What the model computer asks of its window. TMachineView is what it shows: displays,
+// memory views, the input and output windows. TCPUWindow adds what its run loop reads
+// without a call: the selected run mode, the timer and how often events are looked at.
+// The program run (machine/program_run.h) is the window of the machine it drives and
+// passes what it shows on to a view, the machine window's model; tools and tests plug in
+// windows of their own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +26,9 @@ constexpr TStatus RunStatus(TRunMode mode) {
   return mode == TRunMode::Run ? StatusRunMode : mode == TRunMode::Slow ? StatusSlowMode : StatusStepMode;
 }
 
-class TCPUWindow {
+class TMachineView {
  public:
-  virtual ~TCPUWindow() = default;
+  virtual ~TMachineView() = default;
 
   // Register and stack displays.
   virtual void ShowRegister(int index) = 0;
@@ -57,6 +61,18 @@ class TCPUWindow {
   // event. Never called while the run loop is active.
   virtual void RunStopped() {}
 
+  // A run loop has returned (after its end, a stop, or one instruction of a slow or step
+  // run): whatever waited for the loop may act again.
+  virtual void RunLoopLeft() {}
+  // Timer1 was switched on or off (TCPUWindow::SetTimerEnabled).
+  virtual void TimerEnabledChanged() {}
+  // Pending window events: every MessageBatch-th call of TCPUWindow::ProcessMessages.
+  virtual void ProcessPendingMessages() {}
+};
+
+// The machine's window: what it shows, and the state its run loop reads.
+class TCPUWindow : public TMachineView {
+ public:
   // Timer1 on or off. The run loop sets it after every instruction; the window hears of
   // a change only (TimerEnabledChanged).
   void SetTimerEnabled(bool enabled) {
@@ -65,10 +81,6 @@ class TCPUWindow {
     TimerEnabledChanged();
   }
   bool TimerEnabled() const { return FTimerEnabled; }
-
-  // A run loop has returned (after its end, a stop, or one instruction of a slow or step
-  // run): whatever waited for the loop may act again.
-  virtual void RunLoopLeft() {}
 
   // Hands control to pending window events. The run loop calls it once per instruction;
   // every MessageBatch-th call reaches the window (ProcessPendingMessages), which thereby
@@ -94,8 +106,6 @@ class TCPUWindow {
 
  protected:
   void SetSelectedMode(TRunMode mode) { FMode = mode; }
-  virtual void TimerEnabledChanged() {}
-  virtual void ProcessPendingMessages() {}
   // How many calls of ProcessMessages make one real pass (1: every call).
   void SetMessageBatch(int calls) {
     FMessageBatch = calls < 1 ? 1 : calls;

@@ -22,18 +22,77 @@ std::string StepBackStatusText(const TCPU& cpu, bool done, uint64_t count) {
 }
 
 TProgramRun::TProgramRun(const TRunSettings& settings, int messageBatch)
-    : FMemSize(settings.MemSize), FCpu(FAbbruch, FMemSize) {
+    : FMemSize(settings.MemSize), FOwnCpu(std::make_unique<TCPU>(FAbbruch, FMemSize)), FCpu(*FOwnCpu) {
   SetSelectedMode(TRunMode::Run);
   SetMessageBatch(messageBatch);
   FCpu.InitSystem(settings.Registers, settings.Stacks);
   FCpu.SetWindow(this);
 }
 
-TProgramRun::~TProgramRun() { FCpu.SetWindow(nullptr); }
+TProgramRun::TProgramRun(TCPU& cpu) : FCpu(cpu) { FCpu.SetWindow(this); }
+
+TProgramRun::~TProgramRun() {
+  if (FCpu.Window() == this) FCpu.SetWindow(nullptr);
+}
+
+// --- The window operations ---------------------------------------------------------------
+
+void TProgramRun::ShowRegister(int index) {
+  if (FView) FView->ShowRegister(index);
+}
+void TProgramRun::ShowStack(int j) {
+  if (FView) FView->ShowStack(j);
+}
+void TProgramRun::ShowAllRegisters() {
+  if (FView) FView->ShowAllRegisters();
+}
+void TProgramRun::ShowAllStacks() {
+  if (FView) FView->ShowAllStacks();
+}
 
 void TProgramRun::ShowStatus(TStatus code) {
   FStatus = code;
   FStatusNote.clear();
+  if (FView) FView->ShowStatus(code);
+}
+
+void TProgramRun::ShowAddress(int16_t address, TView view) {
+  if (FView) FView->ShowAddress(address, view);
+}
+void TProgramRun::ShowAddressInViews(int16_t address) {
+  if (FView) FView->ShowAddressInViews(address);
+}
+void TProgramRun::RefreshMemoryViews() {
+  if (FView) FView->RefreshMemoryViews();
+}
+int TProgramRun::FindAddressLine(int16_t address, TView view) {
+  return FView ? FView->FindAddressLine(address, view) : -1;
+}
+void TProgramRun::RefreshDataLine(int16_t address, int line, bool highlight) {
+  if (FView) FView->RefreshDataLine(address, line, highlight);
+}
+
+void TProgramRun::AwaitInput() {
+  SetTimerEnabled(false);
+  if (FView) FView->AwaitInput();
+}
+
+void TProgramRun::ClearInputWindow() {
+  if (FView) FView->ClearInputWindow();
+}
+
+void TProgramRun::TakeBackInput() {
+  if (FView) FView->TakeBackInput();
+}
+
+void TProgramRun::RunStopped() {
+  if (FView) FView->RunStopped();
+}
+void TProgramRun::RunLoopLeft() {
+  if (FView) FView->RunLoopLeft();
+}
+void TProgramRun::TimerEnabledChanged() {
+  if (FView) FView->TimerEnabledChanged();
 }
 
 std::string TProgramRun::StatusText() const {
@@ -47,12 +106,23 @@ bool TProgramRun::AppendOutputLine(int16_t value) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  // A line the view cannot make fails the OUTI: the number goes again.
+  if (FView && !FView->AppendOutputLine(value)) {
+    FOutput.pop_back();
+    return false;
+  }
   OutputAdded(value);
   return true;
 }
 
+void TProgramRun::ClearOutputWindow() {
+  FOutput.clear();
+  if (FView) FView->ClearOutputWindow();
+}
+
 void TProgramRun::TakeBackOutputLine() {
   if (!FOutput.empty()) FOutput.pop_back();
+  if (FView) FView->TakeBackOutputLine();
 }
 
 void TProgramRun::ProcessPendingMessages() {
@@ -60,6 +130,7 @@ void TProgramRun::ProcessPendingMessages() {
     FCancelled = true;
     FCpu.AbortRun();
   }
+  if (FView) FView->ProcessPendingMessages();
 }
 
 bool TProgramRun::LoadImage(const std::string& name, const TMemoryImage& image) {
@@ -82,24 +153,34 @@ void TProgramRun::Reset() {
 }
 
 TRunStop TProgramRun::Start() {
-  FAbbruch = false;
+  if (FOwnCpu) FAbbruch = false;
   FCpu.StartRun();
   return Stop();
 }
 
-TRunStop TProgramRun::Input(int32_t number) {
-  if (!(FCpu.Running && FCpu.AwaitingInput() && !FCpu.InRunLoop())) return Stop();
+bool TProgramRun::GiveInput(int32_t number) {
+  if (!InputAwaited()) return false;
   FCpu.StoreInput(number);
   FCpu.InputReceived();
+  return true;
+}
+
+TRunStop TProgramRun::Input(int32_t number) {
+  if (!GiveInput(number)) return Stop();
+  // Slow mode goes on at the timer's next tick; run and step mode at once.
+  if (SlowModeSelected()) {
+    SetTimerEnabled(true);
+    return Stop();
+  }
   SetTimerEnabled(false);
   FCpu.ContinueRun();
   return Stop();
 }
 
-bool TProgramRun::StepBack(uint64_t count) {
+bool TProgramRun::StepBack(uint64_t count, std::vector<int16_t>* words) {
   if (FCpu.InRunLoop()) return false;
   // Nothing to take back: the status stays what the run ended with.
-  if (!FCpu.StepBack(count)) return false;
+  if (!FCpu.StepBack(count, words)) return false;
   ShowStatus(StatusSteppedBack);
   FStatusNote = StepBackStatusText(FCpu, true, count);
   return true;

@@ -1,12 +1,15 @@
-// A program run below any window: a model computer of given settings with a window of its
-// own that shows nothing. It loads an assembled image or a machine-code file, runs in run
-// mode with a step limit, breakpoints and a cancel flag, takes the numbers its INI
-// instructions wait for and keeps the numbers its OUTI instructions give. The exercise
-// check and vorlux-cli's run mode drive it; the machine window's model drives the same
-// machine through the same rules for slow and step mode and for everything on screen.
+// A program run below any window: a model computer and the window it runs under, which
+// keeps the status and the numbers its OUTI instructions give and shows nothing itself.
+// It loads an assembled image or a machine-code file, runs with a step limit, breakpoints
+// and a cancel flag, and takes the numbers its INI instructions wait for.
+// The exercise check and vorlux-cli's run mode drive one that owns its machine. The
+// machine window's model wraps one over the machine it shows: it is that run's view
+// (SetView), which hears of everything the machine shows, and drives the run in every
+// mode with the same operations.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,14 +45,33 @@ struct TRunSettings {
 
 class TProgramRun : private TCPUWindow {
  public:
-  // messageBatch: instructions between two looks at the cancel request.
+  // A machine of its own, in run mode; messageBatch: instructions between two looks at the
+  // cancel request.
   explicit TProgramRun(const TRunSettings& settings, int messageBatch = 1024);
+  // The run of a machine someone else owns (with its abort flag and memory size); it
+  // becomes the machine's window. The mode is the window's first one, slow mode.
+  explicit TProgramRun(TCPU& cpu);
   ~TProgramRun() override;
   TProgramRun(const TProgramRun&) = delete;
   TProgramRun& operator=(const TProgramRun&) = delete;
 
   TCPU& Cpu() { return FCpu; }
   const TCPU& Cpu() const { return FCpu; }
+
+  // What the machine shows goes on to the view as well (nullptr: nothing is shown).
+  void SetView(TMachineView* view) { FView = view; }
+
+  // --- The window state the run loop reads --------------------------------------------
+  using TCPUWindow::MessageCountdown;
+  using TCPUWindow::ProcessMessages;
+  using TCPUWindow::RunModeSelected;
+  using TCPUWindow::SelectedMode;
+  using TCPUWindow::SetMessageBatch;
+  using TCPUWindow::SetTimerEnabled;
+  using TCPUWindow::SlowModeSelected;
+  using TCPUWindow::StepModeSelected;
+  using TCPUWindow::TimerEnabled;
+  void SelectMode(TRunMode mode) { SetSelectedMode(mode); }
 
   // --- Loading -------------------------------------------------------------------------
   // An assembled image from the start address the assembler set; false when it does not
@@ -65,18 +87,24 @@ class TProgramRun : private TCPUWindow {
   void SetStepLimit(uint64_t steps) { FCpu.SetStepLimit(FCpu.Steps() + steps); }
   // Another thread may set it; the run then stops as by the abort key.
   void SetCancelFlag(const std::atomic<bool>* cancel) { FCancel = cancel; }
-  // The program menu's start: the abort flag cleared, the run started at IC.
+  // The program menu's start: the abort flag of a machine of its own cleared, the run
+  // started at IC (the application clears its own flag).
   TRunStop Start();
+  // Whether an INI of a run waits for its number.
+  bool InputAwaited() const { return FCpu.Running && FCpu.AwaitingInput() && !FCpu.InRunLoop(); }
   // The number an INI waits for (the input window's rule: the input register takes its
-  // low 16 bits); the run goes on. Nothing happens unless an INI waits.
+  // low 16 bits), stored; the run stands until it is carried on. False unless an INI waits.
+  bool GiveInput(int32_t number);
+  // The number given and the run carried on in its mode.
   TRunStop Input(int32_t number);
   // Stops the run as the abort key does; Stop() then says Cancelled.
   void Cancel() {
     FCancelled = true;
     FCpu.AbortRun();
   }
-  // Takes back the last count instructions (status 14), or nothing (status 16).
-  bool StepBack(uint64_t count);
+  // Takes back the last count instructions (status 14), or nothing (false; the status
+  // stays). words: the memory words it gave their old values.
+  bool StepBack(uint64_t count, std::vector<int16_t>* words = nullptr);
 
   TRunStop Stop() const { return RunStopOf(FCpu, FStatus, FCancelled); }
   int Status() const { return FStatus; }
@@ -92,27 +120,34 @@ class TProgramRun : private TCPUWindow {
   virtual void OutputAdded(int16_t /*value*/) {}
 
  private:
-  // The window operations: only the status, the output and the cancel request count.
-  void ShowRegister(int) override {}
-  void ShowStack(int) override {}
-  void ShowAllRegisters() override {}
-  void ShowAllStacks() override {}
+  // The window operations: the status, the output and the cancel request are kept; every
+  // operation goes on to the view.
+  void ShowRegister(int index) override;
+  void ShowStack(int j) override;
+  void ShowAllRegisters() override;
+  void ShowAllStacks() override;
   void ShowStatus(TStatus code) override;
-  void ShowAddress(int16_t, TView) override {}
-  void ShowAddressInViews(int16_t) override {}
-  void RefreshMemoryViews() override {}
-  int FindAddressLine(int16_t, TView) override { return -1; }
-  void RefreshDataLine(int16_t, int, bool) override {}
-  void AwaitInput() override { SetTimerEnabled(false); }
+  void ShowAddress(int16_t address, TView view) override;
+  void ShowAddressInViews(int16_t address) override;
+  void RefreshMemoryViews() override;
+  int FindAddressLine(int16_t address, TView view) override;
+  void RefreshDataLine(int16_t address, int line, bool highlight) override;
+  void AwaitInput() override;
   bool AppendOutputLine(int16_t value) override;
-  void ClearInputWindow() override {}
-  void ClearOutputWindow() override { FOutput.clear(); }
+  void ClearInputWindow() override;
+  void ClearOutputWindow() override;
+  void TakeBackInput() override;
   void TakeBackOutputLine() override;
+  void RunStopped() override;
+  void RunLoopLeft() override;
+  void TimerEnabledChanged() override;
   void ProcessPendingMessages() override;
 
-  bool FAbbruch = false;
-  uint16_t FMemSize;
-  TCPU FCpu;
+  bool FAbbruch = false;  // of a machine of its own
+  uint16_t FMemSize = 0;
+  std::unique_ptr<TCPU> FOwnCpu;
+  TCPU& FCpu;
+  TMachineView* FView = nullptr;
   const std::atomic<bool>* FCancel = nullptr;
   bool FCancelled = false;
   int FStatus = -1;

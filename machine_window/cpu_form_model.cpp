@@ -229,7 +229,7 @@ TWindowPlacement PlaceCPUWindow(int mainOuterWidth, int mainClientHeight, int ou
 // --- Lifecycle ---------------------------------------------------------------------------
 
 TCPUFormModel::TCPUFormModel(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
-    : FCpu(cpu), FCPUWindowOpen(cpuWindowOpen) {
+    : FCpu(cpu), FRun(cpu), FCPUWindowOpen(cpuWindowOpen) {
   for (int i = 0; i < kRegisterCount; ++i) {
     TDisplay& d = FRegisterDisplays[i];
     d.GroupName = kRegisterDisplayNames[i].Group;
@@ -246,12 +246,12 @@ TCPUFormModel::TCPUFormModel(TCPU& cpu, bool& cpuWindowOpen, int screenWidth)
   FDataView.VisibleLines = kViewVisibleLines;
   FOutput.VisibleLines = kOutputVisibleLines;
   FCaption = kCPUFormCaption;
-  FCpu.SetWindow(this);
+  FRun.SetView(this);
   FormCreate(screenWidth);
 }
 
 TCPUFormModel::~TCPUFormModel() {
-  if (FCpu.Window() == this) FCpu.SetWindow(nullptr);
+  FRun.SetView(nullptr);
   FCPUWindowOpen = false;
 }
 
@@ -380,8 +380,8 @@ void TCPUFormModel::ReplaceLine(TLineList& list, int line, std::string text) {
   l.Selected = false;
 }
 
-void TCPUFormModel::InsertLine(TLineList& list, int line, std::string text) {
-  list.Lines.insert(list.Lines.begin() + line, TListLine{std::move(text), false});
+void TCPUFormModel::InsertLine(TLineList& list, int line, std::string text, int32_t address) {
+  list.Lines.insert(list.Lines.begin() + line, TListLine{std::move(text), false, false, address});
   if (list.CurrentLine >= line) ++list.CurrentLine;
 }
 
@@ -425,10 +425,8 @@ void TCPUFormModel::SetNumberBase(TNumberDisplay display, TNumberBase base) {
     case TNumberDisplay::Registers: ShowAllRegisters(); break;
     case TNumberDisplay::Stacks: ShowAllStacks(); break;
     case TNumberDisplay::DataView:
-      for (int line = 0; line < FDataView.Count(); ++line) {
-        TListLine& l = FDataView.Lines[static_cast<size_t>(line)];
-        l.Text = DataLineFromMemory(line);  // keeps its highlight
-      }
+      // Every line keeps its highlight.
+      for (int line = 0; line < FDataView.Count(); ++line) SetDataLineFromMemory(line);
       if (FShell) FShell->RepaintView(DatenSpeicher);
       break;
   }
@@ -451,13 +449,14 @@ std::string TCPUFormModel::FormatProgramLine(const TCommand& command) const {
 }
 
 void TCPUFormModel::RefillProgramView(int words) {
+  FProgViewDecoded = false;
   FProgView.Lines.clear();
   FProgView.Lines.reserve(static_cast<size_t>(words));
   for (int n = 0; n < words; ++n) {
     std::string line =
         Format(" %0:4d: %1:s%2:3s%2:4s%3:7s%3:5s", {2 * n, "NOPR ", "0", " "});
     line = Format("%0:s$%1:.4x: %2:.2x %3:.2x", {line, 2 * n, 0, 0});
-    FProgView.Lines.push_back(TListLine{std::move(line), false});
+    FProgView.Lines.push_back(TListLine{std::move(line), false, false, 2 * n});
   }
   FProgView.CurrentLine = -1;
   FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
@@ -477,7 +476,9 @@ void TCPUFormModel::InitDataView() {
   const int words = (memSize + 1) / 2;
   FDataView.Lines.clear();
   FDataView.Lines.reserve(static_cast<size_t>(words));
-  for (int n = 0; n < words; ++n) FDataView.Lines.push_back(TListLine{FormatDataLine(2 * n, 0, 0), false});
+  for (int n = 0; n < words; ++n)
+    FDataView.Lines.push_back(TListLine{FormatDataLine(2 * n, 0, 0), false, false, 2 * n});
+  FDataWords.assign(static_cast<size_t>(words), 0);
   FDataView.CurrentLine = -1;
   FDataView.TopLine = 0;
   if (FShell) FShell->RepaintView(DatenSpeicher);
@@ -486,6 +487,7 @@ void TCPUFormModel::InitDataView() {
 void TCPUFormModel::RefreshProgramLine(int32_t& address, int& line) {
   // Bytes past the end of memory (an instruction in the last word) merely read as zero
   // here: showing a program is no run-time error.
+  FProgViewDecoded = false;
   TCommand command;
   FCpu.PeekCommand(static_cast<int16_t>(address), command);
   std::string text = FormatProgramLine(command);
@@ -494,7 +496,7 @@ void TCPUFormModel::RefreshProgramLine(int32_t& address, int& line) {
   else
     // The word's line was dropped by an earlier build (the program has rewritten its
     // own code): it comes back instead of taking the place of the next word's line.
-    InsertLine(FProgView, line, std::move(text));
+    InsertLine(FProgView, line, std::move(text), address);
   address += command.IsRX == 1 ? 4 : 2;
   ++line;
   while (line < FProgView.Count() && LineAddress(ProgSpeicher, line) < address)
@@ -520,56 +522,112 @@ std::string TCPUFormModel::DataLineFromMemory(int line) const {
   return FormatDataLine(a, FCpu.PeekMem(a), FCpu.PeekMem(a + 1));
 }
 
+void TCPUFormModel::SetDataLineFromMemory(int line) {
+  const size_t l = static_cast<size_t>(line);
+  FDataView.Lines[l].Text = DataLineFromMemory(line);
+  if (l < FDataWords.size()) FDataWords[l] = (FCpu.PeekMem(2 * line) << 8) | FCpu.PeekMem(2 * line + 1);
+}
+
 void TCPUFormModel::RewriteDataLine(int line) {
-  ReplaceLine(FDataView, line, DataLineFromMemory(line));
+  // A rewritten line is a new list entry: it is not highlighted.
+  FDataView.Lines[static_cast<size_t>(line)].Selected = false;
+  SetDataLineFromMemory(line);
   if (FShell) FShell->RepaintViewLine(DatenSpeicher, line);
 }
 
-void TCPUFormModel::AppendProgramLines(std::vector<TListLine>& lines, int32_t from, int32_t to,
-                                       bool progress) {
+void TCPUFormModel::AppendProgramLines(std::vector<TListLine>& lines, std::vector<TDecodedLine>& decoded,
+                                       int32_t from, int32_t to, bool progress, size_t& old,
+                                       uint16_t changedRegisters) {
   const int32_t s = FCpu.ProgStartAdr;
   const int32_t e = FCpu.ProgEndAdr;
   TCommand command;
   int32_t a = from;
   while (a < to) {
-    // Bytes past the end of memory (an instruction in the last word) merely read as zero
-    // here: showing memory is no run-time error.
-    FCpu.PeekCommand(static_cast<int16_t>(a), command);
-    lines.push_back(TListLine{FormatProgramLine(command), false});
-    a += command.IsRX == 1 ? 4 : 2;
+    // The old lines are in address order: the next one that may start here. Its text is
+    // what decoding would give again when none of the four bytes it was decoded from has
+    // changed, nor a register its operand address adds.
+    while (old < FDecodedLines.size() && FDecodedLines[old].Address < a) ++old;
+    const bool same = old < FDecodedLines.size() && FDecodedLines[old].Address == a &&
+                      (FDecodedLines[old].Registers & changedRegisters) == 0 &&
+                      std::memcmp(FCpu.Memory + a, FDecodedBytes + a,
+                                  static_cast<size_t>(std::min(4, kMemoryCapacity - a))) == 0;
+    if (same) {
+      lines.push_back(TListLine{std::move(FProgView.Lines[old].Text), false, false, a});
+      decoded.push_back(FDecodedLines[old]);
+      ++old;
+    } else {
+      // Bytes past the end of memory (an instruction in the last word) merely read as zero
+      // here: showing memory is no run-time error.
+      FCpu.PeekCommand(static_cast<int16_t>(a), command);
+      lines.push_back(TListLine{FormatProgramLine(command), false, false, a});
+      // An operand address adds its base and index register (register 0 stands for none).
+      uint16_t registers = 0;
+      if (command.IsRX == 1)
+        registers = static_cast<uint16_t>(((1u << (FCpu.PeekMem(a + 1) & 0x0F)) | (1u << (FCpu.PeekMem(a + 2) >> 4))) & ~1u);
+      decoded.push_back(TDecodedLine{a, command.IsRX == 1 ? 4 : 2, registers});
+    }
+    a += decoded.back().Length;
     if (progress) ReportProgress(60 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));
   }
 }
 
-void TCPUFormModel::RefreshMemoryViews() {
-  // Both views are rebuilt from memory as a whole, so that every line shows what memory
-  // holds: also where an earlier, longer program or a store of the program left bytes
-  // outside the program's range. The program view decodes instruction after instruction
-  // from the start of memory, from the program's start and from its end on, so that the
-  // program's own instructions and the instructions that follow it (where a program
-  // without EOJ runs on) each get their line.
+void TCPUFormModel::DecodeProgramView() {
+  // The program view decodes instruction after instruction from the start of memory, from
+  // the program's start and from its end on, so that the program's own instructions and
+  // the instructions that follow it (where a program without EOJ runs on) each get their
+  // line.
   const int32_t s = FCpu.ProgStartAdr;
   const int32_t e = FCpu.ProgEndAdr;
   const int32_t end = 2 * FViewWords;
   const bool program = s >= 0 && s % 2 == 0 && s < end;
+  // Lines decoded for another program range, or changed since, are made anew.
+  if (!FProgViewDecoded || FDecodedStart != s || FDecodedEnd != e ||
+      FDecodedLines.size() != FProgView.Lines.size())
+    FDecodedLines.clear();
+  const int16_t* general = FCpu.RegValues + Akku;
+  uint16_t changedRegisters = 0;
+  for (int r = 0; r < kGeneralRegisters; ++r)
+    if (general[r] != FDecodedRegisters[r]) changedRegisters = static_cast<uint16_t>(changedRegisters | (1u << r));
   std::vector<TListLine> lines;
+  std::vector<TDecodedLine> decoded;
   lines.reserve(static_cast<size_t>(FViewWords));
+  decoded.reserve(static_cast<size_t>(FViewWords));
+  size_t old = 0;
   if (program) {
     const int32_t programEnd = std::clamp(e, s, end);
-    AppendProgramLines(lines, 0, s, false);
-    AppendProgramLines(lines, s, programEnd, true);
-    AppendProgramLines(lines, programEnd + (programEnd % 2), end, false);
+    AppendProgramLines(lines, decoded, 0, s, false, old, changedRegisters);
+    AppendProgramLines(lines, decoded, s, programEnd, true, old, changedRegisters);
+    AppendProgramLines(lines, decoded, programEnd + (programEnd % 2), end, false, old, changedRegisters);
   } else {
-    AppendProgramLines(lines, 0, end, false);
+    AppendProgramLines(lines, decoded, 0, end, false, old, changedRegisters);
   }
   FProgView.Lines = std::move(lines);
+  FDecodedLines = std::move(decoded);
+  std::memcpy(FDecodedBytes, FCpu.Memory, sizeof FDecodedBytes);
+  std::memcpy(FDecodedRegisters, general, sizeof FDecodedRegisters);
+  FDecodedStart = s;
+  FDecodedEnd = e;
+  FProgViewDecoded = true;
+}
+
+void TCPUFormModel::RefreshMemoryViews() {
+  // Both views show what memory holds as a whole: also where an earlier, longer program or
+  // a store of the program left bytes outside the program's range. Only the lines whose
+  // bytes changed since they were made are made anew.
+  const int32_t s = FCpu.ProgStartAdr;
+  const int32_t e = FCpu.ProgEndAdr;
+  const bool program = s >= 0 && s % 2 == 0 && s < 2 * FViewWords;
+  DecodeProgramView();
   FProgView.CurrentLine = -1;
   FShownInstruction = -1;
   FProgView.TopLine = ClampTop(FProgView, FProgView.TopLine);
   if (FShell) FShell->RepaintView(ProgSpeicher);
   for (int line = 0; line < FDataView.Count(); ++line) {
     const int32_t a = 2 * line;
-    ReplaceLine(FDataView, line, DataLineFromMemory(line));
+    const size_t l = static_cast<size_t>(line);
+    FDataView.Lines[l].Selected = false;
+    if (l >= FDataWords.size() || FDataWords[l] != ((FCpu.PeekMem(a) << 8) | FCpu.PeekMem(a + 1)))
+      SetDataLineFromMemory(line);
     if (program && a >= s && a < e)
       ReportProgress(70 + static_cast<int>(RoundHalfEven(10.0 * (a + 2 - s) / (e - s))));
   }
@@ -580,6 +638,9 @@ void TCPUFormModel::RefreshMemoryViews() {
 int16_t TCPUFormModel::LineAddress(TView view, int line) const {
   const TLineList& list = View(view);
   if (line < 0 || line >= list.Count()) return 0;
+  // The address the line was made for; else the one its text begins with.
+  const int32_t address = list.Lines[static_cast<size_t>(line)].Address;
+  if (address >= 0) return ToWord(address);
   std::string_view text = list.Text(line);
   const size_t colon = text.find(':');
   if (colon != std::string_view::npos) text = text.substr(0, colon);
@@ -628,8 +689,14 @@ void TCPUFormModel::ShowAddress(int16_t address, TView view) {
   TLineList& list = ViewList(view);
   if (view == ProgSpeicher) {
     // The program view has one highlighted line, the machine's: a line the learner
-    // clicked on does not stay highlighted beside it.
-    for (TListLine& l : list.Lines) l.Selected = false;
+    // clicked on does not stay highlighted beside it. Only this function highlights one
+    // there; when lines came or went since, every line is looked at.
+    const size_t shown = static_cast<size_t>(FProgSelectedLine);
+    if (FProgSelectedLine >= 0 && shown < list.Lines.size() && list.Lines[shown].Selected)
+      list.Lines[shown].Selected = false;
+    else
+      for (TListLine& l : list.Lines) l.Selected = false;
+    FProgSelectedLine = -1;
     FShownInstruction = line == -1 ? -1 : LineAddress(ProgSpeicher, line);
   } else if (list.CurrentLine >= 0 && list.CurrentLine < list.Count()) {
     list.Lines[static_cast<size_t>(list.CurrentLine)].Selected = false;
@@ -640,6 +707,7 @@ void TCPUFormModel::ShowAddress(int16_t address, TView view) {
     return;
   }
   list.Lines[static_cast<size_t>(line)].Selected = true;
+  if (view == ProgSpeicher) FProgSelectedLine = line;
   list.CurrentLine = line;
   ScrollToLine(list, line);
   if (FShell) FShell->RepaintViewSelection(view);
@@ -680,7 +748,7 @@ void TCPUFormModel::SetVisibleLineCount(TView view, int count) {
 
 void TCPUFormModel::StartRun() {
   ClearChangeMarks();
-  FCpu.StartRun();
+  FRun.Start();
 }
 
 void TCPUFormModel::ContinueRun() {
@@ -691,7 +759,7 @@ void TCPUFormModel::ContinueRun() {
 void TCPUFormModel::ResetRun() { FCpu.ResetRun(); }
 
 void TCPUFormModel::SelectMode(TRunMode mode) {
-  SetSelectedMode(mode);
+  FRun.SelectMode(mode);
   if (FShell) FShell->ModeChanged(mode);
 }
 
@@ -913,9 +981,7 @@ void TCPUFormModel::EingabeFensterKeyPress(char& key) {
   if (!taken) key = 0;
 }
 
-bool TCPUFormModel::InputAwaited() const {
-  return FCpu.Running && FCpu.AwaitingInput() && !FCpu.InRunLoop();
-}
+bool TCPUFormModel::InputAwaited() const { return FRun.InputAwaited(); }
 
 bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
   if (!InputAwaited()) return false;
@@ -924,14 +990,13 @@ bool TCPUFormModel::ConfirmInputLine(std::string_view t) {
     if (FShell) FShell->ShowMessage(ConversionErrorText(t));
     return false;
   }
-  FCpu.StoreInput(n);
+  FRun.GiveInput(n);
   const int16_t a = FCpu.Command.Op2;
   const int line = FindAddressLine(a, DatenSpeicher);
   if (!RunModeSelected()) RefreshDataLine(a, line, true);
   SetFocus(TFocus::DatenSpeicher);
   FConfirmedLines.push_back(FConfirmingLine);
   if (FConfirmedLines.size() > THistory::kMaxBack) FConfirmedLines.pop_front();
-  FCpu.InputReceived();
   if (SlowModeSelected()) {
     SetTimerEnabled(true);
   } else {
@@ -964,7 +1029,7 @@ void TCPUFormModel::BreakpointsChanged() {
 bool TCPUFormModel::StepBack(uint64_t count) {
   if (FCpu.InRunLoop()) return false;
   std::vector<int16_t> words;
-  if (!FCpu.StepBack(count, &words)) {
+  if (!FRun.StepBack(count, &words)) {
     // The status line keeps what the machine is doing (waiting, ended, ...); a history cut
     // short says how far it reaches.
     if (FShell) FShell->ShowNote(StepBackStatusText(FCpu, false, count));
@@ -980,9 +1045,8 @@ bool TCPUFormModel::StepBack(uint64_t count) {
   // The instruction to run next; an address without a line is no error here.
   const int16_t ic = FCpu.GetReg(BefZaehler);
   if (FindAddressLine(ic, ProgSpeicher) >= 0) ShowAddress(ic, ProgSpeicher);
-  ShowStatus(StatusSteppedBack);
   // The status names how many instructions went.
-  FStatusLine = " Status: " + StepBackStatusText(FCpu, true, count);
+  FStatusLine = " Status: " + FRun.StatusText();
   if (FShell) FShell->RepaintStatus();
   RunStopped();
   // The word the step back gave its old value comes into view.

@@ -46,6 +46,7 @@ struct TListLine {
   std::string Text;
   bool Selected = false;
   bool Changed = false;  // data view: the last instruction changed the word
+  int32_t Address = -1;  // memory views: the address the line shows (its text begins with it)
 };
 
 // A list box: its lines, the current line (-1: none), the first visible line and how
@@ -180,7 +181,10 @@ extern const char* const kCPUFormProgramCaption;  // " Modellrechner - Programm:
 extern const char* const kProgramViewHeading;
 extern const char* const kDataViewHeading;
 
-class TCPUFormModel : public TCPUWindow {
+// The model wraps the program run of the machine it shows (TProgramRun over that machine):
+// the run is the machine's window and passes on to the model everything the machine shows,
+// and the model drives the run in every mode with the run's own operations.
+class TCPUFormModel : public TMachineView {
  public:
   static constexpr int kTimerStartInterval = 1000;
   static constexpr int kModebarStartPosition = 50;
@@ -199,6 +203,16 @@ class TCPUFormModel : public TCPUWindow {
   void SetShell(TCPUFormShell* shell) { FShell = shell; }
   TCPUFormShell* Shell() const { return FShell; }
   TCPU& Cpu() const { return FCpu; }
+  TProgramRun& Run() { return FRun; }
+  const TProgramRun& Run() const { return FRun; }
+
+  // The run's window state: the selected mode and the timer.
+  TRunMode SelectedMode() const { return FRun.SelectedMode(); }
+  bool RunModeSelected() const { return FRun.RunModeSelected(); }
+  bool SlowModeSelected() const { return FRun.SlowModeSelected(); }
+  bool StepModeSelected() const { return FRun.StepModeSelected(); }
+  bool TimerEnabled() const { return FRun.TimerEnabled(); }
+  void SetTimerEnabled(bool enabled) { FRun.SetTimerEnabled(enabled); }
 
   // --- Lifecycle -----------------------------------------------------------------------
   void FormCreate(int screenWidth);  // run by the constructor
@@ -282,9 +296,9 @@ class TCPUFormModel : public TCPUWindow {
   // shell shows the note of status 16 (ShowNote), and the result is false. Nothing
   // happens while a run loop is active.
   bool StepBack(uint64_t count = 1);
-  // Why the machine stands still, by the run object's rule (cancelled: the tool's own
-  // abort request stopped it).
-  TRunStop Stop(bool cancelled = false) const { return RunStopOf(FCpu, FLastStatus, cancelled); }
+  // Why the machine stands still, by the run's rule (cancelled: the tool's own abort
+  // request stopped it).
+  TRunStop Stop(bool cancelled = false) const { return RunStopOf(FCpu, FRun.Status(), cancelled); }
   void TakeBackInput() override;
   void TakeBackOutputLine() override;
   void RunStopped() override;
@@ -303,7 +317,7 @@ class TCPUFormModel : public TCPUWindow {
   int TimerInterval() const { return FTimerInterval; }
   // How many instructions of a run-mode loop pass before the shell's ProcessMessages is
   // called (1, the default: after every instruction).
-  using TCPUWindow::SetMessageBatch;
+  void SetMessageBatch(int calls) { FRun.SetMessageBatch(calls); }
 
   // --- Input and output windows --------------------------------------------------------
   void AwaitInput() override;
@@ -377,14 +391,27 @@ class TCPUFormModel : public TCPUWindow {
   // Scrolls the data view so, when the line is out of view.
   void BringDataLineIntoView(int line);
   void ReplaceLine(TLineList& list, int line, std::string text);
-  void InsertLine(TLineList& list, int line, std::string text);
+  void InsertLine(TLineList& list, int line, std::string text, int32_t address);
   void DeleteLine(TLineList& list, int line);
   void RefillProgramView(int words);
-  // Appends the lines of the instructions from `from` up to `to` (exclusive); progress
-  // is reported over the program's range.
-  void AppendProgramLines(std::vector<TListLine>& lines, int32_t from, int32_t to, bool progress);
+  // The program view decoded from memory as it is (RefreshMemoryViews).
+  void DecodeProgramView();
+  // A program-view line as decoded: the address of its instruction, its length and the
+  // general registers its operand address adds (a bit for each).
+  struct TDecodedLine {
+    int32_t Address;
+    int32_t Length;
+    uint16_t Registers;
+  };
+  // Appends the lines of the instructions from `from` up to `to` (exclusive); progress is
+  // reported over the program's range. A line decoded before from the same bytes is taken
+  // as it was; old: the next old line that may be taken.
+  void AppendProgramLines(std::vector<TListLine>& lines, std::vector<TDecodedLine>& decoded, int32_t from,
+                          int32_t to, bool progress, size_t& old, uint16_t changedRegisters);
   std::string DataLineFromMemory(int line) const;  // the text of data line `line`
   void RewriteDataLine(int line);                   // data line `line` from memory
+  // The text of data line `line` from memory, and the word it shows remembered.
+  void SetDataLineFromMemory(int line);
   void SelectMode(TRunMode mode);
   void ModeClick(TRunMode mode);
   void InsertInputText(std::string_view text);
@@ -397,6 +424,7 @@ class TCPUFormModel : public TCPUWindow {
   }
 
   TCPU& FCpu;
+  TProgramRun FRun;
   bool& FCPUWindowOpen;
   TCPUFormShell* FShell = nullptr;
 
@@ -414,6 +442,18 @@ class TCPUFormModel : public TCPUWindow {
   TLineList FProgView;
   TLineList FDataView;
   int FViewWords = 0;  // lines per view when built: one per word below the memory size
+  // What the program view was decoded from, so that a refresh decodes again only the
+  // instructions whose bytes changed: memory as it was, the program's range, every line's
+  // instruction. Valid while FProgViewDecoded; any other change of the lines ends it.
+  bool FProgViewDecoded = false;
+  int32_t FDecodedStart = 0;
+  int32_t FDecodedEnd = 0;
+  uint8_t FDecodedBytes[kMemoryCapacity] = {};
+  static constexpr int kGeneralRegisters = kRegisterCount - Akku;
+  int16_t FDecodedRegisters[kGeneralRegisters] = {};
+  std::vector<TDecodedLine> FDecodedLines;
+  // The word every data line shows, -1 where it is not known.
+  std::vector<int32_t> FDataWords;
 
   int FTimerInterval = kTimerStartInterval;
   int FModebarPosition = kModebarStartPosition;
@@ -426,6 +466,7 @@ class TCPUFormModel : public TCPUWindow {
 
   int FChangedDataLine = -1;
   int32_t FShownInstruction = -1;
+  int FProgSelectedLine = -1;  // the program-view line ShowAddress highlighted last
   // For every number an INI took from the input window, the line it stood on (-1: given
   // from outside), so that a step back can give it back; as many as the history holds.
   std::deque<int> FConfirmedLines;

@@ -360,4 +360,17 @@ std::vector<TCheckResult> CheckPrograms(const TExercise& exercise,
   return results;
 }
 
+std::string OtherMachineNote(const TExerciseMachine& exercise, uint16_t memSize, uint16_t registers,
+                             uint16_t stacks) {
+  std::vector<std::string> parts;
+  if (exercise.MemSize != memSize)
+    parts.push_back(std::to_string(exercise.MemSize) + " statt " + std::to_string(memSize) + " Bytes Speicher");
+  if (exercise.Registers != registers) parts.push_back("anderen aktivierten Registern");
+  if (exercise.Stacks != stacks) parts.push_back("anderen aktivierten Stacks");
+  if (parts.empty()) return "";
+  std::string list = parts[0];
+  for (size_t i = 1; i < parts.size(); ++i) list += (i + 1 == parts.size() ? " und " : ", ") + parts[i];
+  return "Hinweis: Die Aufgabe prüft mit " + list + "; hier kann der Lauf anders ausgehen.";
+}
+
 }  // namespace vorlux

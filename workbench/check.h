@@ -88,6 +88,12 @@ struct TCheckResult {
 // "3 von 4 Fällen bestanden" (1: "1 von 1 Fall bestanden").
 std::string ScoreText(int passed, int total);
 
+// A case opened on the desktop's own machine (a double click in the class's table) runs
+// with the desktop's settings. The note when they are not the exercise's, so that a
+// teacher knows why the run may end otherwise than in the check; "" when they are.
+std::string OtherMachineNote(const TExerciseMachine& exercise, uint16_t memSize, uint16_t registers,
+                             uint16_t stacks);
+
 // Runs the program against every case of the exercise, each on a fresh machine of the
 // exercise's settings. A set cancel flag ends the case that runs (and the ones after it)
 // as Cancelled. Uses no application-wide state, so checks may run on several threads.

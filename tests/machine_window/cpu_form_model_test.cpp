@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,7 +97,11 @@ TEST_F(CPUFormTest, OpensIdleWithSlowModeAndTimerOff) {
   EXPECT_EQ(Form->ModebarPosition(), 50);
   EXPECT_EQ(Form->Output().Count(), 0);
   EXPECT_EQ(Form->InputLines(), std::vector<std::string>{""});
-  EXPECT_EQ(Cpu.Window(), Form.get());
+  // The machine's window is the form's run, which passes what it shows on to the form.
+  ASSERT_NE(Cpu.Window(), nullptr);
+  Cpu.Window()->ShowStatus(StatusWaiting);
+  EXPECT_EQ(Form->LastStatus(), StatusWaiting);
+  EXPECT_EQ(Form->Run().Status(), StatusWaiting);
 }
 
 TEST_F(CPUFormTest, StatusLineAndCaption) {
@@ -1212,6 +1218,56 @@ TEST_F(CPUFormTest, ABreakpointOnAProgramLineStopsTheRun) {
   EXPECT_EQ(Form->ToggleBreakpointAtLine(1, on), 4);
   EXPECT_FALSE(on);
   EXPECT_EQ(Form->ToggleBreakpointAtLine(-1, on), -1);
+}
+
+}  // namespace
+}  // namespace vorlux
+
+namespace vorlux {
+namespace {
+
+// A refresh of the memory views makes anew only the lines whose bytes changed: after any
+// change of memory or of the program's range, both views read as views made from scratch.
+TEST(MemoryViewRefresh, ChangedMemoryShowsAsInViewsMadeAnew) {
+  // Operation bytes of either length, so that a change moves the instruction boundaries.
+  static const uint8_t kBytes[] = {0x00, 0x0A, 0x18, 0x1A, 0x3C, 0x41, 0x47, 0x50, 0x58, 0x5A, 0x72, 0xFF};
+  std::mt19937 rng(2718);
+  bool abbruch = false, open = false, freshOpen = false;
+  uint16_t memSize = 512;
+  TCPU cpu(abbruch, memSize);
+  cpu.InitSystem(3, 0);
+  TCPUFormModel form(cpu, open);
+  form.FormInit();
+  TCPU fresh(abbruch, memSize);
+  fresh.InitSystem(3, 0);
+  for (int round = 0; round < 400; ++round) {
+    const int changes = 1 + static_cast<int>(rng() % 4);
+    for (int c = 0; c < changes; ++c) {
+      const size_t a = rng() % (memSize + 4u);  // now and then beyond the memory size
+      cpu.Memory[a] = rng() % 3 ? kBytes[rng() % sizeof kBytes] : static_cast<uint8_t>(rng());
+    }
+    // The operand address of an instruction adds its base and index register.
+    if (rng() % 3 == 0) cpu.RegValues[Akku + rng() % 16] = static_cast<int16_t>(rng() % 64);
+    if (round % 25 == 0) {
+      cpu.ProgStartAdr = static_cast<int16_t>(2 * (rng() % 64));
+      cpu.ProgEndAdr = static_cast<int16_t>(cpu.ProgStartAdr + rng() % 200);
+    }
+    form.RefreshMemoryViews();
+    std::copy(std::begin(cpu.Memory), std::end(cpu.Memory), std::begin(fresh.Memory));
+    std::copy(std::begin(cpu.RegValues), std::end(cpu.RegValues), std::begin(fresh.RegValues));
+    fresh.ProgStartAdr = cpu.ProgStartAdr;
+    fresh.ProgEndAdr = cpu.ProgEndAdr;
+    TCPUFormModel anew(fresh, freshOpen);
+    anew.FormInit();
+    anew.RefreshMemoryViews();
+    for (const TView view : {ProgSpeicher, DatenSpeicher}) {
+      const TLineList& got = form.View(view);
+      const TLineList& want = anew.View(view);
+      ASSERT_EQ(got.Count(), want.Count()) << "round " << round << " view " << view;
+      for (int line = 0; line < got.Count(); ++line)
+        ASSERT_EQ(got.Text(line), want.Text(line)) << "round " << round << " view " << view << " line " << line;
+    }
+  }
 }
 
 }  // namespace

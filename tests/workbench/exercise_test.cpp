@@ -667,6 +667,22 @@ TEST(CheckMany, InParallelTheSameAsOneByOne) {
   EXPECT_TRUE(CheckPrograms(e, {}, 4).empty());
 }
 
+TEST(CheckMachine, ANoteNamesWhatTheDesktopsMachineHasOtherwise) {
+  const TExerciseMachine m{256, 3, 1, 1000};
+  const struct {
+    uint16_t MemSize, Registers, Stacks;
+    const char* Note;
+  } kCases[] = {
+      {256, 3, 1, ""},
+      {1024, 3, 1, "Hinweis: Die Aufgabe prüft mit 256 statt 1024 Bytes Speicher; hier kann der Lauf anders ausgehen."},
+      {256, 7, 0, "Hinweis: Die Aufgabe prüft mit anderen aktivierten Registern und anderen aktivierten Stacks; "
+                  "hier kann der Lauf anders ausgehen."},
+      {512, 1, 0, "Hinweis: Die Aufgabe prüft mit 256 statt 512 Bytes Speicher, anderen aktivierten Registern und "
+                  "anderen aktivierten Stacks; hier kann der Lauf anders ausgehen."},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(OtherMachineNote(m, c.MemSize, c.Registers, c.Stacks), c.Note);
+}
+
 TEST(Report, CsvRowsPerPupilAndPerCase) {
   TExercise e = Parse(kSumExercise);
   e.Cases[1].Points = 2;

@@ -62,6 +62,10 @@ class TClassCheckWindow : public QDialog {
   // A double click on a case: the program's file and the case's input lines.
   void CaseChosen(const QString& programPath, const std::vector<int32_t>& input);
 
+ public:
+  // The machine the exercise's cases run on.
+  const TExerciseMachine& ExerciseMachine() const { return FExercise.Machine; }
+
  private:
   void StartNames(const QStringList& names);
   // The indexes of the results in the order of a German class list.

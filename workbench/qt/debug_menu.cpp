@@ -3,9 +3,9 @@
 #include <QAction>
 
 #include "machine_window/qt/cpu_form_widget.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
+#include "workbench/qt/editor/source_marks.h"
 #include "workbench/qt/main_form.h"
-#include "workbench/qt/source_marks.h"
 #include "workbench/workflow.h"
 
 namespace vorlux::gui {

@@ -6,11 +6,13 @@
 
 #include "common/qt/dialogs.h"
 #include "common/text_util.h"
+#include "settings/settings.h"
+#include "workbench/check.h"
 #include "workbench/exercise.h"
 #include "workbench/qt/check_window.h"
 #include "workbench/qt/class_check_window.h"
 #include "machine_window/qt/cpu_form_widget.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
 #include "workbench/workflow.h"
 
@@ -106,6 +108,11 @@ void TMainForm::OpenCheckCase(const QString& path, const std::vector<int32_t>& i
   CPUForm()->Model().PutInputText(lines);
   CPUForm()->ShowNormalAndActivate();
   UpdateMenuItems();
+  // The run goes on the desktop's settings, which the check may not have used.
+  if (FClassCheckWindow) {
+    const std::string note = OtherMachineNote(FClassCheckWindow->ExerciseMachine(), MemSize, RegActivation, StackActivation);
+    if (!note.empty()) ShowStatusHint(QString::fromStdString(note));
+  }
 }
 
 }  // namespace vorlux::gui

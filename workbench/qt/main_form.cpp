@@ -48,7 +48,7 @@
 #include "workbench/files.h"
 #include "workbench/menu_state.h"
 #include "workbench/qt/application.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
 #include "workbench/qt/printing.h"

@@ -5,7 +5,7 @@
 #include "common/qt/user_settings.h"
 #include "common/zoom.h"
 #include "machine_window/qt/cpu_form_widget.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
 
 namespace vorlux::gui {

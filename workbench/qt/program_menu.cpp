@@ -13,9 +13,9 @@
 #include "settings/qt/opt_forms.h"
 #include "settings/settings.h"
 #include "workbench/files.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
+#include "workbench/qt/editor/source_highlighter.h"
 #include "workbench/qt/main_form.h"
-#include "workbench/qt/source_highlighter.h"
 #include "workbench/workflow.h"
 #include "machine_window/qt/cpu_form_widget.h"
 

@@ -18,7 +18,7 @@
 #include "common/text_util.h"
 #include "common/user_dirs.h"
 #include "workbench/files.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
 
 namespace vorlux::gui {

@@ -118,6 +118,14 @@ TEST_F(ClassCheckWindowTest, ADoubleClickOpensThePupilsProgramWithTheCaseInput) 
   EXPECT_EQ(main->CPUForm()->Model().InputCaret(), 0u);
   EXPECT_EQ(main->CPUForm()->Eingabefenster()->toPlainText(), QStringLiteral("5\n7\n0"));
   EXPECT_FALSE(w->isVisible()) << "the table gives way to the program";
+  // The desktop's machine is the exercise's: nothing to say. With another memory size the
+  // teacher learns that the run may go otherwise than in the check.
+  EXPECT_FALSE(main->SystemStatusText().startsWith(QStringLiteral("Hinweis")));
+  MemSize = 2048;
+  w->show();
+  QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  EXPECT_EQ(main->SystemStatusText(),
+            QStringLiteral("Hinweis: Die Aufgabe prüft mit 1024 statt 2048 Bytes Speicher; hier kann der Lauf anders ausgehen."));
 }
 
 TEST_F(ClassCheckWindowTest, ACancelledCheckSaysSoAndReportsWhatRan) {

@@ -6,8 +6,8 @@
 
 #include "settings/settings.h"
 #include "tests/workbench/qt/main_form_fixture.h"
-#include "workbench/qt/line_gutter.h"
-#include "workbench/qt/source_highlighter.h"
+#include "workbench/qt/editor/line_gutter.h"
+#include "workbench/qt/editor/source_highlighter.h"
 
 namespace vorlux::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "tests/qt_support/qt_test_support.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
 
 namespace vorlux::test {

@@ -14,7 +14,7 @@
 #include "machine_window/qt/line_list_view.h"
 #include "settings/settings.h"
 #include "tests/workbench/qt/main_form_fixture.h"
-#include "workbench/qt/source_marks.h"
+#include "workbench/qt/editor/source_marks.h"
 
 namespace vorlux::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "workbench/qt/application.h"
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 #include "workbench/qt/main_form.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 
 #include "common/qt/colour_scheme_qt.h"
 #include <algorithm>
@@ -25,12 +25,12 @@
 #include "workbench/assemble_and_load.h"
 #include "workbench/files.h"
 #include "workbench/qt/check_window.h"
+#include "workbench/qt/editor/line_gutter.h"
+#include "workbench/qt/editor/source_highlighter.h"
+#include "workbench/qt/editor/source_marks.h"
 #include "workbench/qt/hints.h"
 #include "workbench/qt/icons.h"
-#include "workbench/qt/line_gutter.h"
 #include "workbench/qt/main_form.h"
-#include "workbench/qt/source_highlighter.h"
-#include "workbench/qt/source_marks.h"
 #include "workbench/workflow.h"
 
 namespace vorlux::gui {

@@ -1,4 +1,4 @@
-#include "workbench/qt/source_highlighter.h"
+#include "workbench/qt/editor/source_highlighter.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "workbench/qt/line_gutter.h"
+#include "workbench/qt/editor/line_gutter.h"
 
 #include "common/qt/colour_scheme_qt.h"
 #include <QMouseEvent>
@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "workbench/qt/edit_form.h"
+#include "workbench/qt/editor/edit_form.h"
 
 namespace vorlux::gui {
 

@@ -1,4 +1,4 @@
-#include "workbench/qt/source_marks.h"
+#include "workbench/qt/editor/source_marks.h"
 
 #include "common/qt/colour_scheme_qt.h"
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "workbench/qt/edit_form.h"
-#include "workbench/qt/line_gutter.h"
+#include "workbench/qt/editor/edit_form.h"
+#include "workbench/qt/editor/line_gutter.h"
 
 namespace vorlux::gui {
 
