@@ -99,10 +99,11 @@ int FinishRun(TRunDriver& d, const TOptions& o) {
 
 namespace {
 // The run object on the command line: output lines go to standard output; Ctrl+C, and an
-// output nobody can receive any more, stop the run as the abort key does.
+// output nobody can receive any more, stop the run as the abort key does. The step-back
+// history is kept only for --back.
 class TCliRun : public TProgramRun, public TRunDriver {
  public:
-  TCliRun() : TProgramRun(SettingsMachine(), 1024) {}
+  explicit TCliRun(bool history) : TProgramRun(SettingsMachine(), 1024) { Cpu().SetHistoryEnabled(history); }
   TCPU& Cpu() override { return TProgramRun::Cpu(); }
   TRunStop Stop() override { return TProgramRun::Stop(); }
   bool Input(std::string_view line) override {
@@ -133,7 +134,7 @@ int RunRun(const TOptions& o) {
     CheckOutputs(Inputs(o, machineCode ? "das Programm selbst" : "der Quelltext selbst"),
                  {{"--dump", o.DumpFile}});
 
-  TCliRun run;
+  TCliRun run(o.Back.has_value() && *o.Back > 0);
   std::vector<std::pair<std::string, int16_t>> names;  // of the source, for --break
   if (machineCode) {
     bool loaded = false;

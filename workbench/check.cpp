@@ -31,11 +31,12 @@ const char kCancelled[] = "Prüfung abgebrochen";
 const char kOutOfMemory[] = "Nicht genügend Arbeitsspeicher für diesen Fall";
 
 // A fresh machine of the exercise's settings, the cancel request looked at every 4096
-// instructions.
+// instructions, without the step-back history.
 struct TCaseMachine : TProgramRun {
   TCaseMachine(const TExerciseMachine& m, const std::atomic<bool>* cancel)
       : TProgramRun({m.MemSize, m.Registers, m.Stacks}, 4096) {
     SetCancelFlag(cancel);
+    Cpu().SetHistoryEnabled(false);  // a check never steps back
   }
 };
 
