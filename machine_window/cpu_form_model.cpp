@@ -546,8 +546,8 @@ void TCPUFormModel::AppendProgramLines(std::vector<TListLine>& lines, std::vecto
     // The old lines are in address order: the next one that may start here. Its text is
     // what decoding would give again when none of the four bytes it was decoded from has
     // changed, nor a register its operand address adds.
-    while (old < FDecodedLines.size() && FDecodedLines[old].Address < a) ++old;
-    const bool same = old < FDecodedLines.size() && FDecodedLines[old].Address == a &&
+    while (old < FDecodedLines.size() && FProgView.Lines[old].Address < a) ++old;
+    const bool same = old < FDecodedLines.size() && FProgView.Lines[old].Address == a &&
                       (FDecodedLines[old].Registers & changedRegisters) == 0 &&
                       std::memcmp(FCpu.Memory + a, FDecodedBytes + a,
                                   static_cast<size_t>(std::min(4, kMemoryCapacity - a))) == 0;
@@ -564,7 +564,7 @@ void TCPUFormModel::AppendProgramLines(std::vector<TListLine>& lines, std::vecto
       uint16_t registers = 0;
       if (command.IsRX == 1)
         registers = static_cast<uint16_t>(((1u << (FCpu.PeekMem(a + 1) & 0x0F)) | (1u << (FCpu.PeekMem(a + 2) >> 4))) & ~1u);
-      decoded.push_back(TDecodedLine{a, command.IsRX == 1 ? 4 : 2, registers});
+      decoded.push_back(TDecodedLine{command.IsRX == 1 ? 4 : 2, registers});
     }
     a += decoded.back().Length;
     if (progress) ReportProgress(60 + static_cast<int>(RoundHalfEven(10.0 * (a - s) / (e - s))));

@@ -396,10 +396,9 @@ class TCPUFormModel : public TMachineView {
   void RefillProgramView(int words);
   // The program view decoded from memory as it is (RefreshMemoryViews).
   void DecodeProgramView();
-  // A program-view line as decoded: the address of its instruction, its length and the
-  // general registers its operand address adds (a bit for each).
+  // A program-view line as decoded (its address is the line's): the length of its
+  // instruction and the general registers its operand address adds (a bit for each).
   struct TDecodedLine {
-    int32_t Address;
     int32_t Length;
     uint16_t Registers;
   };
