@@ -128,6 +128,20 @@ void TCPU::Restore(size_t index) {
   FChangesKnown = false;
 }
 
+// A field kept as it is now and given back at the end of the scope.
+template <typename T>
+class TKept {
+ public:
+  explicit TKept(T& field) : FField(field), FValue(field) {}
+  ~TKept() { FField = std::move(FValue); }
+  TKept(const TKept&) = delete;
+  TKept& operator=(const TKept&) = delete;
+
+ private:
+  T& FField;
+  T FValue;
+};
+
 struct TCPU::TReplayScope {
   // The window of a replay: shows nothing, answers every output, runs in run mode.
   struct TReplayWindow : TNullCPUWindow {
@@ -136,18 +150,18 @@ struct TCPU::TReplayScope {
   TCPU& Cpu;
   TReplayWindow Quiet;
   bool Abort = false;
-  TCPUWindow* const Window;
-  bool* const AbortFlag;
-  const uint64_t Limit;
-  const bool LimitReached;
-  const TTraceHook Trace;
+  // Given back after the body of the destructor, the window before Quiet goes.
+  TKept<TCPUWindow*> Window;
+  TKept<bool*> AbortFlag;
+  TKept<TTraceHook> Trace;
+  TKept<uint64_t> Limit;
+  TKept<bool> LimitReached;
+  TKept<int32_t> BreakpointStop;
   const uint64_t Due;
-  const int32_t BreakpointStop;
 
   explicit TReplayScope(TCPU& cpu)
-      : Cpu(cpu), Window(cpu.FWindow), AbortFlag(cpu.FAbbruch), Limit(cpu.FStepLimit),
-        LimitReached(cpu.FStepLimitReached), Trace(cpu.FTrace), Due(cpu.FHistory.NextDue()),
-        BreakpointStop(cpu.FBreakpointStop) {
+      : Cpu(cpu), Window(cpu.FWindow), AbortFlag(cpu.FAbbruch), Trace(cpu.FTrace), Limit(cpu.FStepLimit),
+        LimitReached(cpu.FStepLimitReached), BreakpointStop(cpu.FBreakpointStop), Due(cpu.FHistory.NextDue()) {
     Cpu.FWindow = &Quiet;
     Cpu.FAbbruch = &Abort;
     Cpu.FTrace = nullptr;
@@ -156,13 +170,7 @@ struct TCPU::TReplayScope {
   }
   ~TReplayScope() {
     Cpu.FReplaying = false;
-    Cpu.FWindow = Window;
-    Cpu.FAbbruch = AbortFlag;
-    Cpu.FTrace = Trace;
-    Cpu.FStepLimit = Limit;
-    Cpu.FStepLimitReached = LimitReached;
     Cpu.FHistory.SetNextDue(Due);
-    Cpu.FBreakpointStop = BreakpointStop;
   }
   TReplayScope(const TReplayScope&) = delete;
   TReplayScope& operator=(const TReplayScope&) = delete;
@@ -171,37 +179,20 @@ struct TCPU::TReplayScope {
 struct TCPU::TMachineKeep {
   TCPU& Cpu;
   TCheckpoint Now;
-  std::vector<int16_t> Items[kStackCount];
-  std::vector<int16_t> Popped[kStackCount];
-  size_t Low[kStackCount];
-  const TCommand Command;
-  const bool Executed, Hold, Awaiting, Running, LimitReached, Known;
+  TCPUStack Stacks[kStackCount];
+  TKept<TCommand> Command;
+  TKept<bool> Executed, Hold, Awaiting, Running, LimitReached, Known;
 
   explicit TMachineKeep(TCPU& cpu)
       : Cpu(cpu), Command(cpu.Command), Executed(cpu.FExecutedAtIC), Hold(cpu.FHoldAtIC),
         Awaiting(cpu.FAwaitingInput), Running(cpu.Running), LimitReached(cpu.FStepLimitReached),
         Known(cpu.FChangesKnown) {
     Cpu.Snapshot(Now);
-    for (int j = 0; j < kStackCount; ++j) {
-      Items[j] = Cpu.Stacks[j].Items;
-      Popped[j] = Cpu.Stacks[j].Popped;
-      Low[j] = Cpu.Stacks[j].Low;
-    }
+    std::copy(std::begin(cpu.Stacks), std::end(cpu.Stacks), std::begin(Stacks));
   }
   ~TMachineKeep() {
     Cpu.RestoreCounts(Now);
-    for (int j = 0; j < kStackCount; ++j) {
-      Cpu.Stacks[j].Items = std::move(Items[j]);
-      Cpu.Stacks[j].Popped = std::move(Popped[j]);
-      Cpu.Stacks[j].Low = Low[j];
-    }
-    Cpu.Command = Command;
-    Cpu.FExecutedAtIC = Executed;
-    Cpu.FHoldAtIC = Hold;
-    Cpu.FAwaitingInput = Awaiting;
-    Cpu.Running = Running;
-    Cpu.FStepLimitReached = LimitReached;
-    Cpu.FChangesKnown = Known;
+    std::move(std::begin(Stacks), std::end(Stacks), std::begin(Cpu.Stacks));
   }
   TMachineKeep(const TMachineKeep&) = delete;
   TMachineKeep& operator=(const TMachineKeep&) = delete;
@@ -310,7 +301,7 @@ TChanges TCPU::LastChanges() {
     if (!ReplayTo(FSteps - 1)) return c;
     std::copy(std::begin(RegValues), std::end(RegValues), before);
     for (int j = 0; j < kStackCount; ++j)
-      if (Stacks[j].Items != keep.Items[j]) c.Stacks |= static_cast<uint16_t>(1u << j);
+      if (Stacks[j].Items != keep.Stacks[j].Items) c.Stacks |= static_cast<uint16_t>(1u << j);
     for (int a = 0; a < kMemoryCapacity && c.MemoryWord < 0; a += 2)
       if (keep.Now.Memory[a] != Memory[a] || keep.Now.Memory[a + 1] != Memory[a + 1]) c.MemoryWord = a;
   }
