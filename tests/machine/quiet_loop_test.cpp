@@ -281,9 +281,8 @@ TScenario MakeScenario(uint32_t seed) {
 }
 
 // Runs the scenario on a rig; the returned log ends with the final state.
-std::vector<std::string> Play(const TScenario& s, bool quiet) {
-  TRig rig;
-  rig.Cpu.SetQuietLoop(quiet);
+// The scenario's machine on the rig, in the mode given, with the step limit given, reset.
+void Prepare(TRig& rig, const TScenario& s, TRunMode mode, uint64_t stepLimit) {
   rig.MemSize = s.MemSize;
   std::copy(s.Memory.begin(), s.Memory.end(), rig.Cpu.Memory);
   rig.Cpu.SetProgStartAdr(s.Start);
@@ -291,12 +290,18 @@ std::vector<std::string> Play(const TScenario& s, bool quiet) {
   rig.Cpu.Loaded = true;
   rig.Window.Batch(s.Batch);
   rig.Window.FailOutputAt = s.FailOutputAt;
-  rig.Window.Select(s.Mode);
-  rig.Cpu.SetStepLimit(s.StepLimit);
+  rig.Window.Select(mode);
+  rig.Cpu.SetStepLimit(stepLimit);
   for (int16_t a : s.Breakpoints) rig.Cpu.SetBreakpoint(a, true);
   rig.Cpu.ResetRun();
   for (int r = 0; r < 16; ++r) rig.Cpu.RegValues[r + 6] = s.Registers[r];
   for (int j = 0; j < kStackCount; ++j) rig.Cpu.Stacks[j].Items = s.Stacks[j];
+}
+
+std::vector<std::string> Play(const TScenario& s, bool quiet) {
+  TRig rig;
+  rig.Cpu.SetQuietLoop(quiet);
+  Prepare(rig, s, s.Mode, s.StepLimit);
 
   // Between messages: Escape, a mode change, the memory size, the timer, the batch.
   std::mt19937 actions(s.ActionSeed);
@@ -591,19 +596,7 @@ std::string PlayInMode(const TScenario& s, TRunMode mode) {
   TRig rig;
   rig.Window.ViewsStop = false;
   rig.Window.Recording = false;
-  rig.MemSize = s.MemSize;
-  std::copy(s.Memory.begin(), s.Memory.end(), rig.Cpu.Memory);
-  rig.Cpu.SetProgStartAdr(s.Start);
-  rig.Cpu.SetProgEndAdr(static_cast<int16_t>(s.Start + 160));
-  rig.Cpu.Loaded = true;
-  rig.Window.Batch(s.Batch);
-  rig.Window.FailOutputAt = s.FailOutputAt;
-  rig.Window.Select(mode);
-  rig.Cpu.SetStepLimit(std::min<uint64_t>(s.StepLimit, 3000));
-  for (int16_t a : s.Breakpoints) rig.Cpu.SetBreakpoint(a, true);
-  rig.Cpu.ResetRun();
-  for (int r = 0; r < 16; ++r) rig.Cpu.RegValues[r + 6] = s.Registers[r];
-  for (int j = 0; j < kStackCount; ++j) rig.Cpu.Stacks[j].Items = s.Stacks[j];
+  Prepare(rig, s, mode, std::min<uint64_t>(s.StepLimit, 3000));
   rig.Cpu.StartRun();
   int inputs = 0;
   for (int round = 0; round < 10000; ++round) {
